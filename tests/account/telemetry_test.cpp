@@ -2,6 +2,7 @@
 
 #include "account/account_fixture.h"
 #include "components/messages/players.h"
+#include "contracts/services/i_local_player_service.h"
 #include "core/global.h"
 #include "foundation/frame/i_application_manager.h"
 #include "network/errors/error_info.h"
@@ -356,6 +357,10 @@ TEST_F(TelemetryTest, EachForwarderTakesItsOwnEventsAndOnlyAChangeOfConsentSwitc
     EXPECT_EQ(m_telemetry.GetAccountDictionary().GetOrDefault("account_id"), "p9");
     ViewPage("map");
     EXPECT_EQ(StoredFiles("norland").size(), 2u);
+    // The local player's id is that player id, and names the player to the crash reporter too.
+    m_services->GetProvider<ILocalPlayerService>()->SetLocalPlayerId(EntityId("p10"));
+    EXPECT_EQ(m_telemetry.GetAccountDictionary().GetOrDefault("account_id"), "p10");
+    EXPECT_EQ(crashReporter.Keys().GetOrDefault("player_id"), "p10");
 
     // The same consent again leaves the gateway as it is; a change switches everything.
     crash->SetEnable(false);

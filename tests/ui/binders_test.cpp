@@ -57,6 +57,7 @@
 #include "ui/binding/ui_action_registry.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
 #include "ui/presentation/localization/text_localizers.h"
+#include "ui/presentation/ui_core_log_utils.h"
 #include "ui/presentation/widgets/flexible_scroll_list.h"
 #include "ui/presentation/widgets/formatted_input_field.h"
 #include "ui/presentation/widgets/non_uniform_grid_layout_group.h"
@@ -426,6 +427,11 @@ TEST_F(BindersTest, RetriesOfAPartlyBoundBinderCountItsModelsOnce) {
     EXPECT_EQ(docked->BinderCount(), 0);
     EXPECT_EQ(binder->DataKeysAsString(), "Docked; Damaged; ") << "as the diagnostics name its keys";
     EXPECT_EQ(SceneObject::Create("Keyless")->AddComponent<MultiKeysVisibilityBinder>()->DataKeysAsString(), "<empty>");
+    EXPECT_EQ(UICoreLogUtils::BinderDescription(binder),
+              " Binder: MultiKeysVisibilityBinder. Key:Docked|Damaged /Binder");
+    EXPECT_EQ(UICoreLogUtils::BinderDescription(binder, KeyOf("Hull")),
+              " Binder: MultiKeysVisibilityBinder. Key:Hull /Binder");
+    EXPECT_EQ(UICoreLogUtils::BinderDescription(nullptr), "Binder is null or destroyed");
 }
 
 // A key without its model hides the target whatever the others say: at the start, and once a model it had goes.
@@ -695,6 +701,14 @@ TEST_F(BindersTest, VisibilityFlagsTurnRoundOnlyWhatTheyStandFor) {
     damaged->SetValue(false);
     Step();
     EXPECT_FALSE(keys->Target->ActiveSelf()) << "the second key is not turned round";
+
+    const auto single = SceneObject::Create("Single")->AddComponent<VisibilityBinder>();
+    single->DataKey = KeyOf("Docked");
+    single->Inverse = true;
+    single->Target = SceneObject::Create("Undocked");
+    single->Target->SetActive(false);
+    Step();
+    EXPECT_TRUE(single->Target->ActiveSelf()) << "shown while not docked";
 
     m_provider->Add<IntModel>("Hull", 10);
     const auto expression = SceneObject::Create("Expression")->AddComponent<BooleanExpressionVisibilityBinder>();

@@ -174,10 +174,27 @@ TEST_F(Localization, AbbreviatesWithoutRoundingUp) {
                                {1e13, "999.9B"}}) {
         EXPECT_EQ(TruncateTo4Digits(value, *m_manager), text);
     }
-    EXPECT_EQ(TruncateTo7Digits(1234599, *m_manager), "1,234.5K");
-    EXPECT_EQ(TruncateTo9Digits(1999999999, *m_manager), "1,999M");
-    EXPECT_EQ(TruncateTo9Digits(1001000000, *m_manager), "1,001M");
+    for (auto [value, text] : {std::pair{1234567890.0, "1.23B"}, {123456789.0, "123.4M"}}) {
+        EXPECT_EQ(TruncateTo4Digits(value, *m_manager), text);
+    }
+    for (auto [value, text] : {std::pair{0.0, "0"},
+                               {999.0, "999"},
+                               {1234599.0, "1,234.5K"},
+                               {1234599999.0, "1,234.5M"},
+                               {1234599999999.0, "1,234.5B"},
+                               {1e16, "999,999.9B"}}) {
+        EXPECT_EQ(TruncateTo7Digits(value, *m_manager), text);
+    }
+    for (auto [value, text] : {std::pair{0.0, "0"},
+                               {999999.0, "999,999"},
+                               {1999999999.0, "1,999M"},
+                               {1001000000.0, "1,001M"},
+                               {1e15, "999,999,999M"}}) {
+        EXPECT_EQ(TruncateTo9Digits(value, *m_manager), text);
+    }
     EXPECT_EQ(ToKNotation(-1500, *m_manager), "-1.5K");
+    EXPECT_EQ(ToKNotation(2500000, *m_manager), "2.5M");
+    EXPECT_EQ(ToKNotation(999.5F, *m_manager), "999.5");
 }
 
 TEST_F(Localization, AFailedContentFileStaysAnErrorUntilItIsRetried) {

@@ -1055,6 +1055,25 @@ TEST_F(ModelsTest, ATreeKeepsEveryNodesVisibleRowsRightAfterItWhereverItsChildre
     EXPECT_EQ(Rows(*tree), "AabCDe");
     EXPECT_EQ(root->ChildCount(), 2);
 
+    // Views hear of every change to the rows at once, and once a frame after.
+    int immediate = 0, deferred = 0;
+    tree->PropertyChangedImmediate.Add([&](auto&) { ++immediate; });
+    tree->PropertyChanged.Add([&](auto&) { ++deferred; });
+    a->SetIsExpanded(false);
+    a->SetIsExpanded(true);
+    EXPECT_GT(immediate, 0);
+    Deliver();
+    EXPECT_EQ(deferred, 1);
+
+    // New children take the place of the old ones, whose models and rows go with them.
+    const auto grandchild = c->GetChild(0)->GetChild(0)->Model();
+    c->SetChildren({Named("F")});
+    EXPECT_EQ(Rows(*tree), "AabCF");
+    EXPECT_TRUE(grandchild->IsDisposed());
+    a->ClearChildren();
+    EXPECT_EQ(Rows(*tree), "ACF");
+    EXPECT_EQ(c->CurrentIndex(), 1);
+
     const auto sorted = Make<TreeModelCollection>();
     sorted->GetRoot()->Comparer = [](auto& left, auto& right) {
         return Compare(left->Model()->Name(), right->Model()->Name());

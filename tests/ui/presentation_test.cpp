@@ -363,6 +363,39 @@ TEST_F(Presentation, ARequesterBeforeTheLastChangesNothingAndASuspensionAloneTak
         << "asked for by requests only from now on";
 }
 
+// The deciding requester takes the panel away at once when it says so, else in the late frame; one that lets go leaves
+// the panel to the request before it.
+TEST_F(Presentation, TheDecidingRequesterSuspendsOrLetsGoAtOnceOrInTheLateFrame) {
+    m_panels->RequestPanelActivation(1, {"Fleet", "HudLayer"});
+    m_panels->RequestPanelActivation(1, {"Fleet", "MainLayer"});
+    Settle();
+    ASSERT_TRUE(m_panels->IsPanelDisplayed("Fleet"));
+    EXPECT_TRUE(UiDriver::Find("MainLayer")->FindChild("Fleet")) << "on the layer that it was asked for last";
+    m_panels->RequestPanelSuspension(1, "Fleet", true);
+    EXPECT_FALSE(m_panels->IsPanelDisplayedOrPreparingForDisplay("Fleet")) << "at once, without its outro";
+
+    m_panels->RequestPanelActivation(1, "Fleet");
+    Settle();
+    m_panels->RequestPanelSuspension(1, "Fleet", false);
+    EXPECT_TRUE(m_panels->IsPanelDisplayedAndNotAnimatingOut("Fleet")) << "not before the late frame";
+    Settle();
+    EXPECT_FALSE(m_panels->IsPanelDisplayedOrPreparingForDisplay("Fleet"));
+
+    // The first requester's suspension stands behind the second's wish, and decides once the second lets go.
+    m_panels->RequestPanelActivation(2, "Fleet");
+    Settle();
+    ASSERT_TRUE(m_panels->IsPanelDisplayed("Fleet"));
+    m_panels->UnregisterPanelRequest(2, "Fleet", false);
+    EXPECT_TRUE(m_panels->IsPanelDisplayedAndNotAnimatingOut("Fleet")) << "not before the late frame";
+    Settle();
+    EXPECT_FALSE(m_panels->IsPanelDisplayedOrPreparingForDisplay("Fleet"));
+
+    m_panels->RequestPanelActivation(2, "Fleet");
+    Settle();
+    m_panels->UnregisterPanelRequest(2, "Fleet", true);
+    EXPECT_FALSE(m_panels->IsPanelDisplayedOrPreparingForDisplay("Fleet")) << "at once";
+}
+
 TEST_F(Presentation, APanelLetGoOfWhileItLoadsIsParkedHiddenAndTheNextFetchTakesItWithoutALoad) {
     m_panels->ActivatePanel({"Fleet"});
     m_panels->DeactivatePanel("Fleet");
@@ -663,6 +696,10 @@ TEST_F(Presentation, AScrimIsHandedOutByItsTypeAndGoesBackToItsPoolOnceItHasFade
     StepSeconds(0.04, 0.02);
     EXPECT_EQ(scrim->CurrentAnimationState(), Hidden) << "in 0.06 + 0.1 s";
     EXPECT_EQ(provider->FetchScrim(dim), scrim);
+
+    scrim->ShowOver(0);
+    EXPECT_EQ(scrim->CurrentAnimationState(), Shown) << "asked for no time, it shows at once";
+    EXPECT_FLOAT_EQ(alpha(), scrim->MaxAlpha);
 }
 
 TEST_F(Presentation, TheRememberToggleReportsOnlyThePlayersChangesToTheCurrentBox) {

@@ -5,6 +5,8 @@
 #include "components/messages/player_base.h"
 #include "components/messages/players.h"
 #include "components/messages/stationed_fleets.h"
+#include "components/runtime/player_data.h"
+#include "definitions/faction_config_provider_service.h"
 #include "foundation/entity/runtime_entity.h"
 #include "services/game/game_services_fixture.h"
 #include "services/game/player/local_player_service.h"
@@ -63,6 +65,10 @@ TEST_F(LocalPlayerServiceTest, BeforeItsDataArrivesThePlayerHasNoFactionNameOrAl
     player->AddOrOverride(Summary("Insurgency"));
     EXPECT_TRUE(m_player->PlayerIsNewCommonwealthFaction());
     EXPECT_EQ(m_player->OpposingFaction(), "Dominion");
+    const auto factions =
+        Services->Register<IFactionConfigProviderService>(Make<FactionConfigProviderService>(*Services, Definitions));
+    EXPECT_EQ(m_player->PlayerFactionConfig(), factions->Commonwealth());
+    EXPECT_EQ(m_player->OpposingFactionConfig(), factions->Dominion());
 }
 
 TEST_F(LocalPlayerServiceTest, ApplicationsCountAgainstTheMaximumAndTheFleetTerminalFallsBackToTheBase) {
@@ -73,7 +79,21 @@ TEST_F(LocalPlayerServiceTest, ApplicationsCountAgainstTheMaximumAndTheFleetTerm
     auto remote = Make<RemoteDeploymentUpdateData>();
     remote->RemoteDeployment = Make<RemoteDeploymentData>();
     remote->RemoteDeployment->SpaceNode = RuntimeEntityRef(EntityId("outpost"));
-    Entity("p1", {Summary("Dominion", "a1"), internals, base, remote});
+    internals->Inventory = RuntimeEntityRef(EntityId("bag"));
+    const auto summary = Summary("Dominion", "a1");
+    summary->Contents->DisplayName = "Wren";
+    summary->Contents->HomeSpaceNodeTemplate = "planet_vesta";
+    auto slots = Make<BuildingSlotUpdateData>();
+    slots->LockStatus = {Make<BuildingSlotLockStatusData>()};
+    auto permissions = Make<PlayerAlliancePermissionsData>();
+    permissions->IsLeader = true;
+    Entity("p1", {summary, internals, base, remote, slots, permissions});
+    EXPECT_EQ(m_player->PlayerName(), "Wren");
+    EXPECT_EQ(m_player->PlayerHomePlanet(), "planet_vesta");
+    EXPECT_EQ(m_player->InventoryId(), EntityId("bag"));
+    EXPECT_EQ(m_player->PlayerAllianceId(), EntityId("a1"));
+    EXPECT_EQ(m_player->BuildingLockStatus(), slots->LockStatus);
+    EXPECT_TRUE(m_player->IsLocalPlayerAllianceLeader());
     const auto home = Entity("home");
     auto settings = Define<AllianceSettingsConstantsData>("shared_constants");
     settings->AllianceSettings = Make<AllianceSettingsData>();
@@ -105,6 +125,35 @@ TEST_F(LocalPlayerServiceTest, ApplicationsCountAgainstTheMaximumAndTheFleetTerm
     EXPECT_EQ(m_player->FleetTerminalSpaceNodeEntity(), home) << "the outpost's node is not in the store";
     const auto outpost = Entity("outpost");
     EXPECT_EQ(m_player->FleetTerminalSpaceNodeEntity(), outpost);
+}
+
+// The stand-in for screens shown without a session: every player is the local one, and every entity a blank new one.
+TEST_F(LocalPlayerServiceTest, TheDummyIsAPlayerWithoutDataWhomEveryPlayerIs) {
+    const auto dummy = Make<LocalPlayerServiceDummy>(*Services);
+    int told = 0;
+    dummy->LocalPlayerIdSet.Add([&](const EntityId&) { ++told; });
+    dummy->SetLocalPlayerId(EntityId("p1"));
+    EXPECT_EQ(dummy->LocalPlayerId(), EntityId("p1"));
+    EXPECT_EQ(told, 0) << "setting the id does nothing else";
+    EXPECT_TRUE(dummy->LocalPlayerIsSet());
+    EXPECT_TRUE(dummy->IsLocalPlayer(EntityId("someone")));
+
+    const auto entity = dummy->LocalPlayerEntity();
+    ASSERT_TRUE(entity);
+    EXPECT_EQ(entity->UniqueId(), EntityId::Empty);
+    EXPECT_NE(dummy->FleetTerminalSpaceNodeEntity(), entity) << "a new one on every call";
+    EXPECT_FALSE(Entities()->GetEntity(EntityId::Empty)) << "none of them in the store";
+
+    EXPECT_FALSE(dummy->PlayerIsDominionFaction());
+    EXPECT_TRUE(dummy->PlayerIsNewCommonwealthFaction());
+    dummy->SetPlayerFaction("Dominion");
+    EXPECT_EQ(dummy->PlayerFaction(), "Dominion");
+    EXPECT_EQ(dummy->OpposingFaction(), "Insurgency");
+    EXPECT_FALSE(dummy->PlayerFactionConfig());
+    EXPECT_FALSE(dummy->IsLocalPlayerAtMaxMembershipApplications());
+    EXPECT_FALSE(dummy->IsInAlliance());
+    EXPECT_EQ(dummy->InventoryId(), EntityId::Empty);
+    EXPECT_TRUE(dummy->ProgressPointsRates().empty());
 }
 
 }  // namespace
