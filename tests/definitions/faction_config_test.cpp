@@ -91,6 +91,7 @@ PlayerRequirementDefinition: {req_first: {}}
     EXPECT_EQ(dominion->DisplayData()->UIDisplayFields->DisplayName, "txt_dominion");
     EXPECT_FALSE(dominion->GetTrainableUnit("hq"));
     EXPECT_FALSE(dominion->GetBuildingDefinition("hq"));
+    EXPECT_FALSE(dominion->GetBuildingSlotData(4)) << "the slots go too";
     EXPECT_EQ(dominion->GetPlayerTitleDisplayName(PlayerTitleType::FactionLeader), "txt_regent");
 }
 

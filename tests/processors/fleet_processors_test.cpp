@@ -359,6 +359,12 @@ TEST_F(FleetProcessorsTest, AnAllianceFleetCountsOnceWhenItsNodeArrivesLater) {
                        With<PlayerOwnershipData>([](auto& d) { d.BelongsToLocalPlayerAlliance = true; })});
     Push("node", {Make<SpaceNodeSummaryData>()});
     EXPECT_EQ(node->Current<SpaceNodeFleetsListData>()->StationedLocalPlayerAllianceFleetsCount, 1);
+    // A fleet of neither the player nor the alliance counts for nothing, as it comes or as it goes.
+    Push("stranger", {OwnedBy("other"), StationedAt("node"), Make<PlayerOwnershipData>()});
+    EXPECT_EQ(node->Current<SpaceNodeFleetsListData>()->StationedLocalPlayerAllianceFleetsCount, 1);
+    EXPECT_TRUE(node->Current<SpaceNodeFleetsListData>()->StationedLocalPlayerFleets.IsEmpty());
+    Push("stranger", {StationedAt("elsewhere")});
+    EXPECT_EQ(node->Current<SpaceNodeFleetsListData>()->StationedLocalPlayerAllianceFleetsCount, 1);
     Push("fleet", {StationedAt("elsewhere")});
     EXPECT_EQ(node->Current<SpaceNodeFleetsListData>()->StationedLocalPlayerAllianceFleetsCount, 0);
 }

@@ -274,7 +274,8 @@ TEST_F(FleetPathTest, EachFleetsPathTakesTheTemplateOfItsOwnersKind) {
     float heading = 0;
     const auto fleet = [&](const char* id, const char* owner, bool mine = false, bool ally = false) {
         ++heading;
-        DataList datas = Travel({Key(0, 0), Key(5, heading)});
+        // Straight on from a jump.
+        DataList datas = Travel({Key(0, heading, true), Key(5, heading), Key(10, heading)});
         datas.push_back(Make<VisibilityData>());
         datas.push_back(With<FleetSummaryData>([&](auto& d) { d.Owner = RefTo(owner); }));
         datas.push_back(With<PlayerOwnershipData>([&](auto& d) {
@@ -300,6 +301,16 @@ TEST_F(FleetPathTest, EachFleetsPathTakesTheTemplateOfItsOwnersKind) {
     EXPECT_THAT(drawn(), testing::UnorderedElementsAre("plr(Clone)", "ally(Clone)", "cmw(Clone)", "dom(Clone)",
                                                        "neu(Clone)", "neu(Clone)"));
     EXPECT_TRUE(odd->Current<SelectableInstanceData>()->Selectable) << "selectable, though it has no path";
+    // The player's and the alliance's paths reach back to the jump; the others begin after it.
+    std::vector<std::pair<String, float>> starts;
+    for (const auto& kind : container->Children()) {
+        for (const auto& path : kind->Children())
+            starts.emplace_back(path->Name(), path->GetComponent<FleetPathController>()->StartPosition.x);
+    }
+    EXPECT_THAT(starts, testing::UnorderedElementsAre(
+                            std::pair<String, float>("plr(Clone)", 0), std::pair<String, float>("ally(Clone)", 0),
+                            std::pair<String, float>("cmw(Clone)", 5), std::pair<String, float>("dom(Clone)", 5),
+                            std::pair<String, float>("neu(Clone)", 5), std::pair<String, float>("neu(Clone)", 5)));
 
     Remove<VisibilityData>(mine);
     EXPECT_THAT(drawn(),
