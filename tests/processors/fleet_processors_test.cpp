@@ -122,7 +122,9 @@ TEST_F(FleetProcessorsTest, AFleetCrossesASectorHyperspaceAndAnotherSector) {
     };
     for (const Moment& moment : {
              Moment{5'000, 50, "A", false, 1, 0, true},
-             Moment{11'000, 1100, "", false, 0, 0, true},  // Still drawn, for its jump.
+             Moment{11'000, 1100, "", false, 0, 0, true},      // Still drawn, for its jump.
+             Moment{16'000, 1600, "", false, 0, 0, true},      // Five seconds into it,
+             Moment{16'001, 1600.1f, "", false, 0, 0, false},  // and no longer.
              Moment{17'000, 1700, "", false, 0, 0, false},
              Moment{25'000, 3500, "", true, 0, 0, false},
              Moment{35'000, 300, "B", false, 0, 1, true},

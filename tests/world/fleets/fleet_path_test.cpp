@@ -311,11 +311,27 @@ TEST_F(FleetPathTest, EachFleetsPathTakesTheTemplateOfItsOwnersKind) {
                             std::pair<String, float>("plr(Clone)", 0), std::pair<String, float>("ally(Clone)", 0),
                             std::pair<String, float>("cmw(Clone)", 5), std::pair<String, float>("dom(Clone)", 5),
                             std::pair<String, float>("neu(Clone)", 5), std::pair<String, float>("neu(Clone)", 5)));
+    // A fleet that changes course takes its path along.
+    Push("ours", Travel({Key(0, 50), Key(20, 50)}));
+    const auto ends = [&](const char* name) {
+        std::vector<Vector3> found;
+        for (const auto& kind : container->Children()) {
+            for (const auto& path : kind->Children()) {
+                if (path->Name() == name) found.push_back(path->GetComponent<FleetPathController>()->EndPosition);
+            }
+        }
+        return found;
+    };
+    EXPECT_EQ(ends("dom(Clone)"), std::vector{Vector3(20, 0, 50)});
 
     Remove<VisibilityData>(mine);
     EXPECT_THAT(drawn(),
                 testing::UnorderedElementsAre("ally(Clone)", "cmw(Clone)", "dom(Clone)", "neu(Clone)", "neu(Clone)"));
     EXPECT_FALSE(mine->ContainsData<SelectableInstanceData>());
+
+    // Cleaned up, the processor takes every path away with it.
+    Store()->RemoveProcessor(paths);
+    EXPECT_TRUE(std::ranges::none_of(container->Children(), [](const auto& kind) { return static_cast<bool>(kind); }));
 }
 
 }  // namespace
