@@ -213,8 +213,8 @@ protected:
     }
 };
 
-// The faction choice's loader reports its scene loaded once it is there; a scene that cannot load is told as a
-// content error, and the loader goes on waiting.
+// The faction choice's loader lets its scene come up once it is first updated and reports it loaded once it is there;
+// a scene that cannot load is told as a content error, and the loader goes on waiting.
 TEST_F(FactionSceneTest, TheFactionChoicesSceneIsLoadedOrItsFailureToldAndWaitedOn) {
     const std::string remote =
         "Android/" + m_bundles->AssetManifestInstance()->AssetBundles.At("ftue")->File()->FileName().Str();
@@ -237,6 +237,10 @@ TEST_F(FactionSceneTest, TheFactionChoicesSceneIsLoadedOrItsFailureToldAndWaited
     Serve(remote, AsText(ReadFile(m_content->BundleFile("ftue"))));
     const auto loader = Make<FactionSelectSceneStateAssetLoader>(*m_services);
     loader->BeginLoading();
+    const Ref<IAssetBundleInstance> bundle = m_bundles->AssetManifestInstance()->AssetBundles.At("ftue");
+    ASSERT_TRUE(Await([&] { return bundle->Status() == AssetStatus::Loaded; }));
+    StepFrames(10, 0);
+    EXPECT_FALSE(Engine::Scenes::Find("FTUE_Faction_scn")) << "held back until the loader is first updated";
     EXPECT_TRUE(Await([&] { return loader->Update(0); }));
     EXPECT_TRUE(Engine::Scenes::Find("FTUE_Faction_scn"));
 }
