@@ -207,9 +207,6 @@ TEST_F(FleetPathTest, TemplateWithoutControllerIsRefused) {
     EXPECT_TRUE(manager->Renderers().empty());
 }
 
-// Each shown fleet's path is drawn from the template of its owner's kind: the player's, the alliance's, each side's,
-// and the neutral one for an owner whose summary has not come; an owner of no known side gets none. A path goes with
-// its fleet, and one template that fails to load leaves the processor waiting.
 // The test automation's wait for a fake fleet ends once the count of travelling fleets differs from the one it gave,
 // or when its time is up.
 TEST_F(FleetPathTest, TheAutomationsWaitForAFakeFleetEndsAtAnotherCountOfTravellingFleetsOrWhenItsTimeIsUp) {
@@ -239,6 +236,9 @@ TEST_F(FleetPathTest, TheAutomationsWaitForAFakeFleetEndsAtAnotherCountOfTravell
     EXPECT_FALSE(timedOut) << Taf::TAFCore::FormatTestResultDescription(timedOut);
 }
 
+// Each shown fleet's path is drawn from the template of its owner's kind: the player's, the alliance's, each side's,
+// and the neutral one for an owner whose summary has not come; an owner of no known side, or whose summary names none,
+// gets none. A path goes with its fleet, and one template that fails to load leaves the processor waiting.
 TEST_F(FleetPathTest, EachFleetsPathTakesTheTemplateOfItsOwnersKind) {
     FleetPathsManagerFactories::Add<FleetPathsManager>();
     const auto bundles = Services->Register<IAssetBundleManager>(Make<WorldBundles>());
@@ -270,6 +270,7 @@ TEST_F(FleetPathTest, EachFleetsPathTakesTheTemplateOfItsOwnersKind) {
     player("loyalist", "Dominion");
     player("drifter", "None");
     player("stranger", "Pirates");
+    Push("blank", {Make<PlayerSummaryData>()});
     // Each along its own line, since fleets on one stretch share a path.
     float heading = 0;
     const auto fleet = [&](const char* id, const char* owner, bool mine = false, bool ally = false) {
@@ -291,6 +292,7 @@ TEST_F(FleetPathTest, EachFleetsPathTakesTheTemplateOfItsOwnersKind) {
     fleet("loose", "drifter");
     fleet("unknown", "nobody");
     const auto odd = fleet("odd", "stranger");
+    fleet("unnamed", "blank");
     const auto drawn = [&] {
         std::vector<String> names;
         for (const auto& kind : container->Children()) {
