@@ -826,6 +826,12 @@ TEST_F(FleetProcessorsTest, TheOverviewMarksEachNodeOfTheShownSectorWhereThePlay
     StepFrames();
     EXPECT_TRUE(told.IsEmpty());
     EXPECT_TRUE(markersAt().empty());
+
+    // One that goes before its template has come lets go of the request.
+    const auto early = Start<SectorOverviewPlayerFleetProcessor>();
+    EXPECT_EQ(bundles->OpenRequests(), 1);
+    Store()->RemoveProcessor(early);
+    EXPECT_EQ(bundles->OpenRequests(), 0);
 }
 
 TEST_F(FleetProcessorsTest, ARequestEndsWithItsOutcomeOrItsTimeOut) {
