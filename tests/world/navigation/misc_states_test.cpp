@@ -113,6 +113,7 @@ objects:
             - {TransitionName: login_hiding, Target: "@Login Hiding"}
             - {TransitionName: inspect_unseen_node, Target: "@Node Inspection"}
             - {TransitionName: login_page, Target: "@Login Page"}
+            - {TransitionName: faction_select, Target: "@Faction Select"}
             - {TransitionName: ftue_account_check, Target: "@FTUE Account Check"}
             - {TransitionName: ftue_end_check, Target: "@FTUE End Check"}
         children:
@@ -131,6 +132,10 @@ objects:
           - {name: Destroy Units Menu, StatelyState: {}, DestroyUnitsActiveNavState: {}}
           - {name: Faction Select Menu, StatelyState: {}, FactionSelectActiveNavState: {}}
           - {name: Login Page, StatelyState: {}, LoginPageState: {}}
+          - name: Faction Select
+            StatelyStateMachine: {DefaultState: "@Faction Select Waiting"}
+            FactionSelectNavState: {}
+            children: [{name: Faction Select Waiting, StatelyState: {}}]
           - name: FTUE Account Check
             StatelyState:
               Transitions:
@@ -747,6 +752,16 @@ TEST_F(MiscStatesTest, TheSignInPageWaitsBehindALoadingScreenUntilTheSignInIsRea
     Go("login_page");
     EXPECT_EQ(Where(), "Login Page");
     EXPECT_THAT(Transitions->Registered, IsEmpty()) << "not even for a frame";
+}
+
+// The faction choice puts its loading screen up as it is entered, and lets its scene go a while after it is left.
+TEST_F(MiscStatesTest, TheFactionChoiceRaisesItsLoadingScreenAndLetsItsSceneGoOnceLeft) {
+    const auto bundles = Services->Register<IAssetBundleManager>(Make<ScriptedBundles>());
+    Go("faction_select");
+    EXPECT_THAT(Transitions->OpenRequests(), ElementsAre(TransitionId::LOAD_TO_FACTION_SELECT));
+    EXPECT_THAT(bundles->DelayedUnloads, IsEmpty());
+    Go("idle");
+    EXPECT_THAT(bundles->DelayedUnloads, ElementsAre("FTUE_Faction_scn"));
 }
 
 // A player with a first-session account goes straight back into it, with that account set up; one without picks a
