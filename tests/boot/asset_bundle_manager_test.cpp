@@ -8,6 +8,7 @@
 #include "boot/content/operations/request_content_operations.h"
 #include "boot/content/operations/warm_shaders_operation.h"
 #include "boot/content/streamed_assets_pool.h"
+#include "boot/frontend/faction_select_states.h"
 #include "content_fixture.h"
 #include "core/clock.h"
 #include "engine/assets/shader_variant_collection.h"
@@ -18,6 +19,7 @@
 #include "foundation/automation/taf_brask.h"
 #include "foundation/pooling/instantiators.h"
 #include "foundation/service_context_source.h"
+#include "network/errors/error_info.h"
 
 namespace Brask {
 namespace {
@@ -199,6 +201,48 @@ TEST_F(AssetBundleManagerTest, AFlowsSceneLoadingEndsAsItsLoadEndsAndTellsWhyItF
     Serve(art, AsText(ReadFile(m_content->BundleFile("art"))));
     EXPECT_EQ(load(), StepFinishType::Success);
     EXPECT_TRUE(Engine::Scenes::Find("Dock"));
+}
+
+/// Content that holds the scene in which the player picks a faction.
+class FactionSceneTest : public ContentFixture {
+protected:
+    void SetUp() override {
+        Publish({{"bundles/ftue/bundle.yaml", "tags: [starter_dlc]"},
+                 {"bundles/ftue/ftue.yaml", "scene: FTUE_Faction_scn\nobjects: [{name: Stage}]"}});
+        SetUpBundles();
+    }
+};
+
+// The faction choice's loader lets its scene come up once it is first updated and reports it loaded once it is there;
+// a scene that cannot load is told as a content error, and the loader goes on waiting.
+TEST_F(FactionSceneTest, TheFactionChoicesSceneIsLoadedOrItsFailureToldAndWaitedOn) {
+    const std::string remote =
+        "Android/" + m_bundles->AssetManifestInstance()->AssetBundles.At("ftue")->File()->FileName().Str();
+    Serve(remote, {DevServer::Response::Text("", 500)});
+    const auto failing = Make<FactionSelectSceneStateAssetLoader>(*m_services);
+    failing->BeginLoading();
+    const auto told = [&] {
+        for (const auto& error : Errors()) {
+            if (error->Description == "Failed to load scene FTUE_Faction_scn") return error;
+        }
+        return Ref<ErrorInfo>();
+    };
+    ASSERT_TRUE(Await([&] { return told() != nullptr; }));
+    EXPECT_TRUE(told().Is<DlcErrorInfo>());
+    EXPECT_FALSE(failing->Update(0));
+    StepFrames(3);
+    EXPECT_FALSE(failing->Update(0)) << "it never ends";
+    EXPECT_FALSE(Engine::Scenes::Find("FTUE_Faction_scn"));
+
+    Serve(remote, AsText(ReadFile(m_content->BundleFile("ftue"))));
+    const auto loader = Make<FactionSelectSceneStateAssetLoader>(*m_services);
+    loader->BeginLoading();
+    const Ref<IAssetBundleInstance> bundle = m_bundles->AssetManifestInstance()->AssetBundles.At("ftue");
+    ASSERT_TRUE(Await([&] { return bundle->Status() == AssetStatus::Loaded; }));
+    StepFrames(10, 0);
+    EXPECT_FALSE(Engine::Scenes::Find("FTUE_Faction_scn")) << "held back until the loader is first updated";
+    EXPECT_TRUE(Await([&] { return loader->Update(0); }));
+    EXPECT_TRUE(Engine::Scenes::Find("FTUE_Faction_scn"));
 }
 
 TEST_F(AssetBundleManagerTest, ABundleThatNeverOpensIsFetchedFourTimesThenReportedAsCorrupted) {

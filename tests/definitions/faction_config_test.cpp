@@ -42,7 +42,12 @@ TEST_F(FactionConfigTest, FindsFactionsByIdInAnyCase) {
     EXPECT_EQ(m_factions->GetFactionConfig("none"), m_factions->None());
     EXPECT_THAT([&] { m_factions->GetFactionConfig("Commonwealth"); },
                 testing::ThrowsMessage<Error>(testing::StrEq("Unknown Faction: Commonwealth")));
+    EXPECT_THAT([&] { m_factions->GetFactionConfig(String()); },
+                testing::ThrowsMessage<Error>(testing::StrEq("Unknown Faction: ")))
+        << "no faction is not the faction-less one";
+    EXPECT_EQ(Faction::GetOpposingFaction("DOMINION"), "Insurgency");
     EXPECT_EQ(Faction::GetOpposingFaction("insurgency"), "Dominion");
+    EXPECT_EQ(Faction::GetOpposingFaction("None"), "None");
     EXPECT_EQ(Faction::GetOpposingFaction(String()), "None");
 }
 
@@ -91,6 +96,7 @@ PlayerRequirementDefinition: {req_first: {}}
     EXPECT_EQ(dominion->DisplayData()->UIDisplayFields->DisplayName, "txt_dominion");
     EXPECT_FALSE(dominion->GetTrainableUnit("hq"));
     EXPECT_FALSE(dominion->GetBuildingDefinition("hq"));
+    EXPECT_FALSE(dominion->GetBuildingSlotData(4)) << "the slots go too";
     EXPECT_EQ(dominion->GetPlayerTitleDisplayName(PlayerTitleType::FactionLeader), "txt_regent");
 }
 

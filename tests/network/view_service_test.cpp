@@ -657,11 +657,16 @@ TEST_F(ViewServiceTest, EachBadFrameGivesItsOwnErrorAndTheNextApplies) {
     Push("galaxy", Cargo("lost"), fmt::format("{}:junk\n", VersionHeader));
     Push("galaxy", Cargo("lost"), "content-length:99999\n");
     Push("galaxy", Cargo("lost") + Cargo("cut").substr(0, 20));
+    Push("galaxy", Cargo("lost") + std::string("\0\0\0\0\0\x7B", 6));
     Push("galaxy", Cargo("lost") + Record(MessageTypes::ErrorMessage, [](auto& builder) {
                        return Tables::CreateErrorMessageDirect(builder, "no");
                    }));
     Push("galaxy", Cargo("fleet"));
-    EXPECT_THAT(ErrorTypes(), ElementsAre(MaintenanceMode, MinimumVersionNotMet, FailedToParseMessage, ErrorMessage));
+    EXPECT_THAT(ErrorTypes(), ElementsAre(MaintenanceMode, MinimumVersionNotMet, FailedToParseMessage,
+                                          FailedToParseMessage, ErrorMessage));
+    // A frame that cannot be read names the type of the record that failed, or its number outside the table.
+    EXPECT_EQ(At(Errors(), 2)->Description, "An exception was thrown while parsing websocket message: Cargo");
+    EXPECT_EQ(At(Errors(), 3)->Description, "An exception was thrown while parsing websocket message: 123");
     EXPECT_FALSE(Entity("lost"));
     EXPECT_TRUE(Entity("fleet"));
     EXPECT_TRUE(m_socket->HasWebsocketConnection()) << "a frame that cannot be read closes nothing";

@@ -122,7 +122,9 @@ TEST_F(FleetProcessorsTest, AFleetCrossesASectorHyperspaceAndAnotherSector) {
     };
     for (const Moment& moment : {
              Moment{5'000, 50, "A", false, 1, 0, true},
-             Moment{11'000, 1100, "", false, 0, 0, true},  // Still drawn, for its jump.
+             Moment{11'000, 1100, "", false, 0, 0, true},      // Still drawn, for its jump.
+             Moment{16'000, 1600, "", false, 0, 0, true},      // Five seconds into it,
+             Moment{16'001, 1600.1f, "", false, 0, 0, false},  // and no longer.
              Moment{17'000, 1700, "", false, 0, 0, false},
              Moment{25'000, 3500, "", true, 0, 0, false},
              Moment{35'000, 300, "B", false, 0, 1, true},
@@ -358,6 +360,12 @@ TEST_F(FleetProcessorsTest, AnAllianceFleetCountsOnceWhenItsNodeArrivesLater) {
         Push("fleet", {OwnedBy("ally"), StationedAt("node"),
                        With<PlayerOwnershipData>([](auto& d) { d.BelongsToLocalPlayerAlliance = true; })});
     Push("node", {Make<SpaceNodeSummaryData>()});
+    EXPECT_EQ(node->Current<SpaceNodeFleetsListData>()->StationedLocalPlayerAllianceFleetsCount, 1);
+    // A fleet of neither the player nor the alliance counts for nothing, as it comes or as it goes.
+    Push("stranger", {OwnedBy("other"), StationedAt("node"), Make<PlayerOwnershipData>()});
+    EXPECT_EQ(node->Current<SpaceNodeFleetsListData>()->StationedLocalPlayerAllianceFleetsCount, 1);
+    EXPECT_TRUE(node->Current<SpaceNodeFleetsListData>()->StationedLocalPlayerFleets.IsEmpty());
+    Push("stranger", {StationedAt("elsewhere")});
     EXPECT_EQ(node->Current<SpaceNodeFleetsListData>()->StationedLocalPlayerAllianceFleetsCount, 1);
     Push("fleet", {StationedAt("elsewhere")});
     EXPECT_EQ(node->Current<SpaceNodeFleetsListData>()->StationedLocalPlayerAllianceFleetsCount, 0);
@@ -818,6 +826,12 @@ TEST_F(FleetProcessorsTest, TheOverviewMarksEachNodeOfTheShownSectorWhereThePlay
     StepFrames();
     EXPECT_TRUE(told.IsEmpty());
     EXPECT_TRUE(markersAt().empty());
+
+    // One that goes before its template has come lets go of the request.
+    const auto early = Start<SectorOverviewPlayerFleetProcessor>();
+    EXPECT_EQ(bundles->OpenRequests(), 1);
+    Store()->RemoveProcessor(early);
+    EXPECT_EQ(bundles->OpenRequests(), 0);
 }
 
 TEST_F(FleetProcessorsTest, ARequestEndsWithItsOutcomeOrItsTimeOut) {

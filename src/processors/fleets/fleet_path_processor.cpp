@@ -86,9 +86,12 @@ std::optional<FleetPathProcessor::Kind> FleetPathProcessor::KindOf(const Ref<Run
     const auto summary = fleet->Current<FleetSummaryData>();
     const auto owner = summary ? Services()->EntityManager()->GetEntity(summary->Owner) : nullptr;
     const auto player = owner ? owner->Current<PlayerSummaryData>() : nullptr;
-    if (!player || !player->Contents || player->Contents->Faction == Faction::None) return Neutral;
-    if (player->Contents->Faction == Faction::Commonwealth) return Commonwealth;
-    return player->Contents->Faction == Faction::Dominion ? std::optional(Dominion) : std::nullopt;
+    if (!player) return Neutral;  // Not known yet.
+    // A summary that names no faction, or one of no known side, draws no path.
+    const String faction = player->Contents ? player->Contents->Faction : String();
+    if (faction == Faction::None) return Neutral;
+    if (faction == Faction::Commonwealth) return Commonwealth;
+    return faction == Faction::Dominion ? std::optional(Dominion) : std::nullopt;
 }
 
 std::vector<Ref<IFleetPathsManager>> FleetPathProcessor::Managers() const {

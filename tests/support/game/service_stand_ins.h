@@ -77,7 +77,10 @@ private:
 /// Keeps the open loading-screen requests, and shows nothing.
 class RecordingTransitions final : public ITransitionCoordinatorService {
 public:
-    void RegisterLoadingScreenRequest(TransitionId id, Action) override { Open.Add(id); }
+    void RegisterLoadingScreenRequest(TransitionId id, Action) override {
+        Open.Add(id);
+        Registered.push_back(id);
+    }
     void UnregisterLoadingScreenRequest(TransitionId id) override { Open.Remove(id); }
     void Reset(bool) override { Open.Clear(); }
     bool IsLoadingScreenActive() const override { return !Open.IsEmpty(); }
@@ -86,6 +89,8 @@ public:
     std::vector<TransitionId> OpenRequests() const override { return Open.ToVector(); }
 
     Set<TransitionId> Open;
+    /// Every request made, in order, also those withdrawn since.
+    std::vector<TransitionId> Registered;
 };
 
 /// Keeps the requested panels, and shows nothing.

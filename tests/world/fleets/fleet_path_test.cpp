@@ -207,9 +207,6 @@ TEST_F(FleetPathTest, TemplateWithoutControllerIsRefused) {
     EXPECT_TRUE(manager->Renderers().empty());
 }
 
-// Each shown fleet's path is drawn from the template of its owner's kind: the player's, the alliance's, each side's,
-// and the neutral one for an owner whose summary has not come; an owner of no known side gets none. A path goes with
-// its fleet, and one template that fails to load leaves the processor waiting.
 // The test automation's wait for a fake fleet ends once the count of travelling fleets differs from the one it gave,
 // or when its time is up.
 TEST_F(FleetPathTest, TheAutomationsWaitForAFakeFleetEndsAtAnotherCountOfTravellingFleetsOrWhenItsTimeIsUp) {
@@ -239,6 +236,9 @@ TEST_F(FleetPathTest, TheAutomationsWaitForAFakeFleetEndsAtAnotherCountOfTravell
     EXPECT_FALSE(timedOut) << Taf::TAFCore::FormatTestResultDescription(timedOut);
 }
 
+// Each shown fleet's path is drawn from the template of its owner's kind: the player's, the alliance's, each side's,
+// and the neutral one for an owner whose summary has not come; an owner of no known side, or whose summary names none,
+// gets none. A path goes with its fleet, and one template that fails to load leaves the processor waiting.
 TEST_F(FleetPathTest, EachFleetsPathTakesTheTemplateOfItsOwnersKind) {
     FleetPathsManagerFactories::Add<FleetPathsManager>();
     const auto bundles = Services->Register<IAssetBundleManager>(Make<WorldBundles>());
@@ -270,11 +270,13 @@ TEST_F(FleetPathTest, EachFleetsPathTakesTheTemplateOfItsOwnersKind) {
     player("loyalist", "Dominion");
     player("drifter", "None");
     player("stranger", "Pirates");
+    Push("blank", {Make<PlayerSummaryData>()});
     // Each along its own line, since fleets on one stretch share a path.
     float heading = 0;
     const auto fleet = [&](const char* id, const char* owner, bool mine = false, bool ally = false) {
         ++heading;
-        DataList datas = Travel({Key(0, 0), Key(5, heading)});
+        // Straight on from a jump.
+        DataList datas = Travel({Key(0, heading, true), Key(5, heading), Key(10, heading)});
         datas.push_back(Make<VisibilityData>());
         datas.push_back(With<FleetSummaryData>([&](auto& d) { d.Owner = RefTo(owner); }));
         datas.push_back(With<PlayerOwnershipData>([&](auto& d) {
@@ -290,6 +292,7 @@ TEST_F(FleetPathTest, EachFleetsPathTakesTheTemplateOfItsOwnersKind) {
     fleet("loose", "drifter");
     fleet("unknown", "nobody");
     const auto odd = fleet("odd", "stranger");
+    fleet("unnamed", "blank");
     const auto drawn = [&] {
         std::vector<String> names;
         for (const auto& kind : container->Children()) {
@@ -300,11 +303,37 @@ TEST_F(FleetPathTest, EachFleetsPathTakesTheTemplateOfItsOwnersKind) {
     EXPECT_THAT(drawn(), testing::UnorderedElementsAre("plr(Clone)", "ally(Clone)", "cmw(Clone)", "dom(Clone)",
                                                        "neu(Clone)", "neu(Clone)"));
     EXPECT_TRUE(odd->Current<SelectableInstanceData>()->Selectable) << "selectable, though it has no path";
+    // The player's and the alliance's paths reach back to the jump; the others begin after it.
+    std::vector<std::pair<String, float>> starts;
+    for (const auto& kind : container->Children()) {
+        for (const auto& path : kind->Children())
+            starts.emplace_back(path->Name(), path->GetComponent<FleetPathController>()->StartPosition.x);
+    }
+    EXPECT_THAT(starts, testing::UnorderedElementsAre(
+                            std::pair<String, float>("plr(Clone)", 0), std::pair<String, float>("ally(Clone)", 0),
+                            std::pair<String, float>("cmw(Clone)", 5), std::pair<String, float>("dom(Clone)", 5),
+                            std::pair<String, float>("neu(Clone)", 5), std::pair<String, float>("neu(Clone)", 5)));
+    // A fleet that changes course takes its path along.
+    Push("ours", Travel({Key(0, 50), Key(20, 50)}));
+    const auto ends = [&](const char* name) {
+        std::vector<Vector3> found;
+        for (const auto& kind : container->Children()) {
+            for (const auto& path : kind->Children()) {
+                if (path->Name() == name) found.push_back(path->GetComponent<FleetPathController>()->EndPosition);
+            }
+        }
+        return found;
+    };
+    EXPECT_EQ(ends("dom(Clone)"), std::vector{Vector3(20, 0, 50)});
 
     Remove<VisibilityData>(mine);
     EXPECT_THAT(drawn(),
                 testing::UnorderedElementsAre("ally(Clone)", "cmw(Clone)", "dom(Clone)", "neu(Clone)", "neu(Clone)"));
     EXPECT_FALSE(mine->ContainsData<SelectableInstanceData>());
+
+    // Cleaned up, the processor takes every path away with it.
+    Store()->RemoveProcessor(paths);
+    EXPECT_TRUE(std::ranges::none_of(container->Children(), [](const auto& kind) { return static_cast<bool>(kind); }));
 }
 
 }  // namespace

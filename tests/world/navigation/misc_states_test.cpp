@@ -16,6 +16,7 @@
 #include "components/messages/sectors.h"
 #include "components/messages/stationed_fleets.h"
 #include "components/runtime/player_data.h"
+#include "contracts/first_session/i_ftue_account_service.h"
 #include "contracts/navigation/i_navigation_service.h"
 #include "contracts/screens/i_watermark_controller.h"
 #include "contracts/ui/i_ui_panel_service.h"
@@ -49,6 +50,7 @@
 #include "screens/store/inventory_store_item_model.h"
 #include "screens/tasks/tutorial_data_provider.h"
 #include "server_api/requests/i_consumable_requests_service.h"
+#include "services/account/auth/brask_account.h"
 #include "services/game/audio/brask_sound.h"
 #include "services/game/guidance/i_tutorial_service.h"
 #include "services/game/platform/event_system_service.h"
@@ -110,6 +112,10 @@ objects:
             - {TransitionName: login_loading, Target: "@Login Loading"}
             - {TransitionName: login_hiding, Target: "@Login Hiding"}
             - {TransitionName: inspect_unseen_node, Target: "@Node Inspection"}
+            - {TransitionName: login_page, Target: "@Login Page"}
+            - {TransitionName: faction_select, Target: "@Faction Select"}
+            - {TransitionName: ftue_account_check, Target: "@FTUE Account Check"}
+            - {TransitionName: ftue_end_check, Target: "@FTUE End Check"}
         children:
           - name: Node Inspection
             StatelyStateMachine:
@@ -125,6 +131,27 @@ objects:
           - {name: Train Units Menu, StatelyState: {}, TrainUnitsActiveNavState: {}}
           - {name: Destroy Units Menu, StatelyState: {}, DestroyUnitsActiveNavState: {}}
           - {name: Faction Select Menu, StatelyState: {}, FactionSelectActiveNavState: {}}
+          - {name: Login Page, StatelyState: {}, LoginPageState: {}}
+          - name: Faction Select
+            StatelyStateMachine: {DefaultState: "@Faction Select Waiting"}
+            FactionSelectNavState: {}
+            children: [{name: Faction Select Waiting, StatelyState: {}}]
+          - name: FTUE Account Check
+            StatelyState:
+              Transitions:
+                - {TransitionName: advance, Target: "@Faction Choice"}
+                - {TransitionName: enter_gamestate_loading, Target: "@Game Loading"}
+            FTUEAccountCheckState: {}
+          - name: FTUE End Check
+            StatelyState:
+              Transitions:
+                - {TransitionName: advance, Target: "@Avatar Choice"}
+                - {TransitionName: enter_profile_creation_flow, Target: "@Profile Creation"}
+            FTUEEndAccountCheckState: {}
+          - {name: Faction Choice, StatelyState: {}}
+          - {name: Game Loading, StatelyState: {}}
+          - {name: Avatar Choice, StatelyState: {}}
+          - {name: Profile Creation, StatelyState: {}}
           - {name: Login Loading, StatelyState: {}, LoginLoadingRemoverState: {PanelName: LoginSelectTypeMenu}}
           - name: Login Hiding
             StatelyState: {}
@@ -481,6 +508,9 @@ TEST_F(MiscStatesTest, AUnitSceneOpensItsOwnWipeAndTellsTheServersErrors) {
     EXPECT_THAT(Transitions->OpenRequests(), ElementsAre(TransitionId::LOAD_TO_DESTROY_UNITS));
     Go("destroy_units_menu");
     EXPECT_THAT(Transitions->OpenRequests(), IsEmpty());
+    Transitions->RegisterLoadingScreenRequest(TransitionId::LOAD_TO_FACTION_SELECT, nullptr);
+    Go("faction_select_menu");
+    EXPECT_THAT(Transitions->OpenRequests(), IsEmpty()) << "so does the faction choice";
 
     const auto update = [](std::vector<String> details) {
         auto message = Make<UpdateMessage>();
@@ -672,6 +702,88 @@ TEST_F(MiscStatesTest, TheGalaxyMapIsTheSceneThatThePlayersFactionNames) {
     const auto root = Engine::SceneObject::Create("Galaxy Map")->AddComponent<GalaxyMapNavState>();
     Make<GalaxyStateAssetLoader>(*Services, *root)->Unload();
     EXPECT_EQ(bundles->DelayedUnloads, std::vector<String>({"GalaxyMap_Insurgency"}));
+}
+
+/// Ready when told, and with a first-session account when given one.
+class ReadyWhenToldAuth final : public SessionOnlyAuthService {
+public:
+    bool IsReady() const override { return Ready; }
+    Ref<BraskAccount> GetCurrentFTUEAccount() const override { return FirstSessionAccount; }
+
+    bool Ready = false;
+    Ref<BraskAccount> FirstSessionAccount;
+};
+
+/// The current first-session account; setting one up for an account makes it current.
+class CurrentFirstSession final : public IFTUEAccountService {
+public:
+    const Map<String, Ref<FTUEAccount>>& Accounts() const override { return m_accounts; }
+    Ref<FTUEAccount> GetCurrentFTUEAccount() const override { return Current; }
+    void ClearCurrentFTUEAccount() override { Current = nullptr; }
+    void RemoveFTUEAccount(const String&) override {}
+    Ref<FTUEAccount> CreateFTUEAccount(const String&) override { return nullptr; }
+    void SaveFTUEAccountCacheToDisk() override {}
+    void ClearFTUEAccountCache() override {}
+    void SetupFTUEForAccount(const Ref<BraskAccount>& account) override {
+        Current = Make<FTUEAccount>();
+        Current->Username = account->Username;
+    }
+    void SaveFTUEStateToDisk(const Ref<FTUEPlayerContent>&, const Ref<FTUEGalaxyContent>&) override {}
+    void GetFTUEStateData(Ref<FTUEPlayerContent>&, Ref<FTUEGalaxyContent>&) override {}
+
+    Ref<FTUEAccount> Current;
+
+private:
+    Map<String, Ref<FTUEAccount>> m_accounts;
+};
+
+// The sign-in page keeps a loading screen up while the sign-in service gets ready, and none when it is ready already.
+TEST_F(MiscStatesTest, TheSignInPageWaitsBehindALoadingScreenUntilTheSignInIsReady) {
+    const auto auth = Services->Register<IAuthService>(Make<ReadyWhenToldAuth>());
+    Go("login_page");
+    StepFrames(3);
+    EXPECT_THAT(Transitions->OpenRequests(), ElementsAre(TransitionId::AUTH_SETUP));
+    auth->Ready = true;
+    StepFrames(1);
+    EXPECT_THAT(Transitions->OpenRequests(), IsEmpty());
+
+    Go("idle");
+    Transitions->Registered.clear();
+    Go("login_page");
+    EXPECT_EQ(Where(), "Login Page");
+    EXPECT_THAT(Transitions->Registered, IsEmpty()) << "not even for a frame";
+}
+
+// The faction choice puts its loading screen up as it is entered, and lets its scene go a while after it is left.
+TEST_F(MiscStatesTest, TheFactionChoiceRaisesItsLoadingScreenAndLetsItsSceneGoOnceLeft) {
+    const auto bundles = Services->Register<IAssetBundleManager>(Make<ScriptedBundles>());
+    Go("faction_select");
+    EXPECT_THAT(Transitions->OpenRequests(), ElementsAre(TransitionId::LOAD_TO_FACTION_SELECT));
+    EXPECT_THAT(bundles->DelayedUnloads, IsEmpty());
+    Go("idle");
+    EXPECT_THAT(bundles->DelayedUnloads, ElementsAre("FTUE_Faction_scn"));
+}
+
+// A player with a first-session account goes straight back into it, with that account set up; one without picks a
+// side first. At the end of the first session the player with an account chooses a portrait, and one without makes a
+// profile.
+TEST_F(MiscStatesTest, TheFirstSessionsAccountChecksLeadOnByWhetherThereIsAnAccount) {
+    const auto auth = Services->Register<IAuthService>(Make<ReadyWhenToldAuth>());
+    const auto accounts = Services->Register<IFTUEAccountService>(Make<CurrentFirstSession>());
+    Go("ftue_account_check");
+    EXPECT_EQ(Where(), "Faction Choice");
+    EXPECT_FALSE(accounts->Current);
+    Go("ftue_end_check");
+    EXPECT_EQ(Where(), "Profile Creation");
+
+    auth->FirstSessionAccount = Make<BraskAccount>();
+    auth->FirstSessionAccount->Username = "pilot";
+    Go("ftue_account_check");
+    EXPECT_EQ(Where(), "Game Loading");
+    ASSERT_TRUE(accounts->Current) << "the first session is set up for the account";
+    EXPECT_EQ(accounts->Current->Username, "pilot");
+    Go("ftue_end_check");
+    EXPECT_EQ(Where(), "Avatar Choice");
 }
 
 // Behind the sign-in, the boot UI goes a frame after the sign-in menu has appeared in front of it: hidden where the
