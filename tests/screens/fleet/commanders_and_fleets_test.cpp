@@ -114,7 +114,11 @@ public:
         Answer(Format("redirect {0} {1}", fleet, node), answer);
     }
     void AddRedirectFleetActiveRequest(IServiceContext&, const EntityId&) override {}
-    void RecallFleet(IServiceContext&, const EntityId&, Action, RequestCallback, RequestCallback) override {}
+    void RecallFleet(IServiceContext&, const EntityId& fleet, Action answer, RequestCallback,
+                     RequestCallback) override {
+        Requests.push_back(Format("recall {0}", fleet));
+        Recalls.push_back(std::move(answer));
+    }
     void RushFleet(IServiceContext&, const EntityId&) override {}
     void DevRushFleet(IServiceContext&, const EntityId&) override {}
 
@@ -126,6 +130,8 @@ public:
     }
     FleetOperationsResultStatus Outcome = FleetOperationsResultStatus::Success;
     std::vector<String> Requests;
+    /// The answers of the recalls sent, kept unanswered.
+    std::vector<Action> Recalls;
 };
 
 /// Keeps the system capacity errors it is handed.
@@ -623,6 +629,71 @@ TEST_F(CommandersAndFleets, AStationedFleetCanBeGoneToButNotRushedAndAFleetWithN
     EXPECT_TRUE(RaiseAction(joined->ReferencedModel(), "ViewRallyDetails"));
     EXPECT_THAT(m_navigation->Requests, testing::ElementsAre("view_rally_details"));
     EXPECT_EQ(m_navigation->PropertyBlock()->GetProperty("SelectedRally")->AsString(), "rally-3");
+}
+
+// An own fleet can be recalled while its owner holds the recall's command points, no recall is queued and no request
+// for it is in flight; the button follows the points as they come and go, and spins while the recall is sent.
+TEST_F(CommandersAndFleets, ARecallNeedsItsCommandPointsNoQueuedRecallAndNoRequestInFlight) {
+    const auto fleets = m_services->Register<IFleetRequestsService>(Make<AnsweringFleetRequests>());
+    auto internals = Make<PlayerInternalUpdateData>();
+    internals->Inventory = RuntimeEntityRef(EntityId("inventory"));
+    Entities()->UpdateEntityData(*Entities()->GetEntity(EntityId("me")), {internals});
+    auto cost = Make<ItemWithAmountData>();
+    cost->Item = "command_points";
+    cost->Amount = 2;
+    m_travel->FleetRecallActionCost = {cost};
+    m_database->AddDefinition("command_points", Make<EntityTemplate>("command_points"));
+    const auto holding = [&](int64_t count) {
+        const auto inventory = m_services->GetProvider<IInventoryService>();
+        if (const auto held = Entities()->GetEntity(EntityId("points-stack"))) {
+            inventory->RemoveItem(held);
+            Entities()->QueueDestroy(held);
+            Entities()->Update();
+        }
+        auto stack = Make<ItemStackData>();
+        stack->InventoryId = RuntimeEntityRef(EntityId("inventory"));
+        stack->Count = count;
+        inventory->AddItem(AddEntity("points-stack", "command_points", {stack}));
+    };
+    holding(2);
+    const auto fleet = Slot("c-1", "f-1")->GetFleetModel();
+    auto& entity = *Entities()->GetEntity(EntityId("f-1"));
+    auto owned = Make<PlayerOwnershipData>();
+    owned->BelongsToLocalPlayer = true;
+    Entities()->UpdateEntityData(entity, {owned});
+    Entities()->Update();
+    const auto retreat = [&] { return fleet->TryGetOwnActionContext("Retreat")->Context(); };
+    ASSERT_EQ(retreat(), ActionContextValue::Valid);
+    EXPECT_TRUE(Flag(*fleet, "CanAffordRecallFleet"));
+
+    // The points alone, with no change of the fleet.
+    holding(1);
+    EXPECT_EQ(retreat(), ActionContextValue::Invalid);
+    EXPECT_FALSE(Flag(*fleet, "CanAffordRecallFleet"));
+    holding(2);
+    EXPECT_EQ(retreat(), ActionContextValue::Valid);
+    EXPECT_TRUE(Flag(*fleet, "CanAffordRecallFleet"));
+
+    EXPECT_TRUE(RaiseAction(fleet, "Retreat"));
+    EXPECT_THAT(fleets->Requests, testing::ElementsAre("recall f-1"));
+    EXPECT_EQ(retreat(), ActionContextValue::Spinning);
+    // The request's marker arrives before the answer, and keeps a second recall from being sent.
+    Entities()->UpdateEntityData(entity, {Make<ActiveRequestsData>()});
+    Entities()->Update();
+    EXPECT_EQ(retreat(), ActionContextValue::Invalid);
+    fleets->Recalls[0]();
+    EXPECT_EQ(retreat(), ActionContextValue::Invalid);
+    // Then the recall is queued: the fleet is on its way home and cannot be recalled again.
+    auto recalled = Make<FleetActivitySummaryData>();
+    recalled->QueuedOrder = FleetOrder::Recalled;
+    Entities()->UpdateEntityData(entity, {recalled}, {DataTypeMap<ActiveRequestsData>::TypeId()});
+    Entities()->Update();
+    EXPECT_EQ(retreat(), ActionContextValue::Invalid);
+    EXPECT_EQ(fleet->Status(), "txt_returning_home");
+    recalled = Make<FleetActivitySummaryData>();
+    Entities()->UpdateEntityData(entity, {recalled});
+    Entities()->Update();
+    EXPECT_EQ(retreat(), ActionContextValue::Valid);
 }
 
 TEST_F(CommandersAndFleets, AFleetIsSentOrRedirectedOnlyFromItsStationAwayFromItAndWithNoOrderPending) {
