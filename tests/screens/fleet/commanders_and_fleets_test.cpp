@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "app/application_manager.h"
 #include "components/definitions/constants.h"
 #include "components/messages/commanders.h"
 #include "components/messages/fleets.h"
@@ -694,6 +695,39 @@ TEST_F(CommandersAndFleets, ARecallNeedsItsCommandPointsNoQueuedRecallAndNoReque
     Entities()->UpdateEntityData(entity, {recalled});
     Entities()->Update();
     EXPECT_EQ(retreat(), ActionContextValue::Valid);
+}
+
+// While a fleet mines, each frame estimates what it holds against its cargo, and whether the cargo is full stays as it
+// was; once it stops, its cargo record says what it holds and, at the next frame, whether that fills it.
+TEST_F(CommandersAndFleets, EachFrameEstimatesAMinersCargoAndOnlyAFleetThatStoppedMiningIsFull) {
+    if (!ApplicationManager::Instance()) ApplicationManager::InitializeOnLoadBeforeScene();
+    m_services->Register<IApplicationManager>(ApplicationManager::Instance());
+    auto mining = Make<MiningActivityDetailData>();
+    mining->EndTime = 200'000;
+    mining->EndAmount = 100;
+    auto cargo = Make<CargoData>();
+    cargo->Capacity = 200;
+    cargo->Current = 200;
+    const auto entity = AddEntity("miner", "", {Make<FleetSummaryData>(), Make<FleetUnitStacksData>(), mining, cargo});
+    const auto proxy = m_shared->GetEntityModelProxy<FleetModel>("Fleet", EntityId("miner"));
+    auto& fleet = *proxy->TryCastReferencedModel<FleetModel>();
+    const auto number = [&](std::string_view key) { return fleet.TryGetModel<PrimitiveModel>(key)->AsLong(); };
+    EXPECT_TRUE(Flag(fleet, "IsMining"));
+    EXPECT_EQ(number("TimeToFill"), 200'000);
+    EXPECT_EQ(number("Capacity"), 200);
+    StepFrames(2);  // The frame loop's own first frame, then the model's.
+    // Half-way through its time at the clock's 100000: half of the 100 it will have mined.
+    EXPECT_EQ(number("Resources"), 50);
+    EXPECT_FLOAT_EQ(fleet.TryGetModel<FloatModel>("CapacityUsed")->Get(), 0.25f);
+    EXPECT_FALSE(Flag(fleet, "IsCargoFull")) << "not while mining";
+
+    Entities()->UpdateEntityData(*entity, {}, {DataTypeMap<MiningActivityDetailData>::TypeId()});
+    Entities()->Update();
+    EXPECT_FALSE(Flag(fleet, "IsMining"));
+    EXPECT_EQ(number("TimeToFill"), 0);
+    EXPECT_EQ(number("Resources"), 200);
+    StepFrames(1);
+    EXPECT_TRUE(Flag(fleet, "IsCargoFull"));
 }
 
 TEST_F(CommandersAndFleets, AFleetIsSentOrRedirectedOnlyFromItsStationAwayFromItAndWithNoOrderPending) {
