@@ -50,6 +50,7 @@
 #include "network/errors/error_info.h"
 #include "network/errors/i_error_handler_service.h"
 #include "services/game/audio/audio_bank_manager.h"
+#include "services/game/audio/audio_config.h"
 #include "services/game/audio/audio_service.h"
 #include "services/game/player/local_player_service.h"
 #include "services/game/preferences/user_preference_service.h"
@@ -267,8 +268,11 @@ public:
         if (on == m_music) Heard.push_back(sound->SoundName.Str());
     }
     Emitter GetMusicContainer() const override { return m_music; }
+    void SetAkState(const AkStateData& state) override { States.push_back(state.ValueId); }
 
     std::vector<std::string> Heard;
+    /// The values of the sound engine's states that were set, in order.
+    std::vector<uint32_t> States;
 
 private:
     Emitter m_music;
@@ -279,7 +283,10 @@ TEST_F(PanoramaTest, AChangeOfStatePlaysTheOldStatesExitSoundsThenTheNewOnesEnte
     const auto audio = m_services->Register<IAudioService>(Make<HeardPanorama>()).CastTo<HeardPanorama>();
     OpenPanorama();
     const auto heard = [&] { return std::exchange(audio->Heard, {}); };
+    const auto states = [&] { return std::exchange(audio->States, {}); };
+    const auto stateOf = [](const Ref<CinematicAudioData>& audio) { return audio->AkStates.at(0)->ValueId; };
     EXPECT_THAT(heard(), ElementsAre("Play_Panorama_Ambience")) << "the empty node's";
+    EXPECT_THAT(states(), ElementsAre(stateOf(m_rule->EmptyAudio)));
 
     Station("Dominion", "fighter", 3);
     m_node->CurrentOrAdd<SpaceNodeSummaryData>()->MiningActive = true;
@@ -287,14 +294,54 @@ TEST_F(PanoramaTest, AChangeOfStatePlaysTheOldStatesExitSoundsThenTheNewOnesEnte
     m_panorama->EntityModified();
     EXPECT_EQ(m_panorama->PanoramaState(), PanoramaStates::Combat) << "a fight outweighs mining";
     EXPECT_THAT(heard(), ElementsAre("Play_Panorama_Ambience", "Play_Combat_Explosion"));
+    EXPECT_THAT(states(), ElementsAre(stateOf(m_rule->CombatAudio)));
 
     m_node->RemoveData<CombatRoundSummaryData>();
     m_panorama->EntityModified();
     EXPECT_EQ(m_panorama->PanoramaState(), PanoramaStates::Mining);
     EXPECT_THAT(heard(), ElementsAre("Play_Combat_Explosion", "Play_Panorama_Ambience"))
         << "the fight's exit before the mining's enter";
+    EXPECT_THAT(states(), ElementsAre(stateOf(m_rule->MiningAudio)));
     m_panorama->EntityModified();
     EXPECT_THAT(heard(), testing::IsEmpty()) << "no change, no sound";
+    EXPECT_THAT(states(), testing::IsEmpty());
+}
+
+// The cameras cut at the interval that the cinematics settings give the node's state, and each cut sets the ships of
+// the node out afresh: a fleet that changed without changing the state shows at the next cut.
+TEST_F(PanoramaTest, TheCamerasCutAtTheIntervalOfTheStateAndEachCutShowsTheShipsThereNow) {
+    auto constants = Make<EntityTemplate>("shared_constants");
+    auto settings = constants->AddData<ConstantsData>()->CombatCinematicSettings = Make<CombatCinematicSettingsData>();
+    settings->CameraCutTiming = {{PanoramaStates::Patrol, 1.0f}};
+    m_definitions->AddDefinition("shared_constants", constants);
+    m_services->Register<IDefinitionDatabase>(m_definitions);
+    m_services->Register<ISharedConstantsService>(Make<SharedConstantsService>(*m_services));
+    Station("Insurgency", "fighter", 3);
+    OpenPanorama();
+    ASSERT_EQ(m_panorama->PanoramaState(), PanoramaStates::Patrol);
+    ASSERT_EQ(ShownShips("fighter"), 3);
+
+    m_node->Current<FleetActivityDetailData>()->FactionUnitStatus[0]->UnitStatus[0]->TotalActiveCount = 2;
+    m_panorama->EntityModified();
+    EXPECT_EQ(ShownShips("fighter"), 3) << "the state is the same";
+    // The owner drives the timer once a frame.
+    const auto frames = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            StepFrames(1);
+            m_panorama->Update();
+        }
+    };
+    frames(45);
+    EXPECT_EQ(ShownShips("fighter"), 3) << "three quarters of the interval";
+    frames(30);
+    EXPECT_EQ(ShownShips("fighter"), 2);
+    EXPECT_TRUE(m_panorama->CamerasOn());
+    // A cut starts the interval again.
+    m_node->Current<FleetActivityDetailData>()->FactionUnitStatus[0]->UnitStatus[0]->TotalActiveCount = 1;
+    frames(30);
+    EXPECT_EQ(ShownShips("fighter"), 2);
+    frames(45);
+    EXPECT_EQ(ShownShips("fighter"), 1);
 }
 
 // The miners of an asteroid field mine its resource's number of the cinematics settings; off an asteroid field, or for
