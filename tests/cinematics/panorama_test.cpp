@@ -7,6 +7,7 @@
 #include "boot/content/asset_manifest_instance.h"
 #include "boot/content/dlc_utility.h"
 #include "cinematics/activity_view/activity_view_scene_loaders.h"
+#include "cinematics/art/cinematic_camera_chooser.h"
 #include "cinematics/art/cinematic_skybox_constraint.h"
 #include "cinematics/art/cinematic_slots.h"
 #include "cinematics/cinematic_loaders.h"
@@ -258,6 +259,27 @@ TEST_F(PanoramaTest, TheNodesStateSwapsTimelinesAndShipsWithoutAReload) {
     EXPECT_EQ(ShownShips("mining_vessel_dominion"), 0);
     EXPECT_EQ(Scenes::Find("Panorama_Main"), scene);
     EXPECT_EQ(m_cinematics->SceneCountForCinematic("Panorama_Main"), 1);
+}
+
+// A side mines the node only while it has a ship active there: a side whose ships there are all gone sends no miners.
+TEST_F(PanoramaTest, OnlyASideWithAShipActiveAtTheNodeMinesThere) {
+    m_services->Register<ILocalPlayerService>(Make<LocalPlayerServiceDummy>(*m_services))
+        .CastTo<LocalPlayerServiceDummy>()
+        ->SetPlayerFaction("Dominion");
+    Station("Insurgency", "fighter_insurgent", 3);
+    Station("Dominion", "fighter", 0);
+    m_node->CurrentOrAdd<SpaceNodeSummaryData>()->MiningActive = true;
+    OpenPanorama();
+    ASSERT_EQ(m_panorama->PanoramaState(), PanoramaStates::Mining);
+    EXPECT_GT(ShownShips("mining_vessel_insurgent"), 0);
+    EXPECT_EQ(ShownShips("mining_vessel_dominion"), 0);
+
+    m_node->Current<FleetActivityDetailData>()->FactionUnitStatus[1]->UnitStatus[0]->TotalActiveCount = 2;
+    m_node->CurrentOrAdd<SpaceNodeSummaryData>()->MiningActive = false;
+    m_panorama->EntityModified();
+    m_node->CurrentOrAdd<SpaceNodeSummaryData>()->MiningActive = true;
+    m_panorama->EntityModified();
+    EXPECT_GT(ShownShips("mining_vessel_dominion"), 0);
 }
 
 /// Writes down the sounds that the panorama plays on its music container.
@@ -783,10 +805,36 @@ TEST_F(PanoramaTest, AMajorEventCutsToACombatCinematicAndBack) {
     ASSERT_TRUE(m_panorama->CombatCinematics());
     m_narrator->MajorEventTriggered.Add(Bind(m_panorama, &PanoramaCinematicsManager::NarratorServiceOnEventTriggered));
     EXPECT_EQ(PlayingTimeline(), "pano_combat");
+    const auto inPanorama = [](const Engine::Component& part) {
+        return part.GetSceneObject()->GetScene() == Scenes::Find("Panorama_Main");
+    };
+    const auto panoramaShips = [&] {
+        int shown = 0;
+        for (const auto& slot : Scenes::FindComponents<CinematicShipController>(Engine::Include::ActiveOnly))
+            shown += inPanorama(*slot) && slot->IsShowingShip();
+        return shown;
+    };
+    const auto panoramaCameraOn = [&] {
+        for (const auto& brain : Scenes::FindComponents<Engine::CameraBrain>(Engine::Include::Inactive)) {
+            if (inPanorama(*brain)) return brain->GetSceneObject()->GetComponent<Engine::Camera>()->Enabled();
+        }
+        return false;
+    };
+    Ref<CinematicCameraChooser> chooser;
+    for (const auto& each : Scenes::FindComponents<CinematicCameraChooser>(Engine::Include::Inactive))
+        if (inPanorama(*each)) chooser = each;
+    ASSERT_TRUE(chooser);
+    const auto shot = chooser->VirtualCamera();
+    EXPECT_GT(panoramaShips(), 0);
+    EXPECT_TRUE(panoramaCameraOn());
 
     m_narrator->Update();
     ASSERT_TRUE(StepUntil([] { return Scenes::Find("Combat_Strafe") != nullptr; }));
     ASSERT_TRUE(StepUntil([&] { return !m_panorama->CamerasOn(); }));
+    // The panorama lets its camera and its ships go while the cinematic plays, and picks its next shot.
+    EXPECT_FALSE(panoramaCameraOn());
+    EXPECT_EQ(panoramaShips(), 0);
+    EXPECT_NE(chooser->VirtualCamera(), shot);
     EXPECT_EQ(m_cinematics->SceneCountForCinematic("Combat_Strafe"), 1);
     EXPECT_GT(ShownShips("fighter"), 0);  // the event's ships, in the combat cinematic
 
@@ -812,6 +860,8 @@ TEST_F(PanoramaTest, AMajorEventCutsToACombatCinematicAndBack) {
     // The cinematic's timeline runs three seconds; then the panorama is back and the cinematic's scene goes.
     StepSeconds(2.5);
     EXPECT_TRUE(m_panorama->CamerasOn());
+    EXPECT_TRUE(panoramaCameraOn());
+    EXPECT_GT(panoramaShips(), 0);
     EXPECT_FALSE(m_panorama->CombatCinematics()->IsBusy());
     EXPECT_EQ(m_cinematics->SceneCountForCinematic("Combat_Strafe"), 0);
     StepFrames(3);
