@@ -623,10 +623,16 @@ TEST_F(CommandersAndFleets, AStationedFleetCanBeGoneToButNotRushedAndAFleetWithN
     // A fleet of a rally opens the rally's details; one of no rally opens nothing.
     EXPECT_TRUE(RaiseAction(docked->ReferencedModel(), "ViewRallyDetails"));
     EXPECT_TRUE(m_navigation->Requests.empty());
+    auto gathering = Make<RallySummaryData>();
+    gathering->Phase = RallyPhase::Gathering;
+    AddEntity("rally-3", "", {gathering});
     auto rallying = Make<FleetSummaryData>();
     rallying->Rally = RuntimeEntityRef(EntityId("rally-3"));
     AddEntity("rallying", "", {rallying, stationed});
     auto joined = m_shared->GetEntityModelProxy<FleetModel>("Fleet", EntityId("rallying"));
+    EXPECT_TRUE(Flag(*joined->ReferencedModel(), "InRally"));
+    EXPECT_TRUE(Flag(*joined->ReferencedModel(), "InGatheringRally"));
+    EXPECT_FALSE(Flag(fleet, "InRally"));
     EXPECT_TRUE(RaiseAction(joined->ReferencedModel(), "ViewRallyDetails"));
     EXPECT_THAT(m_navigation->Requests, testing::ElementsAre("view_rally_details"));
     EXPECT_EQ(m_navigation->PropertyBlock()->GetProperty("SelectedRally")->AsString(), "rally-3");
