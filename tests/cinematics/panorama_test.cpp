@@ -7,6 +7,7 @@
 #include "boot/content/asset_manifest_instance.h"
 #include "boot/content/dlc_utility.h"
 #include "cinematics/activity_view/activity_view_scene_loaders.h"
+#include "cinematics/art/cinematic_camera_chooser.h"
 #include "cinematics/art/cinematic_skybox_constraint.h"
 #include "cinematics/art/cinematic_slots.h"
 #include "cinematics/cinematic_loaders.h"
@@ -50,6 +51,7 @@
 #include "network/errors/error_info.h"
 #include "network/errors/i_error_handler_service.h"
 #include "services/game/audio/audio_bank_manager.h"
+#include "services/game/audio/audio_config.h"
 #include "services/game/audio/audio_service.h"
 #include "services/game/player/local_player_service.h"
 #include "services/game/preferences/user_preference_service.h"
@@ -259,6 +261,27 @@ TEST_F(PanoramaTest, TheNodesStateSwapsTimelinesAndShipsWithoutAReload) {
     EXPECT_EQ(m_cinematics->SceneCountForCinematic("Panorama_Main"), 1);
 }
 
+// A side mines the node only while it has a ship active there: a side whose ships there are all gone sends no miners.
+TEST_F(PanoramaTest, OnlyASideWithAShipActiveAtTheNodeMinesThere) {
+    m_services->Register<ILocalPlayerService>(Make<LocalPlayerServiceDummy>(*m_services))
+        .CastTo<LocalPlayerServiceDummy>()
+        ->SetPlayerFaction("Dominion");
+    Station("Insurgency", "fighter_insurgent", 3);
+    Station("Dominion", "fighter", 0);
+    m_node->CurrentOrAdd<SpaceNodeSummaryData>()->MiningActive = true;
+    OpenPanorama();
+    ASSERT_EQ(m_panorama->PanoramaState(), PanoramaStates::Mining);
+    EXPECT_GT(ShownShips("mining_vessel_insurgent"), 0);
+    EXPECT_EQ(ShownShips("mining_vessel_dominion"), 0);
+
+    m_node->Current<FleetActivityDetailData>()->FactionUnitStatus[1]->UnitStatus[0]->TotalActiveCount = 2;
+    m_node->CurrentOrAdd<SpaceNodeSummaryData>()->MiningActive = false;
+    m_panorama->EntityModified();
+    m_node->CurrentOrAdd<SpaceNodeSummaryData>()->MiningActive = true;
+    m_panorama->EntityModified();
+    EXPECT_GT(ShownShips("mining_vessel_dominion"), 0);
+}
+
 /// Writes down the sounds that the panorama plays on its music container.
 class HeardPanorama final : public QuietAudio {
 public:
@@ -267,8 +290,11 @@ public:
         if (on == m_music) Heard.push_back(sound->SoundName.Str());
     }
     Emitter GetMusicContainer() const override { return m_music; }
+    void SetAkState(const AkStateData& state) override { States.push_back(state.ValueId); }
 
     std::vector<std::string> Heard;
+    /// The values of the sound engine's states that were set, in order.
+    std::vector<uint32_t> States;
 
 private:
     Emitter m_music;
@@ -279,7 +305,10 @@ TEST_F(PanoramaTest, AChangeOfStatePlaysTheOldStatesExitSoundsThenTheNewOnesEnte
     const auto audio = m_services->Register<IAudioService>(Make<HeardPanorama>()).CastTo<HeardPanorama>();
     OpenPanorama();
     const auto heard = [&] { return std::exchange(audio->Heard, {}); };
+    const auto states = [&] { return std::exchange(audio->States, {}); };
+    const auto stateOf = [](const Ref<CinematicAudioData>& audio) { return audio->AkStates.at(0)->ValueId; };
     EXPECT_THAT(heard(), ElementsAre("Play_Panorama_Ambience")) << "the empty node's";
+    EXPECT_THAT(states(), ElementsAre(stateOf(m_rule->EmptyAudio)));
 
     Station("Dominion", "fighter", 3);
     m_node->CurrentOrAdd<SpaceNodeSummaryData>()->MiningActive = true;
@@ -287,14 +316,54 @@ TEST_F(PanoramaTest, AChangeOfStatePlaysTheOldStatesExitSoundsThenTheNewOnesEnte
     m_panorama->EntityModified();
     EXPECT_EQ(m_panorama->PanoramaState(), PanoramaStates::Combat) << "a fight outweighs mining";
     EXPECT_THAT(heard(), ElementsAre("Play_Panorama_Ambience", "Play_Combat_Explosion"));
+    EXPECT_THAT(states(), ElementsAre(stateOf(m_rule->CombatAudio)));
 
     m_node->RemoveData<CombatRoundSummaryData>();
     m_panorama->EntityModified();
     EXPECT_EQ(m_panorama->PanoramaState(), PanoramaStates::Mining);
     EXPECT_THAT(heard(), ElementsAre("Play_Combat_Explosion", "Play_Panorama_Ambience"))
         << "the fight's exit before the mining's enter";
+    EXPECT_THAT(states(), ElementsAre(stateOf(m_rule->MiningAudio)));
     m_panorama->EntityModified();
     EXPECT_THAT(heard(), testing::IsEmpty()) << "no change, no sound";
+    EXPECT_THAT(states(), testing::IsEmpty());
+}
+
+// The cameras cut at the interval that the cinematics settings give the node's state, and each cut sets the ships of
+// the node out afresh: a fleet that changed without changing the state shows at the next cut.
+TEST_F(PanoramaTest, TheCamerasCutAtTheIntervalOfTheStateAndEachCutShowsTheShipsThereNow) {
+    auto constants = Make<EntityTemplate>("shared_constants");
+    auto settings = constants->AddData<ConstantsData>()->CombatCinematicSettings = Make<CombatCinematicSettingsData>();
+    settings->CameraCutTiming = {{PanoramaStates::Patrol, 1.0f}};
+    m_definitions->AddDefinition("shared_constants", constants);
+    m_services->Register<IDefinitionDatabase>(m_definitions);
+    m_services->Register<ISharedConstantsService>(Make<SharedConstantsService>(*m_services));
+    Station("Insurgency", "fighter", 3);
+    OpenPanorama();
+    ASSERT_EQ(m_panorama->PanoramaState(), PanoramaStates::Patrol);
+    ASSERT_EQ(ShownShips("fighter"), 3);
+
+    m_node->Current<FleetActivityDetailData>()->FactionUnitStatus[0]->UnitStatus[0]->TotalActiveCount = 2;
+    m_panorama->EntityModified();
+    EXPECT_EQ(ShownShips("fighter"), 3) << "the state is the same";
+    // The owner drives the timer once a frame.
+    const auto frames = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            StepFrames(1);
+            m_panorama->Update();
+        }
+    };
+    frames(45);
+    EXPECT_EQ(ShownShips("fighter"), 3) << "three quarters of the interval";
+    frames(30);
+    EXPECT_EQ(ShownShips("fighter"), 2);
+    EXPECT_TRUE(m_panorama->CamerasOn());
+    // A cut starts the interval again.
+    m_node->Current<FleetActivityDetailData>()->FactionUnitStatus[0]->UnitStatus[0]->TotalActiveCount = 1;
+    frames(30);
+    EXPECT_EQ(ShownShips("fighter"), 2);
+    frames(45);
+    EXPECT_EQ(ShownShips("fighter"), 1);
 }
 
 // The miners of an asteroid field mine its resource's number of the cinematics settings; off an asteroid field, or for
@@ -736,10 +805,36 @@ TEST_F(PanoramaTest, AMajorEventCutsToACombatCinematicAndBack) {
     ASSERT_TRUE(m_panorama->CombatCinematics());
     m_narrator->MajorEventTriggered.Add(Bind(m_panorama, &PanoramaCinematicsManager::NarratorServiceOnEventTriggered));
     EXPECT_EQ(PlayingTimeline(), "pano_combat");
+    const auto inPanorama = [](const Engine::Component& part) {
+        return part.GetSceneObject()->GetScene() == Scenes::Find("Panorama_Main");
+    };
+    const auto panoramaShips = [&] {
+        int shown = 0;
+        for (const auto& slot : Scenes::FindComponents<CinematicShipController>(Engine::Include::ActiveOnly))
+            shown += inPanorama(*slot) && slot->IsShowingShip();
+        return shown;
+    };
+    const auto panoramaCameraOn = [&] {
+        for (const auto& brain : Scenes::FindComponents<Engine::CameraBrain>(Engine::Include::Inactive)) {
+            if (inPanorama(*brain)) return brain->GetSceneObject()->GetComponent<Engine::Camera>()->Enabled();
+        }
+        return false;
+    };
+    Ref<CinematicCameraChooser> chooser;
+    for (const auto& each : Scenes::FindComponents<CinematicCameraChooser>(Engine::Include::Inactive))
+        if (inPanorama(*each)) chooser = each;
+    ASSERT_TRUE(chooser);
+    const auto shot = chooser->VirtualCamera();
+    EXPECT_GT(panoramaShips(), 0);
+    EXPECT_TRUE(panoramaCameraOn());
 
     m_narrator->Update();
     ASSERT_TRUE(StepUntil([] { return Scenes::Find("Combat_Strafe") != nullptr; }));
     ASSERT_TRUE(StepUntil([&] { return !m_panorama->CamerasOn(); }));
+    // The panorama lets its camera and its ships go while the cinematic plays, and picks its next shot.
+    EXPECT_FALSE(panoramaCameraOn());
+    EXPECT_EQ(panoramaShips(), 0);
+    EXPECT_NE(chooser->VirtualCamera(), shot);
     EXPECT_EQ(m_cinematics->SceneCountForCinematic("Combat_Strafe"), 1);
     EXPECT_GT(ShownShips("fighter"), 0);  // the event's ships, in the combat cinematic
 
@@ -765,6 +860,8 @@ TEST_F(PanoramaTest, AMajorEventCutsToACombatCinematicAndBack) {
     // The cinematic's timeline runs three seconds; then the panorama is back and the cinematic's scene goes.
     StepSeconds(2.5);
     EXPECT_TRUE(m_panorama->CamerasOn());
+    EXPECT_TRUE(panoramaCameraOn());
+    EXPECT_GT(panoramaShips(), 0);
     EXPECT_FALSE(m_panorama->CombatCinematics()->IsBusy());
     EXPECT_EQ(m_cinematics->SceneCountForCinematic("Combat_Strafe"), 0);
     StepFrames(3);

@@ -79,6 +79,32 @@ TEST_F(BuffTexts, ConditionsOfOneRecipientRepeatTheRowsAndConditionsWithoutTextC
     EXPECT_EQ(rows[0].ResourceStringId, "");
 }
 
+// An applier names the recipient whose rows its conditions qualify, from whichever entry of the buff it sits in; the
+// recipient keeps the active text of the entry that first named it.
+TEST_F(BuffTexts, ARecipientTakesTheConditionsOfAppliersInAnyEntryAndTheActiveTextOfTheFirst) {
+    m_localization->LocalizedTextTable().AddTable({
+        {"txt_active_condition_at_planet", " at a planet"},
+        {"txt_active_condition_at_asteroid", " at an asteroid field"},
+    });
+    auto buff = NewBuff();
+    Mods(*buff, BuffableEntityType::Player).PercentageBonuses.push_back(Modifier(Id::Damage, 0.1f));
+    auto& player = Entry(*buff, BuffableEntityType::Player);
+    player.ActiveConditions = {Condition(BuffConditionId::SubjectIsAtAsteroidWithResourceX)};
+    player.Appliers = {Applier(BuffableEntityType::Fleet, {Condition(BuffConditionId::SubjectIsABomber)})};
+    Mods(*buff).PercentageBonuses.push_back(Modifier(Id::Damage, 0.2f));
+    auto& fleet = Entry(*buff, BuffableEntityType::Fleet);
+    fleet.ActiveConditions = {Condition(BuffConditionId::SubjectIsAtPlanetX)};
+    fleet.Appliers = {Applier(BuffableEntityType::Fleet, {Condition(BuffConditionId::SubjectIsACapitalShip)})};
+
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (const auto& row : Rows(*buff)) rows.emplace_back(row.StatName.Str(), row.DisplayData->Description.Str());
+    // No applier names the player, so its row has no condition.
+    EXPECT_THAT(rows,
+                ElementsAre(std::pair("Damage", "10% damage for everyone"),
+                            std::pair("Bombers: Damage", "20% damage for Bombers at an asteroid field"),
+                            std::pair("Capital ships: Damage", "20% damage for Capital ships at an asteroid field")));
+}
+
 TEST_F(BuffTexts, EachConditionIsNamedByItsShipClassTemplateOrProgressTypeAndTheRestHaveNoText) {
     auto& fields = AddTemplate("res_credits")->AddData<UIDisplayData>()->UIDisplayFields;
     fields = Make<UIDisplayFieldsData>();

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "app/application_manager.h"
 #include "components/definitions/constants.h"
 #include "components/messages/commanders.h"
 #include "components/messages/fleets.h"
@@ -114,7 +115,11 @@ public:
         Answer(Format("redirect {0} {1}", fleet, node), answer);
     }
     void AddRedirectFleetActiveRequest(IServiceContext&, const EntityId&) override {}
-    void RecallFleet(IServiceContext&, const EntityId&, Action, RequestCallback, RequestCallback) override {}
+    void RecallFleet(IServiceContext&, const EntityId& fleet, Action answer, RequestCallback,
+                     RequestCallback) override {
+        Requests.push_back(Format("recall {0}", fleet));
+        Recalls.push_back(std::move(answer));
+    }
     void RushFleet(IServiceContext&, const EntityId&) override {}
     void DevRushFleet(IServiceContext&, const EntityId&) override {}
 
@@ -126,6 +131,8 @@ public:
     }
     FleetOperationsResultStatus Outcome = FleetOperationsResultStatus::Success;
     std::vector<String> Requests;
+    /// The answers of the recalls sent, kept unanswered.
+    std::vector<Action> Recalls;
 };
 
 /// Keeps the system capacity errors it is handed.
@@ -616,13 +623,117 @@ TEST_F(CommandersAndFleets, AStationedFleetCanBeGoneToButNotRushedAndAFleetWithN
     // A fleet of a rally opens the rally's details; one of no rally opens nothing.
     EXPECT_TRUE(RaiseAction(docked->ReferencedModel(), "ViewRallyDetails"));
     EXPECT_TRUE(m_navigation->Requests.empty());
+    auto gathering = Make<RallySummaryData>();
+    gathering->Phase = RallyPhase::Gathering;
+    AddEntity("rally-3", "", {gathering});
     auto rallying = Make<FleetSummaryData>();
     rallying->Rally = RuntimeEntityRef(EntityId("rally-3"));
     AddEntity("rallying", "", {rallying, stationed});
     auto joined = m_shared->GetEntityModelProxy<FleetModel>("Fleet", EntityId("rallying"));
+    EXPECT_TRUE(Flag(*joined->ReferencedModel(), "InRally"));
+    EXPECT_TRUE(Flag(*joined->ReferencedModel(), "InGatheringRally"));
+    EXPECT_FALSE(Flag(fleet, "InRally"));
     EXPECT_TRUE(RaiseAction(joined->ReferencedModel(), "ViewRallyDetails"));
     EXPECT_THAT(m_navigation->Requests, testing::ElementsAre("view_rally_details"));
     EXPECT_EQ(m_navigation->PropertyBlock()->GetProperty("SelectedRally")->AsString(), "rally-3");
+}
+
+// An own fleet can be recalled while its owner holds the recall's command points, no recall is queued and no request
+// for it is in flight; the button follows the points as they come and go, and spins while the recall is sent.
+TEST_F(CommandersAndFleets, ARecallNeedsItsCommandPointsNoQueuedRecallAndNoRequestInFlight) {
+    const auto fleets = m_services->Register<IFleetRequestsService>(Make<AnsweringFleetRequests>());
+    auto internals = Make<PlayerInternalUpdateData>();
+    internals->Inventory = RuntimeEntityRef(EntityId("inventory"));
+    Entities()->UpdateEntityData(*Entities()->GetEntity(EntityId("me")), {internals});
+    auto cost = Make<ItemWithAmountData>();
+    cost->Item = "command_points";
+    cost->Amount = 2;
+    m_travel->FleetRecallActionCost = {cost};
+    m_database->AddDefinition("command_points", Make<EntityTemplate>("command_points"));
+    const auto holding = [&](int64_t count) {
+        const auto inventory = m_services->GetProvider<IInventoryService>();
+        if (const auto held = Entities()->GetEntity(EntityId("points-stack"))) {
+            inventory->RemoveItem(held);
+            Entities()->QueueDestroy(held);
+            Entities()->Update();
+        }
+        auto stack = Make<ItemStackData>();
+        stack->InventoryId = RuntimeEntityRef(EntityId("inventory"));
+        stack->Count = count;
+        inventory->AddItem(AddEntity("points-stack", "command_points", {stack}));
+    };
+    holding(2);
+    const auto fleet = Slot("c-1", "f-1")->GetFleetModel();
+    auto& entity = *Entities()->GetEntity(EntityId("f-1"));
+    auto owned = Make<PlayerOwnershipData>();
+    owned->BelongsToLocalPlayer = true;
+    Entities()->UpdateEntityData(entity, {owned});
+    Entities()->Update();
+    const auto retreat = [&] { return fleet->TryGetOwnActionContext("Retreat")->Context(); };
+    ASSERT_EQ(retreat(), ActionContextValue::Valid);
+    EXPECT_TRUE(Flag(*fleet, "CanAffordRecallFleet"));
+
+    // The points alone, with no change of the fleet.
+    holding(1);
+    EXPECT_EQ(retreat(), ActionContextValue::Invalid);
+    EXPECT_FALSE(Flag(*fleet, "CanAffordRecallFleet"));
+    holding(2);
+    EXPECT_EQ(retreat(), ActionContextValue::Valid);
+    EXPECT_TRUE(Flag(*fleet, "CanAffordRecallFleet"));
+
+    EXPECT_TRUE(RaiseAction(fleet, "Retreat"));
+    EXPECT_THAT(fleets->Requests, testing::ElementsAre("recall f-1"));
+    EXPECT_EQ(retreat(), ActionContextValue::Spinning);
+    // The request's marker arrives before the answer, and keeps a second recall from being sent.
+    Entities()->UpdateEntityData(entity, {Make<ActiveRequestsData>()});
+    Entities()->Update();
+    EXPECT_EQ(retreat(), ActionContextValue::Invalid);
+    fleets->Recalls[0]();
+    EXPECT_EQ(retreat(), ActionContextValue::Invalid);
+    // Then the recall is queued: the fleet is on its way home and cannot be recalled again.
+    auto recalled = Make<FleetActivitySummaryData>();
+    recalled->QueuedOrder = FleetOrder::Recalled;
+    Entities()->UpdateEntityData(entity, {recalled}, {DataTypeMap<ActiveRequestsData>::TypeId()});
+    Entities()->Update();
+    EXPECT_EQ(retreat(), ActionContextValue::Invalid);
+    EXPECT_EQ(fleet->Status(), "txt_returning_home");
+    recalled = Make<FleetActivitySummaryData>();
+    Entities()->UpdateEntityData(entity, {recalled});
+    Entities()->Update();
+    EXPECT_EQ(retreat(), ActionContextValue::Valid);
+}
+
+// While a fleet mines, each frame estimates what it holds against its cargo, and whether the cargo is full stays as it
+// was; once it stops, its cargo record says what it holds and, at the next frame, whether that fills it.
+TEST_F(CommandersAndFleets, EachFrameEstimatesAMinersCargoAndOnlyAFleetThatStoppedMiningIsFull) {
+    if (!ApplicationManager::Instance()) ApplicationManager::InitializeOnLoadBeforeScene();
+    m_services->Register<IApplicationManager>(ApplicationManager::Instance());
+    auto mining = Make<MiningActivityDetailData>();
+    mining->EndTime = 200'000;
+    mining->EndAmount = 100;
+    auto cargo = Make<CargoData>();
+    cargo->Capacity = 200;
+    cargo->Current = 200;
+    const auto entity = AddEntity("miner", "", {Make<FleetSummaryData>(), Make<FleetUnitStacksData>(), mining, cargo});
+    const auto proxy = m_shared->GetEntityModelProxy<FleetModel>("Fleet", EntityId("miner"));
+    auto& fleet = *proxy->TryCastReferencedModel<FleetModel>();
+    const auto number = [&](std::string_view key) { return fleet.TryGetModel<PrimitiveModel>(key)->AsLong(); };
+    EXPECT_TRUE(Flag(fleet, "IsMining"));
+    EXPECT_EQ(number("TimeToFill"), 200'000);
+    EXPECT_EQ(number("Capacity"), 200);
+    StepFrames(2);  // The frame loop's own first frame, then the model's.
+    // Half-way through its time at the clock's 100000: half of the 100 it will have mined.
+    EXPECT_EQ(number("Resources"), 50);
+    EXPECT_FLOAT_EQ(fleet.TryGetModel<FloatModel>("CapacityUsed")->Get(), 0.25f);
+    EXPECT_FALSE(Flag(fleet, "IsCargoFull")) << "not while mining";
+
+    Entities()->UpdateEntityData(*entity, {}, {DataTypeMap<MiningActivityDetailData>::TypeId()});
+    Entities()->Update();
+    EXPECT_FALSE(Flag(fleet, "IsMining"));
+    EXPECT_EQ(number("TimeToFill"), 0);
+    EXPECT_EQ(number("Resources"), 200);
+    StepFrames(1);
+    EXPECT_TRUE(Flag(fleet, "IsCargoFull"));
 }
 
 TEST_F(CommandersAndFleets, AFleetIsSentOrRedirectedOnlyFromItsStationAwayFromItAndWithNoOrderPending) {

@@ -5,9 +5,11 @@
 #include "components/definitions/tasks.h"
 #include "components/enums.h"
 #include "components/messages/conflicts.h"
+#include "components/messages/fleets.h"
 #include "components/messages/mail.h"
 #include "components/messages/players.h"
 #include "components/messages/sectors.h"
+#include "components/runtime/fleet_data.h"
 #include "contracts/services/i_shared_model_service.h"
 #include "contracts/services/i_transition_coordinator_service.h"
 #include "contracts/ui/i_ui_panel_service.h"
@@ -588,6 +590,32 @@ TEST_F(UiServicesTest, AnEntityHasItsModelsWhileAnyWidgetRefersToIt) {
     EXPECT_FALSE(Providers->TryGetModel<EntityModel>(key));
     EXPECT_FALSE(collection->TryGetModel<ModelBase>("home"));
     EXPECT_THROW(service->RemoveEntityId(id), InvalidOperationError);
+    shared->Reset();
+}
+
+// A fleet has its "Fleet" under its id; a fleet group its "FleetGroup" only once both of its summaries are there.
+TEST_F(UiServicesTest, AFleetHasItsModelAndAFleetGroupOnlyWithBothItsSummaries) {
+    for (const char* model : {"FleetModel", "FleetGroupModel"})
+        ModelFactories<>::Add(model,
+                              [](IServiceContext& services, String name) { return Make<EntityModel>(services, name); });
+    const auto shared = Services->Register<ISharedModelService>(Make<SharedModelService>(nullptr, *Services));
+    const auto service = Make<EntitySpecificUiDataProviderService>(*Services);
+    Entities()->CreateEntity(EntityId("fleet"))->AddData<FleetSummaryData>();
+    const auto summary = Make<FleetGroupSummaryData>();
+    Entities()->CreateEntity(EntityId("group"), nullptr, {summary, Make<FleetGroupDisplayedSummaryData>(*summary)});
+    Entities()->CreateEntity(EntityId("displayed"), nullptr, {Make<FleetGroupDisplayedSummaryData>(*summary)});
+    Entities()->CreateEntity(EntityId("summed"), nullptr, {Make<FleetGroupSummaryData>()});
+    const std::vector<std::pair<const char*, std::vector<const char*>>> cases{
+        {"fleet", {"Fleet"}}, {"group", {"FleetGroup"}}, {"displayed", {}}, {"summed", {}}};
+    for (const auto& [id, expected] : cases) {
+        service->AddEntityId(EntityId(id));
+        for (const char* name : {"Fleet", "FleetGroup"}) {
+            const bool has = std::ranges::find(expected, std::string_view(name)) != expected.end();
+            EXPECT_EQ(Providers->TryGetModel<EntityModel>(Key(fmt::format("{}.{}", id, name))) != nullptr, has)
+                << id << " " << name;
+        }
+        service->RemoveEntityId(EntityId(id));
+    }
     shared->Reset();
 }
 

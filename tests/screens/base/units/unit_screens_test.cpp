@@ -269,6 +269,47 @@ TEST_F(UnitScreens, TheOrderLimitIsTheLargerOfWhatResourcesAndCrystalsBuyWithinT
     Provider->Dispose();
 }
 
+TEST_F(UnitScreens, ShipsInTrainingTakeTheirRoomAtTheNextCostChangeAndAShortPurseIsOfferedCrystalsBeforeAsking) {
+    const auto log = Make<NoticesAndOffers>();
+    Services->Register<ILocalPushNotificationService>(log);
+    Services->Register<IGetMoreService>(log);
+    Services->Register<IUserPreferenceService>(Make<DummyUserPreferenceService>());
+    Own("credits", 6000);  // 100 fighters, in 50 units of room
+    Shipyard("yard_2", 2);
+    const auto training = OpenTraining();
+    const auto panel = training->BuildShips();
+    EXPECT_EQ(LongAt(*panel, "NumTrainable"), 50);
+    // Seven fighters still to come in the first yard hold seven units; the limit follows at the next change of a cost.
+    Training("yard_1", "fighter", 7, 10);
+    EXPECT_EQ(LongAt(*panel, "NumTrainable"), 50) << "a change of room alone";
+    Own("credits", 5940);
+    EXPECT_EQ(LongAt(*panel, "NumTrainable"), 43);
+
+    const auto key = UIDataKey::CreateDataKey("UnitTraining.BuildShips").value();
+    panel->UpdateCount(2);
+    Own("crystals", 1);
+    EXPECT_TRUE(Provider->HandleDataAction(key, "Instant"));
+    EXPECT_EQ(log->Offers, std::vector<std::string>{"crystals 2"});
+    EXPECT_EQ(Popups->Open.Count(), 0);
+    EXPECT_TRUE(Buildings->Trained.empty());
+    Own("crystals", 5);
+    EXPECT_TRUE(Provider->HandleDataAction(key, "Instant"));
+    ASSERT_EQ(Popups->Open.Count(), 1);
+    EXPECT_TRUE(Buildings->Trained.empty()) << "not before the player agrees";
+    Popups->Press(0);
+    EXPECT_EQ(Buildings->Trained, std::vector<std::string>{"yard_2 fighter x2 now"});
+    EXPECT_FALSE(training->TryGetModel<BoolModel>("ShowBuildShip")->AsBool());
+    EXPECT_EQ(panel->CurrentCount(), 1);
+
+    // No ship: nothing to count, cost or order.
+    panel->SetUnit("");
+    EXPECT_EQ(LongAt(*panel, "NumTrainable"), 0);
+    EXPECT_EQ(panel->CurrentCount(), 0);
+    EXPECT_EQ(panel->TryGetModel<ListModelCollection>("Cost")->Count(), 0);
+    EXPECT_EQ(LongAt(*panel, "RushCost"), 0);
+    Provider->Dispose();
+}
+
 // A ship's lock follows its requirements as they change: on its row, and on the screen with its reason while it is
 // the chosen ship.
 TEST_F(UnitScreens, AShipsLockFollowsItsRequirementsOnItsRowAndOnTheScreenWhileChosen) {
