@@ -13,6 +13,7 @@
 #include "components/runtime/player_data.h"
 #include "core/format.h"
 #include "definitions/definition_database.h"
+#include "definitions/i_faction_config.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/entity/entity_template.h"
 #include "foundation/property_block.h"
@@ -435,7 +436,30 @@ TEST_F(AllianceScreens, GovernorshipsShowTheLastOfTheHighestKind) {
         EXPECT_EQ(Flag(*alliance, "IsPlanetGovernor"), planet) << testing::PrintToString(kinds.size());
         EXPECT_EQ(Flag(*alliance, "IsSectorGovernor"), sector);
         EXPECT_EQ(Flag(*alliance, "IsFactionLeader"), faction);
+        // Without the details, which name the faction whose titles it takes, the governorship shows no text.
+        EXPECT_EQ(Text(*alliance, "Governorship.Type"), "");
     }
+
+    // With them, a faction's leader shows the faction's title of its leader and the faction's name.
+    auto summary = Summary("gov", "GOVR", "boss");
+    for (const auto kind : {Sector, Faction}) {
+        auto governorship = Make<GovernorshipData>();
+        governorship->GovernorshipType = kind;
+        summary->Governorships.push_back(governorship);
+    }
+    auto details = Make<AllianceDetailsData>();
+    details->Id = "gov";
+    details->DisplayName = "GOVR";
+    details->Faction = "Dominion";
+    const auto alliance = Shared("gov");
+    alliance->SetAllianceDetailsData(details);
+    alliance->SetAllianceSummaryData(summary);
+    const auto dominion = m_services->GetProvider<IFactionConfigProviderService>()->GetFactionConfig("Dominion");
+    ASSERT_FALSE(dominion->GetPlayerTitleDisplayName(PlayerTitleType::FactionLeader).IsNullOrEmpty());
+    EXPECT_EQ(Text(*alliance, "Governorship.Type"), "Faction");
+    EXPECT_EQ(Text(*alliance, "Governorship.Title"),
+              dominion->GetPlayerTitleDisplayName(PlayerTitleType::FactionLeader));
+    EXPECT_EQ(Text(*alliance, "Governorship.Entity"), dominion->DisplayData()->UIDisplayFields->DisplayName);
 }
 
 TEST_F(AllianceScreens, SupportRulesFollowTheTreeTheSettingsAndThePledgeTarget) {
@@ -472,6 +496,25 @@ TEST_F(AllianceScreens, SupportRulesFollowTheTreeTheSettingsAndThePledgeTarget) 
     // A player who does not lead sees no support offered.
     SetLocalPlayer("E", false);
     EXPECT_FALSE(Flag(*find("D"), "CanReceiveDirectSupport"));
+}
+
+// An alliance goes by its own call sign until the tree of its coalition has come; then by the coalition's first.
+TEST_F(AllianceScreens, AnAllianceIsNamedAfterItsCoalitionOnceItsTreeHasCome) {
+    AddTexts(*m_services, {{"txt_alliance_label", "Alliance"},
+                           {"txt_alliance_name_in_place", "[{0}]"},
+                           {"txt_alliance_call_sign_and_alliance_name", "[{0}] {1}"},
+                           {"txt_coalition_and_alliance_callsign_format", "<{0}> [{1}]"},
+                           {"txt_coalition_and_alliance_callsign_plus_alliance_name_format", "<{0}> [{1}] {2}"}});
+    const auto b = Shared("B");
+    b->SetAllianceSummaryData(Summary("B", "BRAV", "boss"));
+    EXPECT_EQ(b->CoalitionAndAllianceName(), "[BRAV]");
+    EXPECT_EQ(Text(*b, "CoalitionAndAllianceName"), "[BRAV] Alliance");
+    b->CreateCoalitionModel();
+    b->FetchCoalitionDetailsIfNeeded(nullptr, true);
+    m_requests->Take("Tree").Answer(Tree({"A", {{"B", {}}}}));
+    EXPECT_EQ(Text(*b, "CoalitionAndAllianceTag"), "<A name> [BRAV]");
+    EXPECT_EQ(Text(*b, "CoalitionAndAllianceName"), "<A name> [BRAV] Alliance");
+    EXPECT_EQ(b->CoalitionAndAllianceName(), "<A name> [BRAV]") << "the call sign, not the name with its label";
 }
 
 // The settings allow 4 vassals an alliance and 3 tiers a coalition. The player leads E.
