@@ -192,13 +192,18 @@ public:
                                     const std::vector<Ref<CoalitionTreeResponseData>>&) override {}
 };
 
+/// Keeps each request for a player's summary, to be answered by the test.
 class SilentPlayers final : public IRemotePlayerInfoService {
 public:
-    void RequestSummary(const String&, SummaryCallback) override {}
+    void RequestSummary(const String& playerId, SummaryCallback callback) override {
+        Asked.emplace_back(playerId, std::move(callback));
+    }
     void GetBraskIdsFromPersonaIds(const std::vector<String>&, PlayersCallback) override {}
     void GetBraskIdsByPersonaIds(const std::vector<String>&, PlayersByPersonaCallback) override {}
     void RequestMetricsSummary(const String&, MetricsCallback) override {}
     void RequestPersonaIdFromPlayerId(const String&, Delegate<void(const String&)>) override {}
+
+    std::vector<std::pair<String, SummaryCallback>> Asked;
 };
 
 /// Keeps what each error said.
@@ -251,7 +256,7 @@ protected:
         RegisterStarterServices(*m_services, m_database);
         m_services->Register<ISharedConstantsService>(Make<SharedConstantsService>(*m_services));
         m_services->Register<ILocalPlayerService>(Make<LocalPlayerService>(*m_services))->SetLocalPlayerId(m_me);
-        m_services->Register<IRemotePlayerInfoService>(Make<SilentPlayers>());
+        m_services->Register<IRemotePlayerInfoService>(m_players);
         m_services->Register<IAllianceRequestsService>(m_requests);
         m_services->Register<IUIPopupService>(m_popups);
         m_services->Register<IUIActionRegistry>(m_registry);
@@ -301,6 +306,7 @@ protected:
     Ref<ServiceContext> m_services = Make<ServiceContext>();
     Ref<DefinitionDatabase> m_database = Make<DefinitionDatabase>();
     Ref<PendingAllianceRequests> m_requests = Make<PendingAllianceRequests>();
+    Ref<SilentPlayers> m_players = Make<SilentPlayers>();
     Ref<RecordingPopups> m_popups = Make<RecordingPopups>();
     Ref<UIActionRegistry> m_registry = Make<UIActionRegistry>();
     Ref<SharedModelService> m_shared = Make<SharedModelService>(nullptr, *m_services);
@@ -496,6 +502,43 @@ TEST_F(AllianceScreens, SupportRulesFollowTheTreeTheSettingsAndThePledgeTarget) 
     // A player who does not lead sees no support offered.
     SetLocalPlayer("E", false);
     EXPECT_FALSE(Flag(*find("D"), "CanReceiveDirectSupport"));
+}
+
+// The leader's name comes from the leader's summary: taken from the store when the leader is there, asked for once
+// when not, and asked for again when the alliance names another leader.
+TEST_F(AllianceScreens, TheLeaderIsNamedFromTheStoreOrFromTheOneRequestForTheirSummary) {
+    auto known = Make<PlayerSummaryContentsData>();
+    known->DisplayName = "Boss";
+    auto component = Make<PlayerSummaryComponent>();
+    component->Contents = known;
+    m_services->EntityManager()->CreateEntity(EntityId("boss"), nullptr, {component});
+    m_services->EntityManager()->Update();
+    const auto here = Shared("here");
+    here->SetAllianceSummaryData(Summary("here", "HERE", "boss"));
+    EXPECT_EQ(Text(*here, "LeaderName"), "Boss");
+    EXPECT_THAT(m_players->Asked, testing::IsEmpty()) << "the leader in the store is not asked for";
+
+    // The leader's own player model asks for the same summary: every request asks for the leader.
+    const auto asked = [&] {
+        std::set<std::string> ids;
+        for (const auto& [id, callback] : m_players->Asked) ids.insert(id.Str());
+        return ids;
+    };
+    const auto away = Shared("away");
+    away->SetAllianceSummaryData(Summary("away", "AWAY", "far"));
+    EXPECT_THAT(asked(), testing::ElementsAre("far")) << "a summary that names its leader asks for the leader at once";
+    const size_t requests = m_players->Asked.size();
+    away->FetchLeaderDetailsIfNeeded(true);
+    EXPECT_EQ(m_players->Asked.size(), requests) << "one request in flight, even when forced";
+    auto far = Make<PlayerSummaryContentsData>();
+    far->DisplayName = "Far";
+    for (const auto& [id, callback] : std::exchange(m_players->Asked, {})) callback(id, far);
+    EXPECT_EQ(Text(*away, "LeaderName"), "Far");
+    away->FetchLeaderDetailsIfNeeded(false);
+    EXPECT_THAT(m_players->Asked, testing::IsEmpty()) << "fresh";
+
+    away->SetAllianceSummaryData(Summary("away", "AWAY", "next"));
+    EXPECT_THAT(asked(), testing::Contains("next")) << "a new leader is asked for at once";
 }
 
 // An alliance goes by its own call sign until the tree of its coalition has come; then by the coalition's first.
