@@ -255,6 +255,30 @@ TEST_F(StoreScenario, BuyingSeveralItemsSpendsTheCurrencyOnce) {
     const auto entry = Store()->GetItemByName("con_rush_1m");
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->GetAmountOwned(), 3) << "the owned entry follows the inventory";
+
+    // Opened from the HUD, the store serves no timer for the speed-ups to shorten: a use is refused before anything is
+    // sent, with the reason, and the menu of how many does not open.
+    const auto uses = [&] {
+        return std::ranges::count_if(m_server.Requests(),
+                                     [](const auto& request) { return request.Path() == "/player/useConsumable"; });
+    };
+    const auto usesBefore = uses();
+    Step(30);
+    Services().GetProvider<IUIActionRegistry>()->TriggerAction("UseItem", {Value(String("*")), Value(entry)});
+    const auto text = [](const char* part) {
+        const auto label = Engine::SceneObject::Find(std::string("GenericMessageBox_Styled(Clone)/") + part);
+        return label && label->ActiveInHierarchy() ? label->GetComponent<Engine::CanvasText>()->Text().Str()
+                                                   : std::string();
+    };
+    ASSERT_TRUE(Await([&] { return text("Title") == "Cannot use item"; })) << text("Title") << Log();
+    EXPECT_EQ(text("Message"), "This item can't be used here.");
+    Step(10);
+    SaveScreenshot("store_cannot_use");
+    EXPECT_TRUE(IsIn("global", "Inventory Store")) << StateOf("global").Str();
+    EXPECT_EQ(Services().GetProvider<IUIActionRegistry>()->GetActionContext("UseItem")->Context(),
+              ActionContextValue::Valid);
+    EXPECT_EQ(uses(), usesBefore) << "nothing is sent";
+    EXPECT_EQ(Held("con_rush_1m"), 3);
 }
 
 // An item the player cannot pay for even once is not offered for sale: the store says so and buys nothing.
@@ -388,6 +412,26 @@ TEST_F(StoreScenario, TheScriptsUseOfTheChosenItemSpendsOneAtOnce) {
     EXPECT_TRUE(IsIn("global", "Inventory Store")) << StateOf("global").Str();
     Step(30);
     EXPECT_EQ(Held("con_supply_crate"), crates - 1);
+
+    // The server has taken the last crate before the client heard of it: the use it refuses says why, and Use is
+    // offered again.
+    const std::string player = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().Id().Str();
+    m_server.Invoke([&] {
+        MessageBuffers unsent;
+        MessageTypeList types;
+        m_server.Game().Live().FindPlayer(player)->Inventory->RemoveItem("con_supply_crate", crates - 1, unsent, types);
+    });
+    Store()->UseSelectedItem();
+    const auto text = [](const char* part) {
+        const auto label = Engine::SceneObject::Find(std::string("GenericMessageBox_Styled(Clone)/") + part);
+        return label && label->ActiveInHierarchy() ? label->GetComponent<Engine::CanvasText>()->Text().Str()
+                                                   : std::string();
+    };
+    ASSERT_TRUE(Await([&] { return text("Message") == "You don't have this item any more."; }))
+        << text("Message") << Log();
+    EXPECT_EQ(text("Title"), "Cannot use item");
+    EXPECT_EQ(Services().GetProvider<IUIActionRegistry>()->GetActionContext("UseItem")->Context(),
+              ActionContextValue::Valid);
 }
 
 // Opened to choose its first item, the store chooses the item it was opened for, which it lists first; with nothing
