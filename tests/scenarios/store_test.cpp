@@ -651,6 +651,27 @@ TEST_F(StoreScenario, NothingOffSaleOrWithoutAPriceIsListedAndWithoutItsSeenSett
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
+// A store item shown only past a requirement is left out until the requirement is met, and joins the open list then.
+TEST_F(StoreScenario, AnItemShownOnlyPastARequirementJoinsTheOpenListOnceItIsMet) {
+    EnterTheGame();
+    auto element = Make<UITagElementData>();
+    element->Key = "req_headquarters_2";
+    element->Type = UITagType::VisibilityRequirement;
+    auto tags =
+        Services().GetProvider<IDefinitionDatabase>()->TryGetDefinition("store_faction_rally")->AddData<UITagData>();
+    tags->UICustomTags = Make<UICustomTagsData>();
+    tags->UICustomTags->TagElements = {element};
+    OpenStore();
+    ASSERT_TRUE(Await([] { return Store() && Store()->GetItemByName("con_relocate_base"); })) << Log();
+    EXPECT_FALSE(Store()->GetItemByName("con_faction_rally")) << "below headquarters level 2";
+    SelectEntry("con_relocate_base");
+    ASSERT_NO_FATAL_FAILURE(RaiseHeadquartersOnServer(2));
+    EXPECT_TRUE(Await([] { return Store()->GetItemByName("con_faction_rally") != nullptr; })) << Log();
+    ASSERT_TRUE(Store()->SelectedItem()) << "the selection is kept across the new list";
+    EXPECT_EQ(Store()->SelectedItem()->Name(), "con_relocate_base");
+    EXPECT_TRUE(Model<BoolModel>("InventoryStore.HasSelection")->AsBool());
+}
+
 TEST_F(StoreScenario, AGiftRefusedAfterTheScreenClosedStillShowsItsPopup) {
     EnterTheGame();
     const auto& navigation = Services().GetProvider<INavigationService>();
