@@ -672,6 +672,36 @@ TEST_F(StoreScenario, AnItemShownOnlyPastARequirementJoinsTheOpenListOnceItIsMet
     EXPECT_TRUE(Model<BoolModel>("InventoryStore.HasSelection")->AsBool());
 }
 
+// A store item marked as an offer is listed while its offer runs, and opens the offer rather than being chosen.
+TEST_F(StoreScenario, AnOfferListedInTheStoreOpensTheOfferWhenTapped) {
+    EnterTheGame();
+    auto element = Make<UITagElementData>();
+    element->Key = "offer";
+    element->Type = UITagType::Flag;
+    auto tags = Services()
+                    .GetProvider<IDefinitionDatabase>()
+                    ->TryGetDefinition("offer_quartermaster_crate")
+                    ->AddData<UITagData>();
+    tags->UICustomTags = Make<UICustomTagsData>();
+    tags->UICustomTags->TagElements = {element};
+    OpenStore();
+    ASSERT_TRUE(Await([] { return Store() && Store()->GetItemByName("con_relocate_base"); })) << Log();
+    EXPECT_FALSE(Store()->GetItemByName("offer_quartermaster_crate")) << "no offer runs below headquarters level 2";
+    TapThrough("InventoryMenu/Header/CloseButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); }));
+
+    ASSERT_NO_FATAL_FAILURE(RaiseHeadquartersOnServer(2));
+    ASSERT_TRUE(AwaitWidget("Hud/Menus/Offers/HudButton_Offers")) << "the engine's offer" << Log();
+    OpenStore();
+    ASSERT_TRUE(Await([] { return Store() && Store()->GetItemByName("offer_quartermaster_crate"); })) << Log();
+    SelectEntry("offer_quartermaster_crate");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Offers Menu"); })) << StateOf("global") << Log();
+    EXPECT_TRUE(Await([] {
+        const auto name = Engine::SceneObject::Find("OffersMenu/Card/Offer/Name");
+        return name && name->GetComponent<Engine::CanvasText>()->Text() == "Quartermaster's Crate";
+    })) << "the offer of the entry";
+}
+
 TEST_F(StoreScenario, AGiftRefusedAfterTheScreenClosedStillShowsItsPopup) {
     EnterTheGame();
     const auto& navigation = Services().GetProvider<INavigationService>();
