@@ -121,6 +121,7 @@ TEST_F(ResourceGifting, TwoResourcesShareTheLimitAndTheTaxIsTruncatedForEach) {
     const auto credits = Stack(*screen, 0), ferralloy = Stack(*screen, 1);
     auto& resources = *screen->TryGetModel<ResourceGiftingUnitModel>("AssignedResources");
     EXPECT_EQ(Context(resources, "SendResources"), ActionContextValue::Invalid) << "nothing on the sliders";
+    EXPECT_EQ(Context(*ferralloy, "RemoveFromGift"), ActionContextValue::Invalid) << "nothing to take back";
     EXPECT_EQ(Long(*screen, "TaxPercent"), 10);
     EXPECT_EQ(credits->Amounts()->Max->AsLong(), 800);
     EXPECT_EQ(ferralloy->Amounts()->Max->AsLong(), 500);
@@ -162,6 +163,7 @@ TEST_F(ResourceGifting, TwoResourcesShareTheLimitAndTheTaxIsTruncatedForEach) {
     Step(*screen, 1, "RemoveFromGift");
     EXPECT_EQ(ferralloy->Amounts()->AsInt(), 199);
     EXPECT_EQ(Context(*ferralloy, "AddToGift"), ActionContextValue::Valid);
+    EXPECT_EQ(Context(*ferralloy, "RemoveFromGift"), ActionContextValue::Valid);
 
     // 7 at a tax of 0.15 is 1.05, of which the tax takes 1.
     m_settings->ResourceGiftTax = 0.15f;
