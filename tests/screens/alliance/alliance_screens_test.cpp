@@ -541,6 +541,48 @@ TEST_F(AllianceScreens, TheLeaderIsNamedFromTheStoreOrFromTheOneRequestForTheirS
     EXPECT_THAT(asked(), testing::Contains("next")) << "a new leader is asked for at once";
 }
 
+// Every summary pushed asks again, whatever their freshness, for the tree of the alliance's coalition once its node is
+// made and for the applications of the player's own alliance; an alliance that leaves its coalition lets its tree go.
+// The details say whether the alliance and its coalition take applications.
+TEST_F(AllianceScreens, ASummaryPushedAsksAgainForTheCoalitionAndTheOwnApplications) {
+    const auto own = Shared("ally");
+    auto summary = Summary("ally", "ALLY");
+    summary->CoalitionId = RuntimeEntityRef(EntityId("A"));
+    own->SetAllianceSummaryData(summary);
+    ASSERT_EQ(m_requests->Count("Applications"), 1) << "the player's own alliance";
+    EXPECT_EQ(m_requests->Count("Tree"), 0) << "no coalition node yet";
+    EXPECT_EQ(Text(*own, "CoalitionID"), "A");
+    m_requests->Take("Applications").Answer(Make<AllianceMembershipApplicationsViewData>());
+    own->CreateCoalitionModel();
+    own->SetAllianceSummaryData(summary);
+    EXPECT_EQ(m_requests->Count("Applications"), 1) << "fresh, and asked again all the same";
+    ASSERT_EQ(m_requests->Count("Tree"), 1);
+    m_requests->Take("Tree").Answer(Tree({"A", {{"ally", {}}}}));
+    EXPECT_TRUE(own->CoalitionModel()->NodeData());
+
+    auto left = Summary("ally", "ALLY");
+    own->SetAllianceSummaryData(left);
+    EXPECT_EQ(m_requests->Count("Tree"), 0) << "no coalition to ask for";
+    EXPECT_EQ(Text(*own, "CoalitionID"), "");
+    EXPECT_FALSE(own->CoalitionModel()->NodeData());
+
+    const auto other = Shared("other");
+    other->SetAllianceSummaryData(Summary("other", "OTHR", "boss"));
+    EXPECT_EQ(m_requests->Count("Applications"), 1) << "another alliance's applications are not asked for";
+    auto details = Make<AllianceDetailsData>();
+    details->Id = "other";
+    details->DisplayName = "OTHR";
+    for (const auto status : {AllianceMembershipStatus::Closed, AllianceMembershipStatus::Open}) {
+        details->AllianceMembershipStatus = status;
+        details->CoalitionMembershipStatus = status == AllianceMembershipStatus::Closed
+                                                 ? CoalitionMembershipStatus::Open
+                                                 : CoalitionMembershipStatus::Closed;
+        other->SetAllianceDetailsData(details);
+        EXPECT_EQ(Flag(*other, "IsClosed"), status == AllianceMembershipStatus::Closed);
+        EXPECT_EQ(Flag(*other, "IsCoalitionMembershipClosed"), status != AllianceMembershipStatus::Closed);
+    }
+}
+
 // An alliance goes by its own call sign until the tree of its coalition has come; then by the coalition's first.
 TEST_F(AllianceScreens, AnAllianceIsNamedAfterItsCoalitionOnceItsTreeHasCome) {
     AddTexts(*m_services, {{"txt_alliance_label", "Alliance"},
