@@ -583,6 +583,31 @@ TEST_F(AllianceScreens, ASummaryPushedAsksAgainForTheCoalitionAndTheOwnApplicati
     }
 }
 
+// An alliance's home is named by the display names of its sector's and planet's templates; one without a template
+// shows nothing.
+TEST_F(AllianceScreens, AnAlliancesHomeIsNamedByItsTemplates) {
+    const auto named = [&](const char* name, const char* shown) {
+        auto definition = Make<EntityTemplate>(name);
+        definition->AddData<UIDisplayData>()->UIDisplayFields = Make<UIDisplayFieldsData>();
+        definition->Current<UIDisplayData>()->UIDisplayFields->DisplayName = shown;
+        m_database->AddDefinition(name, definition);
+    };
+    named("sec_home", "txt_sec_home");
+    named("pln_home", "txt_pln_home");
+    const auto alliance = Shared("other");
+    for (const auto& [sector, node, sectorShown, nodeShown] :
+         std::vector<std::tuple<const char*, const char*, const char*, const char*>>{
+             {"sec_home", "pln_home", "txt_sec_home", "txt_pln_home"}, {"sec_gone", "", "", ""}}) {
+        auto summary = Summary("other", "OTHR", "boss");
+        summary->AllianceHome = Make<SpaceNodeLocationData>();
+        summary->AllianceHome->SectorTemplate = sector;
+        summary->AllianceHome->SpaceNodeTemplate = node;
+        alliance->SetAllianceSummaryData(summary);
+        EXPECT_EQ(Text(*alliance, "HomeSector"), sectorShown) << sector;
+        EXPECT_EQ(Text(*alliance, "HomePoi"), nodeShown) << node;
+    }
+}
+
 // An alliance goes by its own call sign until the tree of its coalition has come; then by the coalition's first.
 TEST_F(AllianceScreens, AnAllianceIsNamedAfterItsCoalitionOnceItsTreeHasCome) {
     AddTexts(*m_services, {{"txt_alliance_label", "Alliance"},
