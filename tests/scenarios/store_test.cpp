@@ -457,6 +457,54 @@ TEST_F(StoreScenario, TheStoreChoosesItsFirstItemOnlyWhenThatIsMarked) {
     EXPECT_EQ(Store()->SelectedItem()->Name(), "con_relocate_base");
 }
 
+// Opened to choose the first owned of the items it marks, the store chooses the first of them that the player owns,
+// however the list is sorted, or, when the player owns none of them, the first of them.
+TEST_F(StoreScenario, TheStoreChoosesTheFirstOwnedOfTheMarkedItemsOrElseTheFirstMarked) {
+    EnterTheGame();
+    auto byCost = Make<InventoryStoreSortComparisonData>();
+    byCost->Type = InventoryStoreSortComparisonData::TypeEnum::Cost;
+    Services()
+        .GetProvider<IDefinitionDatabase>()
+        ->FindData<InventoryStoreConfigDefinitionData>(InventoryStoreDataProvider::CONFIG_TEMPLATE_NAME)
+        ->SortCriteria = {byCost};
+    const auto navigation = Services().GetProvider<INavigationService>();
+    const auto open = [&] {
+        auto intent = Make<InventoryStoreData>();
+        intent->Category = "category_time";
+        intent->Providers = {"category_time"};
+        intent->InitialItemSelectionBehaviour = InitialItemSelectionBehaviour::FirstOwnedOrFirstUnowned;
+        navigation->PropertyBlock()->SetProperty("StoreData", intent);
+        navigation->HandleNavigationRequest("open_inventory");
+        ASSERT_TRUE(Await([] { return IsIn("global", "Inventory Store") && Store(); })) << StateOf("global") << Log();
+        ASSERT_TRUE(Await([] { return Store()->GetItemByName("con_rush_1m") != nullptr; })) << Log();
+    };
+    const auto owned = [] {
+        std::vector<std::string> names;
+        for (int i = 0; i < Store()->ItemList()->Count(); ++i) {
+            const auto entry = Store()->ItemList()->Item(i).As<InventoryStoreItemModel>();
+            if (entry->IsOwned()) names.push_back(entry->Name().Str());
+        }
+        return names;
+    };
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_THAT(owned(), testing::IsEmpty()) << "a new player holds no speed-up";
+    ASSERT_TRUE(Store()->SelectedItem());
+    EXPECT_EQ(Store()->SelectedItem().Get(), Store()->ItemList()->Item(0).Get()) << "the first marked";
+    EXPECT_EQ(Store()->SelectedItem()->Name(), "con_rush_1m") << "the cheapest";
+    TapThrough("InventoryMenu/Header/CloseButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); }));
+
+    const std::string player = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().Id().Str();
+    m_server.Invoke(
+        [&] { DevServer::DebugOrders(m_server.Game().Live(), player).GrantItem(String("con_rush_1h"), 1); });
+    ASSERT_TRUE(Await([] { return Held("con_rush_1h") == 1; })) << Log();
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_THAT(owned(), testing::ElementsAre("con_rush_1h"));
+    EXPECT_EQ(Store()->ItemList()->Item(0).As<InventoryStoreItemModel>()->Name(), "con_rush_1m");
+    ASSERT_TRUE(Store()->SelectedItem());
+    EXPECT_EQ(Store()->SelectedItem()->Name(), "con_rush_1h") << "the first owned, after a cheaper one";
+}
+
 // A use that went on to another screen comes back to the store with what the store was opened for: the store opens
 // again on it, and lets the use go as it closes.
 TEST_F(StoreScenario, TheStoreOpenedAgainAfterAUseWentElsewhereServesWhatItWasOpenedFor) {
