@@ -255,6 +255,30 @@ TEST_F(StoreScenario, BuyingSeveralItemsSpendsTheCurrencyOnce) {
     const auto entry = Store()->GetItemByName("con_rush_1m");
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->GetAmountOwned(), 3) << "the owned entry follows the inventory";
+
+    // Opened from the HUD, the store serves no timer for the speed-ups to shorten: a use is refused before anything is
+    // sent, with the reason, and the menu of how many does not open.
+    const auto uses = [&] {
+        return std::ranges::count_if(m_server.Requests(),
+                                     [](const auto& request) { return request.Path() == "/player/useConsumable"; });
+    };
+    const auto usesBefore = uses();
+    Step(30);
+    Services().GetProvider<IUIActionRegistry>()->TriggerAction("UseItem", {Value(String("*")), Value(entry)});
+    const auto text = [](const char* part) {
+        const auto label = Engine::SceneObject::Find(std::string("GenericMessageBox_Styled(Clone)/") + part);
+        return label && label->ActiveInHierarchy() ? label->GetComponent<Engine::CanvasText>()->Text().Str()
+                                                   : std::string();
+    };
+    ASSERT_TRUE(Await([&] { return text("Title") == "Cannot use item"; })) << text("Title") << Log();
+    EXPECT_EQ(text("Message"), "This item can't be used here.");
+    Step(10);
+    SaveScreenshot("store_cannot_use");
+    EXPECT_TRUE(IsIn("global", "Inventory Store")) << StateOf("global").Str();
+    EXPECT_EQ(Services().GetProvider<IUIActionRegistry>()->GetActionContext("UseItem")->Context(),
+              ActionContextValue::Valid);
+    EXPECT_EQ(uses(), usesBefore) << "nothing is sent";
+    EXPECT_EQ(Held("con_rush_1m"), 3);
 }
 
 // An item the player cannot pay for even once is not offered for sale: the store says so and buys nothing.
@@ -388,6 +412,26 @@ TEST_F(StoreScenario, TheScriptsUseOfTheChosenItemSpendsOneAtOnce) {
     EXPECT_TRUE(IsIn("global", "Inventory Store")) << StateOf("global").Str();
     Step(30);
     EXPECT_EQ(Held("con_supply_crate"), crates - 1);
+
+    // The server has taken the last crate before the client heard of it: the use it refuses says why, and Use is
+    // offered again.
+    const std::string player = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().Id().Str();
+    m_server.Invoke([&] {
+        MessageBuffers unsent;
+        MessageTypeList types;
+        m_server.Game().Live().FindPlayer(player)->Inventory->RemoveItem("con_supply_crate", crates - 1, unsent, types);
+    });
+    Store()->UseSelectedItem();
+    const auto text = [](const char* part) {
+        const auto label = Engine::SceneObject::Find(std::string("GenericMessageBox_Styled(Clone)/") + part);
+        return label && label->ActiveInHierarchy() ? label->GetComponent<Engine::CanvasText>()->Text().Str()
+                                                   : std::string();
+    };
+    ASSERT_TRUE(Await([&] { return text("Message") == "You don't have this item any more."; }))
+        << text("Message") << Log();
+    EXPECT_EQ(text("Title"), "Cannot use item");
+    EXPECT_EQ(Services().GetProvider<IUIActionRegistry>()->GetActionContext("UseItem")->Context(),
+              ActionContextValue::Valid);
 }
 
 // Opened to choose its first item, the store chooses the item it was opened for, which it lists first; with nothing
@@ -411,6 +455,54 @@ TEST_F(StoreScenario, TheStoreChoosesItsFirstItemOnlyWhenThatIsMarked) {
     ASSERT_TRUE(Await([] { return IsIn("global", "Inventory Store"); })) << StateOf("global").Str() << Log();
     ASSERT_TRUE(Await([] { return Store() && Store()->SelectedItem(); })) << Log();
     EXPECT_EQ(Store()->SelectedItem()->Name(), "con_relocate_base");
+}
+
+// Opened to choose the first owned of the items it marks, the store chooses the first of them that the player owns,
+// however the list is sorted, or, when the player owns none of them, the first of them.
+TEST_F(StoreScenario, TheStoreChoosesTheFirstOwnedOfTheMarkedItemsOrElseTheFirstMarked) {
+    EnterTheGame();
+    auto byCost = Make<InventoryStoreSortComparisonData>();
+    byCost->Type = InventoryStoreSortComparisonData::TypeEnum::Cost;
+    Services()
+        .GetProvider<IDefinitionDatabase>()
+        ->FindData<InventoryStoreConfigDefinitionData>(InventoryStoreDataProvider::CONFIG_TEMPLATE_NAME)
+        ->SortCriteria = {byCost};
+    const auto navigation = Services().GetProvider<INavigationService>();
+    const auto open = [&] {
+        auto intent = Make<InventoryStoreData>();
+        intent->Category = "category_time";
+        intent->Providers = {"category_time"};
+        intent->InitialItemSelectionBehaviour = InitialItemSelectionBehaviour::FirstOwnedOrFirstUnowned;
+        navigation->PropertyBlock()->SetProperty("StoreData", intent);
+        navigation->HandleNavigationRequest("open_inventory");
+        ASSERT_TRUE(Await([] { return IsIn("global", "Inventory Store") && Store(); })) << StateOf("global") << Log();
+        ASSERT_TRUE(Await([] { return Store()->GetItemByName("con_rush_1m") != nullptr; })) << Log();
+    };
+    const auto owned = [] {
+        std::vector<std::string> names;
+        for (int i = 0; i < Store()->ItemList()->Count(); ++i) {
+            const auto entry = Store()->ItemList()->Item(i).As<InventoryStoreItemModel>();
+            if (entry->IsOwned()) names.push_back(entry->Name().Str());
+        }
+        return names;
+    };
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_THAT(owned(), testing::IsEmpty()) << "a new player holds no speed-up";
+    ASSERT_TRUE(Store()->SelectedItem());
+    EXPECT_EQ(Store()->SelectedItem().Get(), Store()->ItemList()->Item(0).Get()) << "the first marked";
+    EXPECT_EQ(Store()->SelectedItem()->Name(), "con_rush_1m") << "the cheapest";
+    TapThrough("InventoryMenu/Header/CloseButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); }));
+
+    const std::string player = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().Id().Str();
+    m_server.Invoke(
+        [&] { DevServer::DebugOrders(m_server.Game().Live(), player).GrantItem(String("con_rush_1h"), 1); });
+    ASSERT_TRUE(Await([] { return Held("con_rush_1h") == 1; })) << Log();
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_THAT(owned(), testing::ElementsAre("con_rush_1h"));
+    EXPECT_EQ(Store()->ItemList()->Item(0).As<InventoryStoreItemModel>()->Name(), "con_rush_1m");
+    ASSERT_TRUE(Store()->SelectedItem());
+    EXPECT_EQ(Store()->SelectedItem()->Name(), "con_rush_1h") << "the first owned, after a cheaper one";
 }
 
 // A use that went on to another screen comes back to the store with what the store was opened for: the store opens
@@ -605,6 +697,57 @@ TEST_F(StoreScenario, NothingOffSaleOrWithoutAPriceIsListedAndWithoutItsSeenSett
         [&] { seen = m_server.Game().Live().FindPlayer(player)->Inventory->MetaOf("con_supply_crate").SeenAt; });
     EXPECT_EQ(seen, 0) << "the crate is still new";
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// A store item shown only past a requirement is left out until the requirement is met, and joins the open list then.
+TEST_F(StoreScenario, AnItemShownOnlyPastARequirementJoinsTheOpenListOnceItIsMet) {
+    EnterTheGame();
+    auto element = Make<UITagElementData>();
+    element->Key = "req_headquarters_2";
+    element->Type = UITagType::VisibilityRequirement;
+    auto tags =
+        Services().GetProvider<IDefinitionDatabase>()->TryGetDefinition("store_faction_rally")->AddData<UITagData>();
+    tags->UICustomTags = Make<UICustomTagsData>();
+    tags->UICustomTags->TagElements = {element};
+    OpenStore();
+    ASSERT_TRUE(Await([] { return Store() && Store()->GetItemByName("con_relocate_base"); })) << Log();
+    EXPECT_FALSE(Store()->GetItemByName("con_faction_rally")) << "below headquarters level 2";
+    SelectEntry("con_relocate_base");
+    ASSERT_NO_FATAL_FAILURE(RaiseHeadquartersOnServer(2));
+    EXPECT_TRUE(Await([] { return Store()->GetItemByName("con_faction_rally") != nullptr; })) << Log();
+    ASSERT_TRUE(Store()->SelectedItem()) << "the selection is kept across the new list";
+    EXPECT_EQ(Store()->SelectedItem()->Name(), "con_relocate_base");
+    EXPECT_TRUE(Model<BoolModel>("InventoryStore.HasSelection")->AsBool());
+}
+
+// A store item marked as an offer is listed while its offer runs, and opens the offer rather than being chosen.
+TEST_F(StoreScenario, AnOfferListedInTheStoreOpensTheOfferWhenTapped) {
+    EnterTheGame();
+    auto element = Make<UITagElementData>();
+    element->Key = "offer";
+    element->Type = UITagType::Flag;
+    auto tags = Services()
+                    .GetProvider<IDefinitionDatabase>()
+                    ->TryGetDefinition("offer_quartermaster_crate")
+                    ->AddData<UITagData>();
+    tags->UICustomTags = Make<UICustomTagsData>();
+    tags->UICustomTags->TagElements = {element};
+    OpenStore();
+    ASSERT_TRUE(Await([] { return Store() && Store()->GetItemByName("con_relocate_base"); })) << Log();
+    EXPECT_FALSE(Store()->GetItemByName("offer_quartermaster_crate")) << "no offer runs below headquarters level 2";
+    TapThrough("InventoryMenu/Header/CloseButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); }));
+
+    ASSERT_NO_FATAL_FAILURE(RaiseHeadquartersOnServer(2));
+    ASSERT_TRUE(AwaitWidget("Hud/Menus/Offers/HudButton_Offers")) << "the engine's offer" << Log();
+    OpenStore();
+    ASSERT_TRUE(Await([] { return Store() && Store()->GetItemByName("offer_quartermaster_crate"); })) << Log();
+    SelectEntry("offer_quartermaster_crate");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Offers Menu"); })) << StateOf("global") << Log();
+    EXPECT_TRUE(Await([] {
+        const auto name = Engine::SceneObject::Find("OffersMenu/Card/Offer/Name");
+        return name && name->GetComponent<Engine::CanvasText>()->Text() == "Quartermaster's Crate";
+    })) << "the offer of the entry";
 }
 
 TEST_F(StoreScenario, AGiftRefusedAfterTheScreenClosedStillShowsItsPopup) {

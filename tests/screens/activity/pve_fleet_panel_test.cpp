@@ -1,11 +1,14 @@
 #include "components/definitions/constants.h"
 #include "components/definitions/loot.h"
+#include "components/definitions/presentation.h"
 #include "components/messages/player_base.h"
 #include "network/settings/brask_client_config.h"
 #include "screens/activity/activity_fixture.h"
 #include "screens/base/rarity_service.h"
 #include "screens/shared/activity/activity_view_pve_fleet_model.h"
 #include "screens/shared/activity/activity_view_units.h"
+#include "screens/shared/fleet/unit_class_strength_model.h"
+#include "screens/shared/profile/models/ui_display_data_model.h"
 #include "services/game/inventory/capacity_service.h"
 #include "services/game/player/player_base_utility_service.h"
 #include "support/game/starter_services.h"
@@ -41,6 +44,10 @@ protected:
         auto dynamic = Make<EntityTemplate>("loot_by_level");
         dynamic->AddData<PVEFleetDynamicLootTableData>()->Levels = {String("loot_fixed")};
         m_database->AddDefinition("loot_by_level", dynamic);
+        auto raiders = Make<EntityTemplate>("npc_raiders");
+        raiders->AddData<UIDisplayData>()->UIDisplayFields = Make<UIDisplayFieldsData>();
+        raiders->Current<UIDisplayData>()->UIDisplayFields->DisplayName = "Raiders";
+        m_database->AddDefinition("npc_raiders", raiders);
         // Made after its units are defined: a panel lists the computer fleets' units that exist when it is made.
         m_panel = Make<ActivityViewPVEFleetModel>(*m_services, String("PVEFleet"), false);
     }
@@ -74,6 +81,7 @@ protected:
         status->PveFleetSpawnDetails = Make<PVEFleetSpawnDetailsData>();
         status->PveFleetSpawnDetails->Level = 7;
         status->PveFleetSpawnDetails->LootTable = lootTable;
+        status->PveFleetSpawnDetails->NpcFactionTemplate = "npc_raiders";
         Update("node", {NodeIn("sec_velmora"), Detail({status})});
         const auto node = Entities()->GetEntity(EntityId("node"));
         m_panel->UpdateFromSpaceNode(node);
@@ -94,6 +102,8 @@ protected:
         return text;
     }
     String At(std::string_view key) const { return m_panel->TryGetModel<PrimitiveModel>(key)->AsString(); }
+    String Faction() const { return m_panel->TryGetModel<UIDisplayDataModel>("DisplayData")->DisplayName(); }
+    int Strength() const { return m_panel->TryGetModel<UnitClassStrengthModel>("FleetStrength")->GetTotalStrength(); }
 
     Ref<ActivityViewPVEFleetModel> m_panel;
 };
@@ -163,15 +173,19 @@ TEST_F(PveFleetPanel, AStaleFleetsRewardsGoWithIt) {
     LoadSwitches({{String("regularPveLoot"), true}});
     NodeWith("loot_fixed");
     ASSERT_NE(Rewards(), "/ / ");
+    EXPECT_EQ(Faction(), String("Raiders")) << "the fleet shows as its faction";
     // A fleet whose loot is not found shows none, rather than the rewards of the fleet before it.
     NodeWith("loot_missing");
     EXPECT_EQ(Rewards(), "/ / ");
     // Without the computer fleet, strength and ships drop to nothing; its level stays.
     NodeWith("loot_fixed", {{DamageType::Blaster, 100}});
+    ASSERT_GT(Strength(), 0);
     Update("node", {Detail({})});
     m_panel->UpdateFromSpaceNode(Entities()->GetEntity(EntityId("node")));
     EXPECT_EQ(Rewards(), "/ / ");
+    EXPECT_EQ(Strength(), 0);
     EXPECT_EQ(At("Level"), String("Level 7"));
+    EXPECT_EQ(Faction(), String("Raiders"));
     const auto units = m_panel->TryGetModel<ActivityViewUnitsModel>("Units");
     ASSERT_EQ(units->Count(), 1);
     EXPECT_EQ(units->Item(0).As<ActivityViewUnitModel>()->UnitCount(), 0);

@@ -13,6 +13,7 @@
 #include "components/runtime/player_data.h"
 #include "core/format.h"
 #include "definitions/definition_database.h"
+#include "definitions/i_faction_config.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/entity/entity_template.h"
 #include "foundation/property_block.h"
@@ -191,13 +192,18 @@ public:
                                     const std::vector<Ref<CoalitionTreeResponseData>>&) override {}
 };
 
+/// Keeps each request for a player's summary, to be answered by the test.
 class SilentPlayers final : public IRemotePlayerInfoService {
 public:
-    void RequestSummary(const String&, SummaryCallback) override {}
+    void RequestSummary(const String& playerId, SummaryCallback callback) override {
+        Asked.emplace_back(playerId, std::move(callback));
+    }
     void GetBraskIdsFromPersonaIds(const std::vector<String>&, PlayersCallback) override {}
     void GetBraskIdsByPersonaIds(const std::vector<String>&, PlayersByPersonaCallback) override {}
     void RequestMetricsSummary(const String&, MetricsCallback) override {}
     void RequestPersonaIdFromPlayerId(const String&, Delegate<void(const String&)>) override {}
+
+    std::vector<std::pair<String, SummaryCallback>> Asked;
 };
 
 /// Keeps what each error said.
@@ -250,7 +256,7 @@ protected:
         RegisterStarterServices(*m_services, m_database);
         m_services->Register<ISharedConstantsService>(Make<SharedConstantsService>(*m_services));
         m_services->Register<ILocalPlayerService>(Make<LocalPlayerService>(*m_services))->SetLocalPlayerId(m_me);
-        m_services->Register<IRemotePlayerInfoService>(Make<SilentPlayers>());
+        m_services->Register<IRemotePlayerInfoService>(m_players);
         m_services->Register<IAllianceRequestsService>(m_requests);
         m_services->Register<IUIPopupService>(m_popups);
         m_services->Register<IUIActionRegistry>(m_registry);
@@ -300,6 +306,7 @@ protected:
     Ref<ServiceContext> m_services = Make<ServiceContext>();
     Ref<DefinitionDatabase> m_database = Make<DefinitionDatabase>();
     Ref<PendingAllianceRequests> m_requests = Make<PendingAllianceRequests>();
+    Ref<SilentPlayers> m_players = Make<SilentPlayers>();
     Ref<RecordingPopups> m_popups = Make<RecordingPopups>();
     Ref<UIActionRegistry> m_registry = Make<UIActionRegistry>();
     Ref<SharedModelService> m_shared = Make<SharedModelService>(nullptr, *m_services);
@@ -435,7 +442,30 @@ TEST_F(AllianceScreens, GovernorshipsShowTheLastOfTheHighestKind) {
         EXPECT_EQ(Flag(*alliance, "IsPlanetGovernor"), planet) << testing::PrintToString(kinds.size());
         EXPECT_EQ(Flag(*alliance, "IsSectorGovernor"), sector);
         EXPECT_EQ(Flag(*alliance, "IsFactionLeader"), faction);
+        // Without the details, which name the faction whose titles it takes, the governorship shows no text.
+        EXPECT_EQ(Text(*alliance, "Governorship.Type"), "");
     }
+
+    // With them, a faction's leader shows the faction's title of its leader and the faction's name.
+    auto summary = Summary("gov", "GOVR", "boss");
+    for (const auto kind : {Sector, Faction}) {
+        auto governorship = Make<GovernorshipData>();
+        governorship->GovernorshipType = kind;
+        summary->Governorships.push_back(governorship);
+    }
+    auto details = Make<AllianceDetailsData>();
+    details->Id = "gov";
+    details->DisplayName = "GOVR";
+    details->Faction = "Dominion";
+    const auto alliance = Shared("gov");
+    alliance->SetAllianceDetailsData(details);
+    alliance->SetAllianceSummaryData(summary);
+    const auto dominion = m_services->GetProvider<IFactionConfigProviderService>()->GetFactionConfig("Dominion");
+    ASSERT_FALSE(dominion->GetPlayerTitleDisplayName(PlayerTitleType::FactionLeader).IsNullOrEmpty());
+    EXPECT_EQ(Text(*alliance, "Governorship.Type"), "Faction");
+    EXPECT_EQ(Text(*alliance, "Governorship.Title"),
+              dominion->GetPlayerTitleDisplayName(PlayerTitleType::FactionLeader));
+    EXPECT_EQ(Text(*alliance, "Governorship.Entity"), dominion->DisplayData()->UIDisplayFields->DisplayName);
 }
 
 TEST_F(AllianceScreens, SupportRulesFollowTheTreeTheSettingsAndThePledgeTarget) {
@@ -472,6 +502,129 @@ TEST_F(AllianceScreens, SupportRulesFollowTheTreeTheSettingsAndThePledgeTarget) 
     // A player who does not lead sees no support offered.
     SetLocalPlayer("E", false);
     EXPECT_FALSE(Flag(*find("D"), "CanReceiveDirectSupport"));
+}
+
+// The leader's name comes from the leader's summary: taken from the store when the leader is there, asked for once
+// when not, and asked for again when the alliance names another leader.
+TEST_F(AllianceScreens, TheLeaderIsNamedFromTheStoreOrFromTheOneRequestForTheirSummary) {
+    auto known = Make<PlayerSummaryContentsData>();
+    known->DisplayName = "Boss";
+    auto component = Make<PlayerSummaryComponent>();
+    component->Contents = known;
+    m_services->EntityManager()->CreateEntity(EntityId("boss"), nullptr, {component});
+    m_services->EntityManager()->Update();
+    const auto here = Shared("here");
+    here->SetAllianceSummaryData(Summary("here", "HERE", "boss"));
+    EXPECT_EQ(Text(*here, "LeaderName"), "Boss");
+    EXPECT_THAT(m_players->Asked, testing::IsEmpty()) << "the leader in the store is not asked for";
+
+    // The leader's own player model asks for the same summary: every request asks for the leader.
+    const auto asked = [&] {
+        std::set<std::string> ids;
+        for (const auto& [id, callback] : m_players->Asked) ids.insert(id.Str());
+        return ids;
+    };
+    const auto away = Shared("away");
+    away->SetAllianceSummaryData(Summary("away", "AWAY", "far"));
+    EXPECT_THAT(asked(), testing::ElementsAre("far")) << "a summary that names its leader asks for the leader at once";
+    const size_t requests = m_players->Asked.size();
+    away->FetchLeaderDetailsIfNeeded(true);
+    EXPECT_EQ(m_players->Asked.size(), requests) << "one request in flight, even when forced";
+    auto far = Make<PlayerSummaryContentsData>();
+    far->DisplayName = "Far";
+    for (const auto& [id, callback] : std::exchange(m_players->Asked, {})) callback(id, far);
+    EXPECT_EQ(Text(*away, "LeaderName"), "Far");
+    away->FetchLeaderDetailsIfNeeded(false);
+    EXPECT_THAT(m_players->Asked, testing::IsEmpty()) << "fresh";
+
+    away->SetAllianceSummaryData(Summary("away", "AWAY", "next"));
+    EXPECT_THAT(asked(), testing::Contains("next")) << "a new leader is asked for at once";
+}
+
+// Every summary pushed asks again, whatever their freshness, for the tree of the alliance's coalition once its node is
+// made and for the applications of the player's own alliance; an alliance that leaves its coalition lets its tree go.
+// The details say whether the alliance and its coalition take applications.
+TEST_F(AllianceScreens, ASummaryPushedAsksAgainForTheCoalitionAndTheOwnApplications) {
+    const auto own = Shared("ally");
+    auto summary = Summary("ally", "ALLY");
+    summary->CoalitionId = RuntimeEntityRef(EntityId("A"));
+    own->SetAllianceSummaryData(summary);
+    ASSERT_EQ(m_requests->Count("Applications"), 1) << "the player's own alliance";
+    EXPECT_EQ(m_requests->Count("Tree"), 0) << "no coalition node yet";
+    EXPECT_EQ(Text(*own, "CoalitionID"), "A");
+    m_requests->Take("Applications").Answer(Make<AllianceMembershipApplicationsViewData>());
+    own->CreateCoalitionModel();
+    own->SetAllianceSummaryData(summary);
+    EXPECT_EQ(m_requests->Count("Applications"), 1) << "fresh, and asked again all the same";
+    ASSERT_EQ(m_requests->Count("Tree"), 1);
+    m_requests->Take("Tree").Answer(Tree({"A", {{"ally", {}}}}));
+    EXPECT_TRUE(own->CoalitionModel()->NodeData());
+
+    auto left = Summary("ally", "ALLY");
+    own->SetAllianceSummaryData(left);
+    EXPECT_EQ(m_requests->Count("Tree"), 0) << "no coalition to ask for";
+    EXPECT_EQ(Text(*own, "CoalitionID"), "");
+    EXPECT_FALSE(own->CoalitionModel()->NodeData());
+
+    const auto other = Shared("other");
+    other->SetAllianceSummaryData(Summary("other", "OTHR", "boss"));
+    EXPECT_EQ(m_requests->Count("Applications"), 1) << "another alliance's applications are not asked for";
+    auto details = Make<AllianceDetailsData>();
+    details->Id = "other";
+    details->DisplayName = "OTHR";
+    for (const auto status : {AllianceMembershipStatus::Closed, AllianceMembershipStatus::Open}) {
+        details->AllianceMembershipStatus = status;
+        details->CoalitionMembershipStatus = status == AllianceMembershipStatus::Closed
+                                                 ? CoalitionMembershipStatus::Open
+                                                 : CoalitionMembershipStatus::Closed;
+        other->SetAllianceDetailsData(details);
+        EXPECT_EQ(Flag(*other, "IsClosed"), status == AllianceMembershipStatus::Closed);
+        EXPECT_EQ(Flag(*other, "IsCoalitionMembershipClosed"), status != AllianceMembershipStatus::Closed);
+    }
+}
+
+// An alliance's home is named by the display names of its sector's and planet's templates; one without a template
+// shows nothing.
+TEST_F(AllianceScreens, AnAlliancesHomeIsNamedByItsTemplates) {
+    const auto named = [&](const char* name, const char* shown) {
+        auto definition = Make<EntityTemplate>(name);
+        definition->AddData<UIDisplayData>()->UIDisplayFields = Make<UIDisplayFieldsData>();
+        definition->Current<UIDisplayData>()->UIDisplayFields->DisplayName = shown;
+        m_database->AddDefinition(name, definition);
+    };
+    named("sec_home", "txt_sec_home");
+    named("pln_home", "txt_pln_home");
+    const auto alliance = Shared("other");
+    for (const auto& [sector, node, sectorShown, nodeShown] :
+         std::vector<std::tuple<const char*, const char*, const char*, const char*>>{
+             {"sec_home", "pln_home", "txt_sec_home", "txt_pln_home"}, {"sec_gone", "", "", ""}}) {
+        auto summary = Summary("other", "OTHR", "boss");
+        summary->AllianceHome = Make<SpaceNodeLocationData>();
+        summary->AllianceHome->SectorTemplate = sector;
+        summary->AllianceHome->SpaceNodeTemplate = node;
+        alliance->SetAllianceSummaryData(summary);
+        EXPECT_EQ(Text(*alliance, "HomeSector"), sectorShown) << sector;
+        EXPECT_EQ(Text(*alliance, "HomePoi"), nodeShown) << node;
+    }
+}
+
+// An alliance goes by its own call sign until the tree of its coalition has come; then by the coalition's first.
+TEST_F(AllianceScreens, AnAllianceIsNamedAfterItsCoalitionOnceItsTreeHasCome) {
+    AddTexts(*m_services, {{"txt_alliance_label", "Alliance"},
+                           {"txt_alliance_name_in_place", "[{0}]"},
+                           {"txt_alliance_call_sign_and_alliance_name", "[{0}] {1}"},
+                           {"txt_coalition_and_alliance_callsign_format", "<{0}> [{1}]"},
+                           {"txt_coalition_and_alliance_callsign_plus_alliance_name_format", "<{0}> [{1}] {2}"}});
+    const auto b = Shared("B");
+    b->SetAllianceSummaryData(Summary("B", "BRAV", "boss"));
+    EXPECT_EQ(b->CoalitionAndAllianceName(), "[BRAV]");
+    EXPECT_EQ(Text(*b, "CoalitionAndAllianceName"), "[BRAV] Alliance");
+    b->CreateCoalitionModel();
+    b->FetchCoalitionDetailsIfNeeded(nullptr, true);
+    m_requests->Take("Tree").Answer(Tree({"A", {{"B", {}}}}));
+    EXPECT_EQ(Text(*b, "CoalitionAndAllianceTag"), "<A name> [BRAV]");
+    EXPECT_EQ(Text(*b, "CoalitionAndAllianceName"), "<A name> [BRAV] Alliance");
+    EXPECT_EQ(b->CoalitionAndAllianceName(), "<A name> [BRAV]") << "the call sign, not the name with its label";
 }
 
 // The settings allow 4 vassals an alliance and 3 tiers a coalition. The player leads E.

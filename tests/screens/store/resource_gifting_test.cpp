@@ -34,8 +34,11 @@ public:
         result->ArrivalTime = *ArrivalTime;
         answer(result);
     }
-    void SendGift(const String&, const std::vector<Ref<ItemWithAmountData>>&,
+    void SendGift(const String& recipient, const std::vector<Ref<ItemWithAmountData>>& gift,
                   AnswerCallback<ResourceGiftSendResultData> answer, RequestCallback error) override {
+        std::string sent = recipient.Str() + ":";
+        for (const auto& item : gift) sent += Format(" {0} {1}", item->Item, item->Amount).Str();
+        Sent.push_back(sent);
         if (!Outcome) {
             if (error) error(nullptr);
             return;
@@ -47,6 +50,7 @@ public:
     std::optional<int64_t> ArrivalTime;
     std::optional<ResourceGiftSendResultData::ResourceGiftOutcomeEnum> Outcome;
     std::vector<String> Asked;
+    std::vector<std::string> Sent;
 };
 
 /// The gifting screen of "me", who holds 800 credits and 500 ferralloy, to the alliance's limit of 1,000 at a tax of
@@ -117,6 +121,7 @@ TEST_F(ResourceGifting, TwoResourcesShareTheLimitAndTheTaxIsTruncatedForEach) {
     const auto credits = Stack(*screen, 0), ferralloy = Stack(*screen, 1);
     auto& resources = *screen->TryGetModel<ResourceGiftingUnitModel>("AssignedResources");
     EXPECT_EQ(Context(resources, "SendResources"), ActionContextValue::Invalid) << "nothing on the sliders";
+    EXPECT_EQ(Context(*ferralloy, "RemoveFromGift"), ActionContextValue::Invalid) << "nothing to take back";
     EXPECT_EQ(Long(*screen, "TaxPercent"), 10);
     EXPECT_EQ(credits->Amounts()->Max->AsLong(), 800);
     EXPECT_EQ(ferralloy->Amounts()->Max->AsLong(), 500);
@@ -158,6 +163,7 @@ TEST_F(ResourceGifting, TwoResourcesShareTheLimitAndTheTaxIsTruncatedForEach) {
     Step(*screen, 1, "RemoveFromGift");
     EXPECT_EQ(ferralloy->Amounts()->AsInt(), 199);
     EXPECT_EQ(Context(*ferralloy, "AddToGift"), ActionContextValue::Valid);
+    EXPECT_EQ(Context(*ferralloy, "RemoveFromGift"), ActionContextValue::Valid);
 
     // 7 at a tax of 0.15 is 1.05, of which the tax takes 1.
     m_settings->ResourceGiftTax = 0.15f;
@@ -200,6 +206,39 @@ TEST_F(ResourceGifting, TheArrivalTimeIsAskedOnceAndAFailureLeavesItEmpty) {
     m_requests->ArrivalTime.reset();
     const auto unknown = OpenGifting();
     EXPECT_EQ(unknown->TryGetModel<StringModel>("Eta")->AsString(), "");
+}
+
+// The player is asked first, by the recipient's name and when the gift would arrive; No sends nothing, and Yes sends
+// the resources put on the sliders, each with its amount, and closes the screen at once.
+TEST_F(ResourceGifting, AGiftIsAskedForByNameAndSendsOnlyWhatIsOnTheSliders) {
+    AddTexts(*m_services, {{"txt_message_sendresources_confirm_body", "To {0}, arriving in {1}?"}});
+    auto friendSummary = Make<PlayerSummaryData>();
+    friendSummary->Contents = Make<PlayerSummaryContentsData>();
+    friendSummary->Contents->DisplayName = "Bren";
+    AddEntity("friend", "", {friendSummary});
+    m_requests->ArrivalTime = m_time->Millis + 90 * 1000;
+    m_requests->Outcome = ResourceGiftSendResultData::ResourceGiftOutcomeEnum::Success;
+    const auto screen = OpenGifting();
+    const String eta = screen->TryGetModel<StringModel>("Eta")->AsString();
+    Put(*screen, 1, 120);
+    const auto ask = [&] {
+        ASSERT_TRUE(screen->HandleDataAction(*UIDataKey::CreateDataKey("AssignedResources"), "SendResources"));
+        ASSERT_EQ(m_popups->Open.Count(), 1);
+        EXPECT_EQ(m_popups->Front().Title.Text, "txt_message_sendresources_confirm_header");
+        EXPECT_EQ(m_popups->Front().Message.Text, Format("To Bren, arriving in {0}?", eta));
+        EXPECT_FALSE(m_popups->Front().Message.Localize) << "the name is shown as it is";
+        ASSERT_EQ(m_popups->Front().Options.size(), 2u);
+        EXPECT_EQ(m_popups->Front().Options[0].ButtonText.Text, "txt_btn_yes");
+        EXPECT_EQ(m_popups->Front().Options[1].ButtonText.Text, "txt_btn_no");
+    };
+    ask();
+    m_popups->Press(1);
+    EXPECT_THAT(m_requests->Sent, testing::IsEmpty()) << "No sends nothing";
+    EXPECT_THAT(m_navigation->Requests, testing::IsEmpty());
+    ask();
+    m_popups->Press(0);
+    EXPECT_THAT(m_requests->Sent, testing::ElementsAre("friend: ferralloy 120")) << "the credits left at 0 stay home";
+    EXPECT_THAT(m_navigation->Requests, testing::ElementsAre("global_menu_close"));
 }
 
 // Every refusal is told under one title with its own text, named after the outcome; a gift sent, or an outcome the
