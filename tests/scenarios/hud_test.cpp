@@ -414,6 +414,14 @@ TEST_F(HudScenario, TheResourceTooltipsGetMoreLeadsToTheStoreThatSellsIt) {
     Tap(GetMore);
     EXPECT_TRUE(Await([] { return IsIn("global", "Inventory Store"); })) << StateOf("global").Str() << Log();
     ASSERT_TRUE(AwaitWidget("InventoryMenu/Header/CloseButton")) << Log();
+    // It marks and chooses the supplies that hold ferralloy, the crates the player owns first.
+    const auto chosen = [] {
+        const auto store =
+            Services().GetProvider<IUIDataProvidingService>()->GetDataProvider<InventoryStoreDataProvider>();
+        const auto item = store ? store->SelectedItem() : nullptr;
+        return item && item->IsHighlighted() ? item->Name().Str() : std::string();
+    };
+    EXPECT_TRUE(Await([&] { return chosen() == "con_supply_crate"; })) << chosen() << Log();
     Tap("InventoryMenu/Header/CloseButton");
     ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global").Str() << Log();
 
