@@ -1,6 +1,8 @@
 #include "app/application_manager.h"
 #include "boot/content/operations/load_style_definitions_operation.h"
 #include "core/json.h"
+#include "engine/animation/animation_graph.h"
+#include "engine/animation/animator.h"
 #include "engine/assets/resources.h"
 #include "engine/canvas/button.h"
 #include "engine/canvas/canvas_image.h"
@@ -204,6 +206,52 @@ children:
     theme->SetValue("None");
     providing->Update();
     EXPECT_EQ(label->FontSize(), 10);
+}
+
+// A button's first style after it starts, is rebound or is disabled leaves its animator as it is; every later one
+// resets the animator, so that it picks up what the style changed.
+TEST_F(Styles, AButtonResetsItsAnimatorOnEveryStyleButTheFirstSinceItWasBoundOrDisabled) {
+    Define<ButtonStyle>("stl_button", "{}");
+    auto providing = m_services->Register<IUIDataProvidingService>(Make<UIDataProvidingService>());
+    auto provider = Make<UIDataProviderBase>();
+    auto theme = provider->Add<StringModel>("Theme", "Dominion");
+    providing->AddDataProvider(provider);
+
+    const auto object = SceneObject::Create("Ok");
+    object->SetActive(false);
+    object->AddComponent<CanvasImage>();
+    object->AddComponent<Button>();
+    auto graph = Make<AnimationGraph>();
+    graph->Parameters = {{"glow"}};
+    graph->States.push_back({"Idle"});
+    const auto animator = object->AddComponent<Animator>();
+    animator->SetGraph(graph);
+    const auto applier = object->AddComponent<ButtonStyleApplier>();
+    applier->BindTheme = true;
+    applier->DataKey = UIDataKeyRoot::FromNames({"Theme"});
+    applier->StyleName = "stl_button";
+    object->SetActive(true);
+    StepFrames(2);
+
+    // Whether the animator was reset by the style that the theme `to` brings.
+    const auto resetsOn = [&](const char* to) {
+        animator->SetBool("glow", true);
+        theme->SetValue(to);
+        providing->Update();
+        return !animator->GetBool("glow");
+    };
+    EXPECT_TRUE(resetsOn("None")) << "the second style since it started";
+    EXPECT_TRUE(resetsOn("Dominion"));
+    applier->SetEnabled(false);
+    applier->SetEnabled(true);
+    EXPECT_FALSE(resetsOn("None")) << "the first since it was disabled";
+    EXPECT_TRUE(resetsOn("Dominion"));
+    animator->SetBool("glow", true);
+    ASSERT_TRUE(applier->Rebind());
+    EXPECT_TRUE(animator->GetBool("glow")) << "the style that rebinding applies is the first since";
+    EXPECT_TRUE(resetsOn("None"));
+    providing->RemoveDataProvider(provider);
+    provider->Dispose();
 }
 
 TEST_F(Styles, AnImageHidesUntilItsSpriteArrivesOrFails) {

@@ -110,6 +110,9 @@ objects:
             - {TransitionName: login_loading, Target: "@Login Loading"}
             - {TransitionName: login_hiding, Target: "@Login Hiding"}
             - {TransitionName: inspect_unseen_node, Target: "@Node Inspection"}
+            - {TransitionName: pve_menu, Target: "@Pve Menu"}
+            - {TransitionName: residents, Target: "@Residents"}
+            - {TransitionName: activity_view_node_destroyed, Target: "@Idle"}
         children:
           - name: Node Inspection
             StatelyStateMachine:
@@ -138,6 +141,8 @@ objects:
             StatelyState: {Transitions: [{TransitionName: back, Target: "@Idle"}]}
             GalaxyMapActiveSectorSelectedNavState: {}
           - {name: Idle, StatelyState: {}}
+          - {name: Pve Menu, StatelyState: {}, SectorMapActivePVEFleetInspectionNavState: {}}
+          - {name: Residents, StatelyState: {}, SectorPOIResidentsActiveNavState: {}}
           - name: Waiting
             StatelyState: {Transitions: [{TransitionName: waited, Target: "@Waited"}]}
             WaitNavState: {SecondsToWait: 1, Trigger: waited}
@@ -894,6 +899,47 @@ TEST_F(MiscStatesTest, ANodeInspectedBeforeItsViewCameFollowsItOnceItComes) {
     Go("idle");
     Engine::DestroyNow(rig.Rig);
     Engine::DestroyNow(view);
+}
+
+// The menu of a node's computer-controlled fleet goes once that fleet has left the node or the node is gone; the
+// node's residents go only with the node. Neither watches the node once it has gone.
+TEST_F(MiscStatesTest, ANodesPveFleetMenuGoesWithItsFleetAndItsResidentsWithTheNode) {
+    const auto pve = [](int64_t players) {
+        auto stationed = Make<StationedFleetsAggregateData>();
+        stationed->StationedFleetsFactionAggregates.Set(
+            "None", With<StationedFleetsFactionAggregateData>([&](auto& d) { d.PlayerCount = players; }));
+        return stationed;
+    };
+    const auto node = Push("node", {Make<SpaceNodeSummaryData>(), pve(1)});
+    Selection->SetSelectedEntity(node);
+    Go("pve_menu");
+    ASSERT_EQ(Where(), "Pve Menu");
+    Push("node", {pve(2)});
+    StepFrames(3);
+    EXPECT_EQ(Where(), "Pve Menu") << "its fleet is still there";
+    Push("node", {pve(0)});
+    StepFrames(3);
+    EXPECT_EQ(Where(), "Idle");
+    EXPECT_FALSE(Store()->IsWatched(EntityId("node")));
+
+    Go("residents");
+    ASSERT_EQ(Where(), "Residents");
+    Push("node", {pve(1)});
+    Push("node", {pve(0)});
+    StepFrames(3);
+    EXPECT_EQ(Where(), "Residents") << "a change of the node leaves its residents up";
+    Destroy(node);
+    StepFrames(3);
+    EXPECT_EQ(Where(), "Idle");
+
+    const auto held = Push("held", {Make<SpaceNodeSummaryData>(), pve(1)});
+    Selection->SetSelectedEntity(held);
+    Go("pve_menu");
+    ASSERT_EQ(Where(), "Pve Menu");
+    Destroy(held);
+    StepFrames(3);
+    EXPECT_EQ(Where(), "Idle");
+    EXPECT_FALSE(Store()->IsWatched(EntityId("held")));
 }
 
 // The research screen stays while its building is selected and goes back without one; while it shows, an update
