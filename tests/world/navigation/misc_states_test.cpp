@@ -16,6 +16,7 @@
 #include "components/messages/sectors.h"
 #include "components/messages/stationed_fleets.h"
 #include "components/runtime/player_data.h"
+#include "components/runtime/scene_data.h"
 #include "contracts/navigation/i_navigation_service.h"
 #include "contracts/screens/i_watermark_controller.h"
 #include "contracts/ui/i_ui_panel_service.h"
@@ -111,6 +112,7 @@ objects:
             - {TransitionName: login_hiding, Target: "@Login Hiding"}
             - {TransitionName: inspect_unseen_node, Target: "@Node Inspection"}
             - {TransitionName: pve_menu, Target: "@Pve Menu"}
+            - {TransitionName: inspect_fleet, Target: "@Fleet Inspection"}
             - {TransitionName: residents, Target: "@Residents"}
             - {TransitionName: activity_view_node_destroyed, Target: "@Idle"}
         children:
@@ -142,6 +144,9 @@ objects:
             GalaxyMapActiveSectorSelectedNavState: {}
           - {name: Idle, StatelyState: {}}
           - {name: Pve Menu, StatelyState: {}, SectorMapActivePVEFleetInspectionNavState: {}}
+          - name: Fleet Inspection
+            StatelyState: {Transitions: [{TransitionName: back, Target: "@Idle"}]}
+            SectorMapActiveFleetInspectionNavState: {}
           - {name: Residents, StatelyState: {}, SectorPOIResidentsActiveNavState: {}}
           - name: Waiting
             StatelyState: {Transitions: [{TransitionName: waited, Target: "@Waited"}]}
@@ -897,6 +902,54 @@ TEST_F(MiscStatesTest, ANodeInspectedBeforeItsViewCameFollowsItOnceItComes) {
     StepFrames(2);
     EXPECT_NE(rig.Touch->CurrentCameraMode(), rig.Touch->FollowMode()) << "the node was focused once";
     Go("idle");
+    Engine::DestroyNow(rig.Rig);
+    Engine::DestroyNow(view);
+}
+
+// An inspected fleet in view is followed by the camera and sounds its ship's selection, and its unselection as the
+// inspection ends; a fleet that stops flying clears the selection, and so goes back. A fleet whose ship is not a unit
+// says so.
+TEST_F(MiscStatesTest, AnInspectedFleetIsFollowedWhileItFliesAndGoesBackOnceItStops) {
+    const auto audio = Services->Register<IAudioService>(Make<TapAudio>());
+    const auto rig = CameraRig::Build();
+    StepFrames(2);
+    auto unit = Make<UnitDefinitionData>();
+    unit->Unit = With<UnitData>([](auto& d) { d.SoundEvents = Make<SoundEventsData>(); });
+    Define("unit_scout", {unit});
+    Define("item_crate", {});
+    const auto view = Engine::SceneObject::Create("FleetView");
+    const auto fleet =
+        Push("fleet", {With<FleetSummaryData>([](auto& d) { d.UnitToShow = "unit_scout"; }), Make<VisibilityData>(),
+                       With<SceneObjectData>([&](auto& d) { d.SceneObject = view; }), Make<FleetTravelData>()});
+    Selection->SetSelectedEntity(fleet);
+    Go("inspect_fleet");
+    ASSERT_EQ(Where(), "Fleet Inspection");
+    ASSERT_EQ(rig.Touch->CurrentCameraMode(), rig.Touch->FollowMode());
+    EXPECT_EQ(rig.Touch->FollowMode()->LookAtTarget, view);
+    EXPECT_THAT(audio->Posted, ElementsAre("the sector's own Select"));
+
+    Remove<FleetTravelData>(fleet);
+    StepFrames(3);
+    EXPECT_FALSE(Selection->SelectedEntity());
+    EXPECT_EQ(Where(), "Idle");
+    EXPECT_THAT(audio->Posted, ElementsAre("the sector's own Select", "the sector's own Unselect"));
+    EXPECT_NE(rig.Touch->CurrentCameraMode(), rig.Touch->FollowMode());
+    EXPECT_FALSE(Store()->IsWatched(EntityId("fleet")));
+
+    for (const auto& [ship, error] : {std::pair{"unit_gone", "Failed to find item: unit_gone"},
+                                      {"item_crate",
+                                       "Item item_crate does not have UnitDefinitionData (not actually "
+                                       "a unit?)"}}) {
+        const auto odd =
+            Push(ship, {With<FleetSummaryData>([&](auto& d) { d.UnitToShow = ship; }), Make<VisibilityData>(),
+                        With<SceneObjectData>([&](auto& d) { d.SceneObject = view; })});
+        Selection->SetSelectedEntity(odd);
+        LogCapture log;
+        Go("inspect_fleet");
+        EXPECT_TRUE(log.Contains(error)) << testing::PrintToString(log.Errors());
+        Selection->SetSelectedEntity(nullptr);
+        Go("idle");
+    }
     Engine::DestroyNow(rig.Rig);
     Engine::DestroyNow(view);
 }
