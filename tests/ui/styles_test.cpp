@@ -18,6 +18,7 @@
 #include "scripted_bundles.h"
 #include "support/engine_fixture.h"
 #include "support/packed_content.h"
+#include "ui/presentation/canvasless/canvasless_controllers.h"
 #include "ui/presentation/styles/register_types.h"
 #include "ui/presentation/styles/style_appliers.h"
 #include "ui/presentation/styles/style_assets.h"
@@ -252,6 +253,51 @@ TEST_F(Styles, AButtonResetsItsAnimatorOnEveryStyleButTheFirstSinceItWasBoundOrD
     EXPECT_TRUE(resetsOn("None"));
     providing->RemoveDataProvider(provider);
     provider->Dispose();
+}
+
+// A world sprite's applier has the sprite fill its rectangle again as it applies a style; a sprite swap's applier shows
+// its button's image at once when the style has no sprite to load, and otherwise once the sprites are on the button.
+TEST_F(Styles, ASpriteFillsItsRectangleAsItIsStyledAndASpriteSwapShowsItsImageOnceItsSpritesAreIn) {
+    Define<ImageStyle>("tint", R"({"ImageColor": "#ff0000", "ImageColorEnabled": true})");
+    const auto icon = RectTransform::Create("Icon");
+    icon->SetSizeDelta({6, 3});
+    const auto object = icon->GetSceneObject();
+    object->SetActive(false);
+    const auto renderer = object->AddComponent<SpriteRenderer>();
+    renderer->SetSprite(Make<Sprite>(Texture::White(), Rect(), Vector2(0.5f), 0.5f));
+    object->AddComponent<CanvaslessUISpriteController>();
+    const auto sprite = object->AddComponent<SpriteStyleApplier>();
+    sprite->StyleName = "tint";
+    object->SetActive(true);
+    StepFrames(2);
+    const Vector3 filled = object->GetTransform()->LocalScale();
+    ASSERT_NE(filled, Vector3(1, 1, 1));
+    object->GetTransform()->SetLocalScale({1, 1, 1});
+    sprite->OnThemeBindingChanged("None");
+    EXPECT_EQ(object->GetTransform()->LocalScale(), filled);
+    EXPECT_EQ(renderer->GetColor(), Color::Red);
+
+    m_bundles->List("glow");
+    Define<SpriteSwapTransitionStyle>("still", R"({"HighlightedSpriteEnabled": false})");
+    Define<SpriteSwapTransitionStyle>("swap", R"({"HighlightedAsset": {"SpriteName": "glow"},
+        "HighlightedSpriteEnabled": true})");
+    const auto swapped = [&](const char* style) {
+        const auto button = SceneObject::Create(style);
+        button->SetActive(false);
+        const auto image = button->AddComponent<CanvasImage>();
+        button->AddComponent<Button>()->SetTargetGraphic(image);
+        button->AddComponent<SpriteSwapTransitionStyleApplier>()->StyleName = style;
+        button->SetActive(true);
+        return image;
+    };
+    const auto still = swapped("still"), swap = swapped("swap");
+    StepFrames(2);
+    EXPECT_TRUE(still->Enabled()) << "nothing to load";
+    EXPECT_FALSE(swap->Enabled());
+    const auto glow = Make<Sprite>();
+    m_bundles->Finish("glow", glow);
+    EXPECT_TRUE(swap->Enabled());
+    EXPECT_EQ(swap->GetSceneObject()->GetComponent<Button>()->Sprites().Highlighted, glow);
 }
 
 TEST_F(Styles, AnImageHidesUntilItsSpriteArrivesOrFails) {
