@@ -154,6 +154,7 @@ TEST_F(FTUENodeActivityTest, MeetingAnEnemyFightsOneRoundThatThePlayersSideWins)
     const auto round = Current<CombatRoundSummaryData>(node->Id);
     ASSERT_TRUE(round);
     EXPECT_EQ(round->EndTime - round->StartTime, 5000);
+    EXPECT_EQ(round->RoundNumber, 1);
     ASSERT_EQ(round->FactionSummaries.size(), 2u);
     const auto& winner = node->Combat->CurrentRound->FactionSummaries[0];
     const auto& loser = node->Combat->CurrentRound->FactionSummaries[1];
@@ -323,6 +324,45 @@ TEST_F(FTUENodeActivityTest, APriorityTargetWaitsForThePlayerWhoDefeatsItWithout
     EXPECT_FALSE(none->SpawnDetails);
     EXPECT_FALSE(node->BattleActive());
     EXPECT_EQ(fleet->Activity, FleetActivity::Idle);
+}
+
+// The fleets that leave a node in one update are told in one message, each in its side's list with the group that is
+// bound for the node, and a fleet of no side in neither list; a later message does not tell of them again.
+TEST_F(FTUENodeActivityTest, TheFleetsThatLeaveANodeAreToldInTheirSidesListsOnce) {
+    const auto node = Node("node_far");
+    const auto inbound = Spawn("Insurgency", "node_rich", 1);
+    const auto leaving = Spawn("Insurgency", "node_far", 1);
+    const auto stray = Spawn("None", "node_far", 1);
+    const auto strayInbound = Spawn("None", "node_rich", 1);
+    inbound->SendFleet(node);
+    strayInbound->SendFleet(node);
+    const auto bound = [&] {
+        return node->GetFactionFleets("Insurgency")->InboundFleetGroup &&
+               node->GetFactionFleets("None")->InboundFleetGroup;
+    };
+    ASSERT_TRUE(StepUntil(bound));
+
+    const size_t before = CountSent(MessageTypes::FleetDepartures);
+    leaving->SendFleet(Node("node_rich"));
+    stray->SendFleet(Node("node_rich"));
+    ASSERT_TRUE(StepUntil([&] { return CountSent(MessageTypes::FleetDepartures) > before; }));
+    Step();
+    EXPECT_EQ(CountSent(MessageTypes::FleetDepartures), before + 1) << "one message for both";
+    const auto told = Current<FleetDeparturesData>(node->Id);
+    ASSERT_TRUE(told);
+    EXPECT_TRUE(told->DominionDepartures.empty());
+    ASSERT_EQ(told->CommonwealthDepartures.size(), 1u) << "the stray's side is neither";
+    EXPECT_EQ(told->CommonwealthDepartures[0]->FleetCount, 1);
+    EXPECT_EQ(told->CommonwealthDepartures[0]->PrimaryUnitType, "unit_raider");
+    EXPECT_EQ(told->TimeRangeStart, 0);
+
+    ASSERT_TRUE(bound()) << "the others are still on their way";
+    node->SendRecentlyDepartedMessage();
+    Host->Deliver();
+    const auto again = Current<FleetDeparturesData>(node->Id);
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->DominionDepartures.empty() && again->CommonwealthDepartures.empty());
+    EXPECT_EQ(again->TimeRangeEnd, Host->Now);
 }
 
 TEST_F(FTUENodeActivityTest, AnAutoReturningFleetComesHomeWhenItsWorkIsDone) {

@@ -1,6 +1,8 @@
 #include "app/application_manager.h"
 #include "boot/content/operations/load_style_definitions_operation.h"
 #include "core/json.h"
+#include "engine/animation/animation_graph.h"
+#include "engine/animation/animator.h"
 #include "engine/assets/resources.h"
 #include "engine/canvas/button.h"
 #include "engine/canvas/canvas_image.h"
@@ -16,6 +18,7 @@
 #include "scripted_bundles.h"
 #include "support/engine_fixture.h"
 #include "support/packed_content.h"
+#include "ui/presentation/canvasless/canvasless_controllers.h"
 #include "ui/presentation/styles/register_types.h"
 #include "ui/presentation/styles/style_appliers.h"
 #include "ui/presentation/styles/style_assets.h"
@@ -204,6 +207,97 @@ children:
     theme->SetValue("None");
     providing->Update();
     EXPECT_EQ(label->FontSize(), 10);
+}
+
+// A button's first style after it starts, is rebound or is disabled leaves its animator as it is; every later one
+// resets the animator, so that it picks up what the style changed.
+TEST_F(Styles, AButtonResetsItsAnimatorOnEveryStyleButTheFirstSinceItWasBoundOrDisabled) {
+    Define<ButtonStyle>("stl_button", "{}");
+    auto providing = m_services->Register<IUIDataProvidingService>(Make<UIDataProvidingService>());
+    auto provider = Make<UIDataProviderBase>();
+    auto theme = provider->Add<StringModel>("Theme", "Dominion");
+    providing->AddDataProvider(provider);
+
+    const auto object = SceneObject::Create("Ok");
+    object->SetActive(false);
+    object->AddComponent<CanvasImage>();
+    object->AddComponent<Button>();
+    auto graph = Make<AnimationGraph>();
+    graph->Parameters = {{"glow"}};
+    graph->States.push_back({"Idle"});
+    const auto animator = object->AddComponent<Animator>();
+    animator->SetGraph(graph);
+    const auto applier = object->AddComponent<ButtonStyleApplier>();
+    applier->BindTheme = true;
+    applier->DataKey = UIDataKeyRoot::FromNames({"Theme"});
+    applier->StyleName = "stl_button";
+    object->SetActive(true);
+    StepFrames(2);
+
+    // Whether the animator was reset by the style that the theme `to` brings.
+    const auto resetsOn = [&](const char* to) {
+        animator->SetBool("glow", true);
+        theme->SetValue(to);
+        providing->Update();
+        return !animator->GetBool("glow");
+    };
+    EXPECT_TRUE(resetsOn("None")) << "the second style since it started";
+    EXPECT_TRUE(resetsOn("Dominion"));
+    applier->SetEnabled(false);
+    applier->SetEnabled(true);
+    EXPECT_FALSE(resetsOn("None")) << "the first since it was disabled";
+    EXPECT_TRUE(resetsOn("Dominion"));
+    animator->SetBool("glow", true);
+    ASSERT_TRUE(applier->Rebind());
+    EXPECT_TRUE(animator->GetBool("glow")) << "the style that rebinding applies is the first since";
+    EXPECT_TRUE(resetsOn("None"));
+    providing->RemoveDataProvider(provider);
+    provider->Dispose();
+}
+
+// A world sprite's applier has the sprite fill its rectangle again as it applies a style; a sprite swap's applier shows
+// its button's image at once when the style has no sprite to load, and otherwise once the sprites are on the button.
+TEST_F(Styles, ASpriteFillsItsRectangleAsItIsStyledAndASpriteSwapShowsItsImageOnceItsSpritesAreIn) {
+    Define<ImageStyle>("tint", R"({"ImageColor": "#ff0000", "ImageColorEnabled": true})");
+    const auto icon = RectTransform::Create("Icon");
+    icon->SetSizeDelta({6, 3});
+    const auto object = icon->GetSceneObject();
+    object->SetActive(false);
+    const auto renderer = object->AddComponent<SpriteRenderer>();
+    renderer->SetSprite(Make<Sprite>(Texture::White(), Rect(), Vector2(0.5f), 0.5f));
+    object->AddComponent<CanvaslessUISpriteController>();
+    const auto sprite = object->AddComponent<SpriteStyleApplier>();
+    sprite->StyleName = "tint";
+    object->SetActive(true);
+    StepFrames(2);
+    const Vector3 filled = object->GetTransform()->LocalScale();
+    ASSERT_NE(filled, Vector3(1, 1, 1));
+    object->GetTransform()->SetLocalScale({1, 1, 1});
+    sprite->OnThemeBindingChanged("None");
+    EXPECT_EQ(object->GetTransform()->LocalScale(), filled);
+    EXPECT_EQ(renderer->GetColor(), Color::Red);
+
+    m_bundles->List("glow");
+    Define<SpriteSwapTransitionStyle>("still", R"({"HighlightedSpriteEnabled": false})");
+    Define<SpriteSwapTransitionStyle>("swap", R"({"HighlightedAsset": {"SpriteName": "glow"},
+        "HighlightedSpriteEnabled": true})");
+    const auto swapped = [&](const char* style) {
+        const auto button = SceneObject::Create(style);
+        button->SetActive(false);
+        const auto image = button->AddComponent<CanvasImage>();
+        button->AddComponent<Button>()->SetTargetGraphic(image);
+        button->AddComponent<SpriteSwapTransitionStyleApplier>()->StyleName = style;
+        button->SetActive(true);
+        return image;
+    };
+    const auto still = swapped("still"), swap = swapped("swap");
+    StepFrames(2);
+    EXPECT_TRUE(still->Enabled()) << "nothing to load";
+    EXPECT_FALSE(swap->Enabled());
+    const auto glow = Make<Sprite>();
+    m_bundles->Finish("glow", glow);
+    EXPECT_TRUE(swap->Enabled());
+    EXPECT_EQ(swap->GetSceneObject()->GetComponent<Button>()->Sprites().Highlighted, glow);
 }
 
 TEST_F(Styles, AnImageHidesUntilItsSpriteArrivesOrFails) {

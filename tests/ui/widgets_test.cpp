@@ -1181,6 +1181,47 @@ TEST_F(WidgetsTest, CanvaslessOrdersFollowTheirContainerAndATextMeasuresItsLonge
     EXPECT_FLOAT_EQ(RectTransform::Of(labelObject)->Size().x, 1000);
 }
 
+// A sorted renderer whose controller is disabled keeps its order until the controller is enabled again; a world sprite
+// whose renderer is off keeps its scale; a text asked to fit its rectangle's height fits that alone.
+TEST_F(WidgetsTest, CanvaslessElementsFollowTheirContainerOnlyWhileEnabledAndFitWhatTheyAreTold) {
+    const auto object = ElementOn("MainLayer");
+    const auto container = object->AddComponent<BraskCanvaslessUIContainer>();
+    container->Camera = SceneObject::Create("Camera")->AddComponent<Camera>();
+    object->GetTransform()->SetPosition({0, 0, 42.5f});
+    const auto icon = MakeRect("Icon", object)->AddComponent<SpriteRenderer>();
+    icon->SetSortingOrder(3);
+    const auto order = icon->GetSceneObject()->AddComponent<CanvaslessUISpriteOrderController>();
+    object->SetActive(true);
+    const auto moveTo = [&](float distance) {
+        object->GetTransform()->SetPosition({0, 0, distance});
+        container->OnRelativePositionToCameraChanged();
+        return icon->SortingOrder();
+    };
+    EXPECT_EQ(moveTo(42.5f), -39);
+    order->SetEnabled(false);
+    EXPECT_EQ(moveTo(10.5f), -39) << "disabled";
+    order->SetEnabled(true);
+    EXPECT_EQ(moveTo(20.5f), -17);
+
+    const auto spriteObject = MakeRect("Sprite", object, {6, 3});
+    const auto renderer = spriteObject->AddComponent<SpriteRenderer>();
+    const auto element = spriteObject->AddComponent<CanvaslessUISpriteController>();
+    renderer->SetSprite(Make<Sprite>(Texture::White(), Rect(), Vector2(0.5f), 0.5f));
+    renderer->SetEnabled(false);
+    spriteObject->GetTransform()->SetLocalScale({2, 2, 5});
+    element->UpdateScale();
+    EXPECT_EQ(spriteObject->GetTransform()->LocalScale(), Vector3(2, 2, 5)) << "its renderer is off";
+
+    const auto labelObject = MakeRect("Label", object, {1, 1});
+    labelObject->AddComponent<WorldText>()->SetText("Two\nlines");
+    const auto label = labelObject->AddComponent<CanvaslessUITextController>();
+    label->FitRectToHeight = true;
+    label->OnTextChanged();
+    EXPECT_GT(label->PreferredHeight(), 0);
+    EXPECT_FLOAT_EQ(RectTransform::Of(labelObject)->Size().y, label->PreferredHeight());
+    EXPECT_FLOAT_EQ(RectTransform::Of(labelObject)->Size().x, 1) << "only the height is fitted";
+}
+
 // A scroll view centres the item it is asked to on its mask, as far as its content lets it move.
 TEST_F(WidgetsTest, AScrollViewCentresAnItemOnItsMaskAsFarAsItsContentGoes) {
     const auto viewObject = MakeRect("View", m_root, {100, 100});

@@ -64,9 +64,11 @@ public:
     void SendDeleteFleetGroup(const String& groupId);
     void BuildFleetGroupSummary(MessageBuffers& messageBytes, MessageTypeList& messageTypes) const;
 
-    /// The fleets that had left the node when its departures message was last asked for; the message reports them,
-    /// although the entry forgets its recent departures in the same update.
+    /// The fleets that had left the node when its departures message was last asked for, until that message is built;
+    /// the message reports them, although the entry forgets its recent departures in the same update.
     const FTUEFleetList& LastDepartures() const { return m_lastDepartures; }
+    /// The departures message has told of them, so that a later one does not tell of them again.
+    void ForgetLastDepartures() { m_lastDepartures.clear(); }
     Ref<FTUESpaceNodeContent> SpaceNode() const { return m_spaceNode.Lock(); }
 
     String Faction;

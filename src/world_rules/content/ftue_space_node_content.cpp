@@ -1,5 +1,7 @@
 #include "world_rules/content/ftue_space_node_content.h"
 
+#include <utility>
+
 #include "components/definitions/faction.h"
 #include "components/definitions/space_nodes.h"
 #include "foundation/entity/entity_manager.h"
@@ -310,8 +312,15 @@ void FTUESpaceNodeContent::SendFullUpdate() {
 }
 
 void FTUESpaceNodeContent::SendRecentlyDepartedMessage() {
-    QueueNodeAction(*this, MessageTypes::FleetDepartures, 1024, true, [](auto& fbb, const auto& node, auto& service) {
-        return SpaceNodeFBBuilder::BuildFleetDepartures(fbb, node, 0, service.CurrentTime());
+    // One message tells of the departures of every side since the last one: a side that departs before it is built
+    // joins it, and what it told is not told again by the next. With no world or sector to tell, none waits.
+    if (!FtueService() || !Sector()) return;
+    if (std::exchange(m_departuresMessageQueued, true)) return;
+    QueueNodeAction(*this, MessageTypes::FleetDepartures, 1024, true, [](auto& fbb, auto& node, auto& service) {
+        node.m_departuresMessageQueued = false;
+        const auto table = SpaceNodeFBBuilder::BuildFleetDepartures(fbb, node, 0, service.CurrentTime());
+        for (const auto& entry : node.FleetsByFaction) entry->ForgetLastDepartures();
+        return table;
     });
 }
 

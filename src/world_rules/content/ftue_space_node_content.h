@@ -100,6 +100,8 @@ public:
 private:
     WeakRef<IFTUEWorldHost> m_ftueService;
     WeakRef<FTUESectorContent> m_sector;
+    /// A departures message waits to be built.
+    bool m_departuresMessageQueued = false;
 };
 
 }  // namespace Brask

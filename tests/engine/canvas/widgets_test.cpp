@@ -250,6 +250,41 @@ TEST_F(WidgetsTest, ScrollViewStretchesPastItsEdgeAndComesBack) {
     EXPECT_NEAR(position(), 0, 0.001f);
 }
 
+// A list that is let go coasts at a speed that keeps the deceleration rate's share of itself each second, until less
+// than a unit a second is left, and stops when it is disabled. A permanent scrollbar shows exactly while its axis
+// scrolls, whether or not the content outgrows the view; one that hides itself shows only while the content does.
+TEST_F(WidgetsTest, AListCoastsToAStopAndItsScrollbarsShowByTheirVisibility) {
+    const auto view = AddList();
+    view->SetMovementType(MovementType::Unrestricted);
+    view->SetVelocity({0, 100});
+    StepSeconds(1);
+    EXPECT_NEAR(view->Velocity().y, 13.5f, 0.2f);
+    StepSeconds(2);
+    EXPECT_EQ(view->Velocity(), Vector2(0)) << "a quarter of a unit a second is no speed";
+    view->SetVelocity({0, 100});
+    view->SetEnabled(false);
+    EXPECT_EQ(view->Velocity(), Vector2(0));
+    view->SetEnabled(true);
+
+    const auto bar = [&](int axis) {
+        const auto scrollbar = Attach<Scrollbar>(Add<CanvasImage>("Bar", Vector2(10), view));
+        axis == 0 ? view->SetHorizontalScrollbar(scrollbar) : view->SetVerticalScrollbar(scrollbar);
+        return scrollbar->GetSceneObject();
+    };
+    const auto across = bar(0), along = bar(1);
+    StepFrames(2);
+    EXPECT_FALSE(across->ActiveSelf()) << "its axis does not scroll";
+    EXPECT_TRUE(along->ActiveSelf());
+    view->SetHorizontal(true);
+    StepFrames(2);
+    EXPECT_TRUE(across->ActiveSelf()) << "the content is no wider than the view";
+    view->SetHorizontalScrollbarVisibility(ScrollbarVisibility::AutoHide);
+    view->SetVerticalScrollbarVisibility(ScrollbarVisibility::AutoHide);
+    StepFrames(2);
+    EXPECT_FALSE(across->ActiveSelf());
+    EXPECT_TRUE(along->ActiveSelf()) << "the content is taller than the view";
+}
+
 /// Grows at its top whenever less than 100 of it lies above the view, as a list that makes its items on demand does.
 class EndlessList : public ScrollView {
 protected:

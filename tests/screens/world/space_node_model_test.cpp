@@ -425,6 +425,45 @@ TEST_F(SpaceNodeModels, OccupationFollowsThePointsAndTheSectorsConflict) {
     EXPECT_FALSE(enabled->AsBool());
 }
 
+// Outside a conflict the owner's side holds a node whole, also as the node's points change, whether the owner is the
+// local player's side (the Insurgency) or the other; a node of nobody keeps the shares of its points. A node that goes
+// lets go of the model, which keeps what it showed.
+TEST_F(SpaceNodeModels, OutsideAConflictTheOwnersSideHoldsTheNodeWholeAtEveryChange) {
+    AddEntity("sec_aurelon", "sec_aurelon", {Make<SectorSummaryData>()});
+    const struct {
+        const char* Owner;
+        float Ally, Opposing, AllyOnceGaining;
+    } cases[] = {{"Insurgency", 1, 0, 1}, {"Dominion", 0, 1, 0}, {"None", 0.3f, 0.2f, 0.5f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Owner);
+        auto summary = NodeIn("sec_aurelon");
+        for (auto [faction, points] : {std::pair{"Insurgency", 300}, {"Dominion", 200}}) {
+            auto entry = summary->OccupationPoints.emplace_back(Make<OccupationPointsData>());
+            entry->Faction = faction;
+            entry->Points = points;
+        }
+        auto owner = Make<FactionData>();
+        owner->Faction = c.Owner;
+        const String id = fmt::format("prime-{}", c.Owner);
+        const auto node = AddEntity(id, "pln_aurelon_prime", {summary, owner});
+        const auto occupation = Make<SpaceNodeOccupationModel>(*m_services, "OccupationStatus");
+        occupation->SetSpaceNodeEntity(node);
+        EXPECT_FALSE(Flag(*occupation, "Enabled"));
+        EXPECT_FLOAT_EQ(occupation->AllyRatio(), c.Ally);
+        EXPECT_FLOAT_EQ(occupation->OpposingRatio(), c.Opposing);
+        node->Modify<SpaceNodeSummaryData>()->OccupationPoints.front()->Points = 500;
+        Entities()->Update();
+        EXPECT_FLOAT_EQ(occupation->AllyRatio(), c.AllyOnceGaining);
+        EXPECT_FLOAT_EQ(occupation->OpposingRatio(), c.Opposing);
+
+        Entities()->QueueDestroy(EntityId(id));
+        Entities()->Update();
+        EXPECT_FALSE(Entities()->IsWatched(EntityId(id)) || Entities()->IsWatched(EntityId("sec_aurelon")));
+        EXPECT_FLOAT_EQ(Child(*occupation, "Ally")->TryGetModel<FloatModel>("Ratio")->Get(), c.AllyOnceGaining);
+        occupation->Dispose();
+    }
+}
+
 // The side that gains ground trends, with its strength; the rival's trend is the other side's. Where nobody gains,
 // neither trends and the strengths stay. A node that cannot be occupied never watches its sector, and a model that
 // moves to it stops watching the node and the sector that it showed before.

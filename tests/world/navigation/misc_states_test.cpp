@@ -16,6 +16,7 @@
 #include "components/messages/sectors.h"
 #include "components/messages/stationed_fleets.h"
 #include "components/runtime/player_data.h"
+#include "components/runtime/scene_data.h"
 #include "contracts/first_session/i_ftue_account_service.h"
 #include "contracts/navigation/i_navigation_service.h"
 #include "contracts/screens/i_watermark_controller.h"
@@ -116,6 +117,10 @@ objects:
             - {TransitionName: faction_select, Target: "@Faction Select"}
             - {TransitionName: ftue_account_check, Target: "@FTUE Account Check"}
             - {TransitionName: ftue_end_check, Target: "@FTUE End Check"}
+            - {TransitionName: pve_menu, Target: "@Pve Menu"}
+            - {TransitionName: inspect_fleet, Target: "@Fleet Inspection"}
+            - {TransitionName: residents, Target: "@Residents"}
+            - {TransitionName: activity_view_node_destroyed, Target: "@Idle"}
         children:
           - name: Node Inspection
             StatelyStateMachine:
@@ -165,6 +170,11 @@ objects:
             StatelyState: {Transitions: [{TransitionName: back, Target: "@Idle"}]}
             GalaxyMapActiveSectorSelectedNavState: {}
           - {name: Idle, StatelyState: {}}
+          - {name: Pve Menu, StatelyState: {}, SectorMapActivePVEFleetInspectionNavState: {}}
+          - name: Fleet Inspection
+            StatelyState: {Transitions: [{TransitionName: back, Target: "@Idle"}]}
+            SectorMapActiveFleetInspectionNavState: {}
+          - {name: Residents, StatelyState: {}, SectorPOIResidentsActiveNavState: {}}
           - name: Waiting
             StatelyState: {Transitions: [{TransitionName: waited, Target: "@Waited"}]}
             WaitNavState: {SecondsToWait: 1, Trigger: waited}
@@ -1006,6 +1016,95 @@ TEST_F(MiscStatesTest, ANodeInspectedBeforeItsViewCameFollowsItOnceItComes) {
     Go("idle");
     Engine::DestroyNow(rig.Rig);
     Engine::DestroyNow(view);
+}
+
+// An inspected fleet in view is followed by the camera and sounds its ship's selection, and its unselection as the
+// inspection ends; a fleet that stops flying clears the selection, and so goes back. A fleet whose ship is not a unit
+// says so.
+TEST_F(MiscStatesTest, AnInspectedFleetIsFollowedWhileItFliesAndGoesBackOnceItStops) {
+    const auto audio = Services->Register<IAudioService>(Make<TapAudio>());
+    const auto rig = CameraRig::Build();
+    StepFrames(2);
+    auto unit = Make<UnitDefinitionData>();
+    unit->Unit = With<UnitData>([](auto& d) { d.SoundEvents = Make<SoundEventsData>(); });
+    Define("unit_scout", {unit});
+    Define("item_crate", {});
+    const auto view = Engine::SceneObject::Create("FleetView");
+    const auto fleet =
+        Push("fleet", {With<FleetSummaryData>([](auto& d) { d.UnitToShow = "unit_scout"; }), Make<VisibilityData>(),
+                       With<SceneObjectData>([&](auto& d) { d.SceneObject = view; }), Make<FleetTravelData>()});
+    Selection->SetSelectedEntity(fleet);
+    Go("inspect_fleet");
+    ASSERT_EQ(Where(), "Fleet Inspection");
+    ASSERT_EQ(rig.Touch->CurrentCameraMode(), rig.Touch->FollowMode());
+    EXPECT_EQ(rig.Touch->FollowMode()->LookAtTarget, view);
+    EXPECT_THAT(audio->Posted, ElementsAre("the sector's own Select"));
+
+    Remove<FleetTravelData>(fleet);
+    StepFrames(3);
+    EXPECT_FALSE(Selection->SelectedEntity());
+    EXPECT_EQ(Where(), "Idle");
+    EXPECT_THAT(audio->Posted, ElementsAre("the sector's own Select", "the sector's own Unselect"));
+    EXPECT_NE(rig.Touch->CurrentCameraMode(), rig.Touch->FollowMode());
+    EXPECT_FALSE(Store()->IsWatched(EntityId("fleet")));
+
+    for (const auto& [ship, error] : {std::pair{"unit_gone", "Failed to find item: unit_gone"},
+                                      {"item_crate",
+                                       "Item item_crate does not have UnitDefinitionData (not actually "
+                                       "a unit?)"}}) {
+        const auto odd =
+            Push(ship, {With<FleetSummaryData>([&](auto& d) { d.UnitToShow = ship; }), Make<VisibilityData>(),
+                        With<SceneObjectData>([&](auto& d) { d.SceneObject = view; })});
+        Selection->SetSelectedEntity(odd);
+        LogCapture log;
+        Go("inspect_fleet");
+        EXPECT_TRUE(log.Contains(error)) << testing::PrintToString(log.Errors());
+        Selection->SetSelectedEntity(nullptr);
+        Go("idle");
+    }
+    Engine::DestroyNow(rig.Rig);
+    Engine::DestroyNow(view);
+}
+
+// The menu of a node's computer-controlled fleet goes once that fleet has left the node or the node is gone; the
+// node's residents go only with the node. Neither watches the node once it has gone.
+TEST_F(MiscStatesTest, ANodesPveFleetMenuGoesWithItsFleetAndItsResidentsWithTheNode) {
+    const auto pve = [](int64_t players) {
+        auto stationed = Make<StationedFleetsAggregateData>();
+        stationed->StationedFleetsFactionAggregates.Set(
+            "None", With<StationedFleetsFactionAggregateData>([&](auto& d) { d.PlayerCount = players; }));
+        return stationed;
+    };
+    const auto node = Push("node", {Make<SpaceNodeSummaryData>(), pve(1)});
+    Selection->SetSelectedEntity(node);
+    Go("pve_menu");
+    ASSERT_EQ(Where(), "Pve Menu");
+    Push("node", {pve(2)});
+    StepFrames(3);
+    EXPECT_EQ(Where(), "Pve Menu") << "its fleet is still there";
+    Push("node", {pve(0)});
+    StepFrames(3);
+    EXPECT_EQ(Where(), "Idle");
+    EXPECT_FALSE(Store()->IsWatched(EntityId("node")));
+
+    Go("residents");
+    ASSERT_EQ(Where(), "Residents");
+    Push("node", {pve(1)});
+    Push("node", {pve(0)});
+    StepFrames(3);
+    EXPECT_EQ(Where(), "Residents") << "a change of the node leaves its residents up";
+    Destroy(node);
+    StepFrames(3);
+    EXPECT_EQ(Where(), "Idle");
+
+    const auto held = Push("held", {Make<SpaceNodeSummaryData>(), pve(1)});
+    Selection->SetSelectedEntity(held);
+    Go("pve_menu");
+    ASSERT_EQ(Where(), "Pve Menu");
+    Destroy(held);
+    StepFrames(3);
+    EXPECT_EQ(Where(), "Idle");
+    EXPECT_FALSE(Store()->IsWatched(EntityId("held")));
 }
 
 // The research screen stays while its building is selected and goes back without one; while it shows, an update
