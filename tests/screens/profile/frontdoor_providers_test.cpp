@@ -157,30 +157,6 @@ public:
     ResultCallback Answer;
 };
 
-/// First-session accounts in memory; setting one up only makes it current.
-class FirstSessionAccounts final : public IFTUEAccountService {
-public:
-    const Map<String, Ref<FTUEAccount>>& Accounts() const override { return m_accounts; }
-    Ref<FTUEAccount> GetCurrentFTUEAccount() const override { return Current; }
-    void ClearCurrentFTUEAccount() override { Current = nullptr; }
-    void RemoveFTUEAccount(const String&) override {}
-    Ref<FTUEAccount> CreateFTUEAccount(const String&) override { return nullptr; }
-    void SaveFTUEAccountCacheToDisk() override {}
-    void ClearFTUEAccountCache() override {}
-    void SetupFTUEForAccount(const Ref<BraskAccount>& account) override {
-        Current = Make<FTUEAccount>();
-        Current->Username = account->Username;
-        Current->Faction = account->Faction;
-    }
-    void SaveFTUEStateToDisk(const Ref<FTUEPlayerContent>&, const Ref<FTUEGalaxyContent>&) override {}
-    void GetFTUEStateData(Ref<FTUEPlayerContent>&, Ref<FTUEGalaxyContent>&) override {}
-
-    Ref<FTUEAccount> Current;
-
-private:
-    Map<String, Ref<FTUEAccount>> m_accounts;
-};
-
 class NoDownloads final : public IBackgroundDLCService {
 public:
     void Start() override {}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "components/messages/session.h"
+#include "contracts/first_session/i_ftue_account_service.h"
 #include "contracts/navigation/i_navigation_flow_service.h"
 #include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_auth_service.h"
@@ -12,6 +13,7 @@
 #include "network/view/i_view_service.h"
 #include "server_api/requests/i_consumable_requests_service.h"
 #include "server_api/requests/i_mail_requests.h"
+#include "services/account/auth/brask_account.h"
 #include "services/account/sdk/tessel_wrapper_base.h"
 #include "ui/presentation/panels/brask_panel_group.h"
 
@@ -308,6 +310,31 @@ public:
         Uses.push_back({item, target, std::move(success), std::move(failure)});
     }
     std::vector<Use> Uses;
+};
+
+/// First-session accounts in memory; setting one up for an account only makes it current, named and of the account's
+/// faction.
+class FirstSessionAccounts final : public IFTUEAccountService {
+public:
+    const Map<String, Ref<FTUEAccount>>& Accounts() const override { return m_accounts; }
+    Ref<FTUEAccount> GetCurrentFTUEAccount() const override { return Current; }
+    void ClearCurrentFTUEAccount() override { Current = nullptr; }
+    void RemoveFTUEAccount(const String&) override {}
+    Ref<FTUEAccount> CreateFTUEAccount(const String&) override { return nullptr; }
+    void SaveFTUEAccountCacheToDisk() override {}
+    void ClearFTUEAccountCache() override {}
+    void SetupFTUEForAccount(const Ref<BraskAccount>& account) override {
+        Current = Make<FTUEAccount>();
+        Current->Username = account->Username;
+        Current->Faction = account->Faction;
+    }
+    void SaveFTUEStateToDisk(const Ref<FTUEPlayerContent>&, const Ref<FTUEGalaxyContent>&) override {}
+    void GetFTUEStateData(Ref<FTUEPlayerContent>&, Ref<FTUEGalaxyContent>&) override {}
+
+    Ref<FTUEAccount> Current;
+
+private:
+    Map<String, Ref<FTUEAccount>> m_accounts;
 };
 
 /// Keeps the mails marked as received, and sends nothing.

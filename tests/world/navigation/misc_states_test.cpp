@@ -724,29 +724,6 @@ public:
     Ref<BraskAccount> FirstSessionAccount;
 };
 
-/// The current first-session account; setting one up for an account makes it current.
-class CurrentFirstSession final : public IFTUEAccountService {
-public:
-    const Map<String, Ref<FTUEAccount>>& Accounts() const override { return m_accounts; }
-    Ref<FTUEAccount> GetCurrentFTUEAccount() const override { return Current; }
-    void ClearCurrentFTUEAccount() override { Current = nullptr; }
-    void RemoveFTUEAccount(const String&) override {}
-    Ref<FTUEAccount> CreateFTUEAccount(const String&) override { return nullptr; }
-    void SaveFTUEAccountCacheToDisk() override {}
-    void ClearFTUEAccountCache() override {}
-    void SetupFTUEForAccount(const Ref<BraskAccount>& account) override {
-        Current = Make<FTUEAccount>();
-        Current->Username = account->Username;
-    }
-    void SaveFTUEStateToDisk(const Ref<FTUEPlayerContent>&, const Ref<FTUEGalaxyContent>&) override {}
-    void GetFTUEStateData(Ref<FTUEPlayerContent>&, Ref<FTUEGalaxyContent>&) override {}
-
-    Ref<FTUEAccount> Current;
-
-private:
-    Map<String, Ref<FTUEAccount>> m_accounts;
-};
-
 // The sign-in page keeps a loading screen up while the sign-in service gets ready, and none when it is ready already.
 TEST_F(MiscStatesTest, TheSignInPageWaitsBehindALoadingScreenUntilTheSignInIsReady) {
     const auto auth = Services->Register<IAuthService>(Make<ReadyWhenToldAuth>());
@@ -779,7 +756,7 @@ TEST_F(MiscStatesTest, TheFactionChoiceRaisesItsLoadingScreenAndLetsItsSceneGoOn
 // profile.
 TEST_F(MiscStatesTest, TheFirstSessionsAccountChecksLeadOnByWhetherThereIsAnAccount) {
     const auto auth = Services->Register<IAuthService>(Make<ReadyWhenToldAuth>());
-    const auto accounts = Services->Register<IFTUEAccountService>(Make<CurrentFirstSession>());
+    const auto accounts = Services->Register<IFTUEAccountService>(Make<FirstSessionAccounts>());
     Go("ftue_account_check");
     EXPECT_EQ(Where(), "Faction Choice");
     EXPECT_FALSE(accounts->Current);
