@@ -4,6 +4,7 @@
 #include "components/messages/players.h"
 #include "contracts/services/i_local_player_service.h"
 #include "core/global.h"
+#include "engine/scene/time.h"
 #include "foundation/frame/i_application_manager.h"
 #include "network/errors/error_info.h"
 #include "sdk_bridge/tracking/i_tessel_tracker.h"
@@ -598,8 +599,11 @@ TEST_F(PageTelemetryTest, APageViewNamesThePageItsTimeAndWhereThePlayerCameFrom)
     map->GetSceneObject()->SetActive(true);
     StepSeconds(0.5, 0.1);
     const auto button = Engine::SceneObject::Create("Close", map->GetSceneObject());
-    TelemetryUtil::LogTelemetry("ui_interaction",
-                                BraskTallyEventUIInteraction::GenerateButtonTelemetryEvent(*button, "close"));
+    const auto tap = BraskTallyEventUIInteraction::GenerateButtonTelemetryEvent(*button, "close");
+    ASSERT_TRUE(tap->getJson().contains("sdur"));
+    EXPECT_EQ(tap->getJson()["sdur"].get<int64_t>(), std::lround(Engine::Time::RealTime()))
+        << "whole seconds since the start";
+    TelemetryUtil::LogTelemetry("ui_interaction", tap);
     map->GetSceneObject()->SetActive(false);
 
     const auto store = Page("store_{0}", "tab_menu");
@@ -653,6 +657,8 @@ TEST_F(PageTelemetryTest, ATabMenusFirstTabNamesThePageAndLaterOnesAreTaps) {
     tabIn(store, "offers")->SetSelected(true);
     tabIn(store, "crystals")->SetSelected(true);
     tabIn(store, "offers")->SetSelected(false);
+    store->GetSceneObject()->SetActive(false);
+    store->GetSceneObject()->SetActive(true);  // Opened again, it waits for a tab again.
     store->GetSceneObject()->SetActive(false);
     map->GetSceneObject()->SetActive(true);
     tabIn(map, "sectors")->SetSelected(true);

@@ -195,6 +195,15 @@ TEST_F(BindersTest, AControlsDispatchersFollowItsBinding) {
     EXPECT_FALSE(close->CurrentActionContext());
     EXPECT_TRUE(control->Rebind());
     EXPECT_FALSE(close->CurrentActionContext()) << "no longer the control's";
+
+    // A dispatcher names itself in logs by its action, its key and its control's object.
+    const auto toggle =
+        Make<DataActionDispatcher>(m_services->GetProvider<IUIDataProvidingService>(), "Toggle", control->DataKey);
+    control->AddActionDispatcher(toggle);
+    EXPECT_EQ(close->ToString(), "Close on Shields");
+    EXPECT_EQ(toggle->ToString(), "Toggle at Shields on Shields");
+    DestroyNow(object);
+    EXPECT_EQ(toggle->ToString(), "Toggle at Shields on NULL");
 }
 
 // Binders find the services through the nearest source above them while none are known, and a new registry replaces

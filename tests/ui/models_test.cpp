@@ -816,6 +816,18 @@ TEST_F(ModelsTest, TheRegistryCallsEachListenerOnceAndAControlSeesTheLastStateOf
     registry->TriggerAction("Close");
     EXPECT_THAT(calls, ElementsAre("first", "second", "second"));
 
+    // A listener that joins while the action runs hears only the next one.
+    calls.clear();
+    bool joined = false;
+    registry->AddActionListener("Ping", [&](std::string_view, const Values&) {
+        calls.push_back("ping");
+        if (std::exchange(joined, true)) return;
+        registry->AddActionListener("Ping", [&](std::string_view, const Values&) { calls.push_back("late"); });
+    });
+    registry->TriggerAction("Ping");
+    registry->TriggerAction("Ping");
+    EXPECT_THAT(calls, ElementsAre("ping", "ping", "late"));
+
     std::vector<ActionContextValue> shown;
     const auto button = Make<ActionDispatcher>(
         registry, "Buy", [&](const Ref<ActionContext>& context) { shown.push_back(context->Context()); });
@@ -825,6 +837,21 @@ TEST_F(ModelsTest, TheRegistryCallsEachListenerOnceAndAControlSeesTheLastStateOf
     registry->SetActionContext("Buy", ActionContextValue::Valid);
     registry->Update();
     EXPECT_THAT(shown, ElementsAre(ActionContextValue::Valid, ActionContextValue::Valid));
+    button->ReleaseContext();
+    registry->SetActionContext("Buy", ActionContextValue::Blocked);
+    registry->Update();
+    EXPECT_THAT(shown, ElementsAre(ActionContextValue::Valid, ActionContextValue::Valid))
+        << "released, it hears no more";
+
+    // A state that changes while the states are handed out is handed out in the same frame.
+    std::vector<ActionContextValue> revealed;
+    registry->GetActionContext("Reveal")->ContextChangedDeferred.Add(
+        [&](const Ref<ActionContext>& context) { revealed.push_back(context->Context()); });
+    registry->GetActionContext("Open")->ContextChangedDeferred.Add(
+        [&](const Ref<ActionContext>&) { registry->SetActionContext("Reveal", ActionContextValue::Blocked); });
+    registry->SetActionContext("Open", ActionContextValue::Invalid);
+    registry->Update();
+    EXPECT_THAT(revealed, ElementsAre(ActionContextValue::Blocked));
 
     // A control on a key that leads nowhere holds no state, and hooks once the key finds its model.
     const auto provider = AddProvider();

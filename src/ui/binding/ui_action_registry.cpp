@@ -75,6 +75,13 @@ void IActionDispatcher::FetchContext() {
     m_contextChangedDeferredCallback(context);
 }
 
+String IActionDispatcher::ToString() const {
+    const String key = KeyText();
+    const auto control = Control.Lock();
+    return fmt::format("{}{}{} on {}", std::string_view(ActionName), key.IsNullOrEmpty() ? "" : " at ",
+                       std::string_view(key), control ? std::string_view(control->Name()) : "NULL");
+}
+
 void IActionDispatcher::ReleaseContext() {
     m_hook.Clear();
     m_currentActionContext = nullptr;

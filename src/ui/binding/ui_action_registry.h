@@ -1,6 +1,7 @@
 #pragma once
 
 #include "contracts/ui/i_ui_action_registry.h"
+#include "engine/scene/scene_object.h"
 #include "foundation/binding/models/model_base.h"
 
 namespace Brask {
@@ -49,12 +50,17 @@ public:
     void FetchContext();
     void ReleaseContext();
     virtual void TriggerAction(const Values& actionParams = {}) = 0;
+    /// For logs: the action, its key when it has one, and the control's object ("NULL" once that is gone).
+    String ToString() const override;
 
     String ActionName;
+    /// The object of the control that holds this dispatcher; only the description reads it.
+    WeakRef<Engine::SceneObject> Control;
 
 protected:
     IActionDispatcher(String actionName, ActionContextChangeDelegate contextChangedCallback);
     virtual Ref<ActionContext> FindContext() = 0;
+    virtual String KeyText() const { return ""; }
 
 private:
     Ref<ActionContext> m_currentActionContext;
@@ -75,6 +81,7 @@ public:
 
 private:
     Ref<ActionContext> FindContext() override;
+    String KeyText() const override { return DataKey.ToString(); }
 
     WeakRef<IUIDataProvidingService> m_dataProviderService;
 };

@@ -244,6 +244,7 @@ void SmartControlBase::Unbind() {
 }
 
 void SmartControlBase::AddActionDispatcher(Ref<IActionDispatcher> dispatcher) {
+    dispatcher->Control = GetSceneObject();
     m_actionDispatchers.push_back(std::move(dispatcher));
 }
 
