@@ -627,6 +627,32 @@ TEST_F(AllianceScreens, AnAllianceIsNamedAfterItsCoalitionOnceItsTreeHasCome) {
     EXPECT_EQ(b->CoalitionAndAllianceName(), "<A name> [BRAV]") << "the call sign, not the name with its label";
 }
 
+// The tiers that the player's own alliance leads count against the 3 of a coalition: an alliance that leads another
+// may not support even the top of another coalition, one that leads only itself may.
+TEST_F(AllianceScreens, SupportCountsTheTiersThatThePlayersOwnAllianceLeads) {
+    SetLocalPlayer("E", true);
+    const auto answered = [&](const char* id, const Ref<CoalitionTreeNodeData>& tree) {
+        const auto alliance = Shared(id);
+        alliance->SetAllianceSummaryData(Summary(id, (std::string(id) + " name").c_str(), "boss"));
+        alliance->CreateCoalitionModel();
+        alliance->FetchCoalitionDetailsIfNeeded(nullptr, true);
+        m_requests->Take("Tree").Answer(tree);
+        return alliance;
+    };
+    const struct {
+        Ref<CoalitionTreeNodeData> Own;
+        int TiersLead;
+        bool CanReceive;
+    } cases[] = {{Tree({"E", {{"F", {}}}}), 2, false}, {Tree({"E", {}}), 1, true}};
+    for (const auto& each : cases) {
+        EXPECT_EQ(answered("E", each.Own)->TiersLead(), each.TiersLead);
+        const auto top = answered("A", Tree({"A", {{"B", {}}}}));
+        EXPECT_EQ(top->CoalitionTier(), 1);
+        EXPECT_EQ(Flag(*top, "CanReceiveDirectSupport"), each.CanReceive)
+            << "the own alliance leads " << each.TiersLead;
+    }
+}
+
 // The settings allow 4 vassals an alliance and 3 tiers a coalition. The player leads E.
 TEST_F(AllianceScreens, SupportStopsAtTheVassalCapOnAPatronLoopAndAtTheOwnAllianceAndABranchWithoutARootTakesIt) {
     SetLocalPlayer("E", true);
@@ -1135,6 +1161,7 @@ TEST_F(AllianceScreens, TheCoalitionScreenWalksTheTreeAndRefetchesAfterAKick) {
     auto coalition = Make<CoalitionSupportTreeUIDataProvider>();
     coalition->Initialize(*m_services);
     m_services->EntityManager()->Update();
+    EXPECT_EQ(m_registry->GetActionContext("LeaveCoalition")->Context(), ActionContextValue::Valid) << "a leader";
     coalition->TryGetModel<TabGroupModel>("CoalitionLeaderboardTabs")
         ->SetValue("CoalitionConflictEventsLeaderboardTab");
     const auto header = *UIDataKey::CreateDataKey("SectorConflictEventTotalLeaderboard[0]");
@@ -1177,6 +1204,13 @@ TEST_F(AllianceScreens, TheCoalitionScreenWalksTheTreeAndRefetchesAfterAKick) {
     const int processors = CountOf(m_services->EntityManager()->Processors());
     coalition->Dispose();
     EXPECT_EQ(CountOf(m_services->EntityManager()->Processors()), processors - 1) << "the sector listener goes";
+
+    // Only the leader of an alliance may take it out of its coalition.
+    SetLocalPlayer("B", false);
+    const auto member = Make<CoalitionSupportTreeUIDataProvider>();
+    member->Initialize(*m_services);
+    EXPECT_EQ(m_registry->GetActionContext("LeaveCoalition")->Context(), ActionContextValue::Invalid);
+    member->Dispose();
     for (auto& call : std::exchange(m_requests->Calls, {})) call.Fail();
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
@@ -1354,6 +1388,7 @@ TEST_F(AllianceScreens, TheCoalitionTreeIsRetriedFiveTimesInTheScreensLifeAndLea
     m_services->Register<INavigationService>(navigation);
     AddTexts(*m_services, {{"txt_err_retrieve_coalition_tree", "The coalition could not be fetched"}});
     SetLocalPlayer("B", true);
+    navigation->PropertyBlock()->SetProperty("SelectedCoalition", String("A"));
     auto coalition = Make<CoalitionSupportTreeUIDataProvider>();
     coalition->SelectedCoalition = "A";
     coalition->Initialize(*m_services);
@@ -1401,6 +1436,7 @@ TEST_F(AllianceScreens, TheCoalitionTreeIsRetriedFiveTimesInTheScreensLifeAndLea
     m_requests->Take("DetailsTree").Fail();
     EXPECT_EQ(errors->Descriptions.size(), 2u);
     coalition->Dispose();
+    EXPECT_FALSE(navigation->PropertyBlock()->GetProperty("SelectedCoalition")) << "the next opening starts afresh";
 
     // An alliance of no coalition: its members' contribution, whole, is all attributed to it, and nothing is asked.
     const auto own = Shared("B");

@@ -833,6 +833,50 @@ TEST_F(CommandersAndFleets, AFleetThatStartsAFightQueuesTheToastOfWhereTheFightF
     }
 }
 
+// A fleet that is attacked and falls near death in the same update queues both toasts, the fight's first; a fleet that
+// stays near death is no news.
+TEST_F(CommandersAndFleets, AFleetThatFallsNearDeathQueuesItsHealthToastAfterTheFightsAndOnlyOnce) {
+    LoadPackage(*m_database, PackDefinitions(R"(
+ItemDefinition:
+  ship_scout: {item_type: ship, size_info: {item_category: units, item_size: 1}, unit: {classes: [Starfighter], hull: 40}}
+)"));
+    auto constants = Make<EntityTemplate>("shared_constants");
+    constants->AddData<FleetTravelConstantsData>()->FleetTravelSettings = m_travel;
+    constants->AddData<ConstantsData>()->CombatSettings = Make<CombatSettingsData>();
+    constants->Current<ConstantsData>()->CombatSettings->FleetStrengthScalar = 1;
+    m_database->AddDefinition("shared_constants", constants);
+    const auto slot = Slot("c-1", "fleet-1");
+    const auto fleet = Entities()->GetEntity(EntityId("fleet-1"));
+    const auto ships = [](double health) {
+        auto stacks = Make<FleetUnitStacksData>();
+        auto stack = Make<UnitStackData>();
+        stack->Type = "ship_scout";
+        stack->ActiveCount = stack->OriginalCount = 1;
+        stack->CurrentHealth = health;
+        stack->MaxHealth = 100;
+        stacks->Stacks = {stack};
+        return stacks;
+    };
+    const auto queued = [&] {
+        String names;
+        while (slot->ToastMessages()->QueuedModelCount() > 0)
+            names += Text(*slot->ToastMessages()->BeginConsumingNextModel(), "TemplateType") + " ";
+        return names;
+    };
+    Entities()->UpdateEntityData(*fleet, {ships(100)});
+    Entities()->Update();
+    ASSERT_EQ(queued(), "");
+
+    auto fighting = Make<FleetActivitySummaryData>();
+    fighting->CurrentActivity = FleetActivity::Combat;
+    Entities()->UpdateEntityData(*fleet, {fighting, ships(10)});
+    Entities()->Update();
+    EXPECT_EQ(queued(), "CommanderUnderAttack CommandeHealthCritical ");
+    Entities()->UpdateEntityData(*fleet, {ships(5)});
+    Entities()->Update();
+    EXPECT_EQ(queued(), "");
+}
+
 TEST_F(CommandersAndFleets, ASendOrRedirectTheServerCannotTakeSaysHowFullTheNodeIs) {
     const auto fleets = m_services->Register<IFleetRequestsService>(Make<AnsweringFleetRequests>());
     const auto errors = m_services->Register<IErrorHandlerService>(Make<CapacityErrors>());

@@ -239,6 +239,23 @@ TEST_F(SpaceNodeModels, RelocatingTheBaseRefreshesTheHomeFlagsAndTellsThePlanet)
     me->Modify<PlayerBaseUpdateData>();
     Entities()->Update();
     EXPECT_EQ(told, 1);
+
+    // A remote deployment that moves to the planet: the planet refreshes first, then tells.
+    int deployedWhenTold = 0;
+    prime->RemoteDeploymentMovedCallback.Add([&] { deployedWhenTold += prime->IsRemoteDeployment() ? 1 : 100; });
+    EXPECT_FALSE(prime->IsRemoteDeployment());
+    auto deployment = Make<RemoteDeploymentUpdateData>();
+    deployment->RemoteDeployment = Make<RemoteDeploymentData>();
+    deployment->RemoteDeployment->Sector = RuntimeEntityRef(EntityId("sec_aurelon"));
+    deployment->RemoteDeployment->SpaceNode = RuntimeEntityRef(EntityId("prime"));
+    Entities()->UpdateEntityData(*me, {deployment});
+    Entities()->Update();
+    EXPECT_TRUE(prime->IsRemoteDeployment());
+    EXPECT_EQ(deployedWhenTold, 1);
+    deployment = Make<RemoteDeploymentUpdateData>();
+    Entities()->UpdateEntityData(*me, {deployment});
+    Entities()->Update();
+    EXPECT_FALSE(prime->IsRemoteDeployment()) << "the deployment was withdrawn";
 }
 
 // A battle at a planet of a sector at war shows the points that it is worth, a side of them only while it is above
