@@ -1183,7 +1183,9 @@ TEST_F(AllianceScreens, TheCoalitionScreenWalksTheTreeAndRefetchesAfterAKick) {
     EXPECT_EQ(m_requests->Count("VassalApplications"), 1);
 
     // Kicking the only vassal refetches: a patron remains, so the tree is shown, not the alliance alone.
+    AddTexts(*m_services, {{"txt_coalition_kickalliance_body", "Remove {0}?"}});
     ASSERT_TRUE(coalition->HandleDataAction(*UIDataKey::CreateDataKey("VassalAlliances[0]"), "Kick"));
+    EXPECT_EQ(m_popups->Front().Message.Text, "Remove D name?") << "the slot is named after the vassal it shows";
     Confirm();
     m_requests->Take("KickAlliance").Answer(Pledged(AllianceOperationStatus::Success));
     ASSERT_EQ(m_requests->Count("DetailsTree"), 1);

@@ -20,9 +20,12 @@
 #include "network/settings/brask_client_config.h"
 #include "screens/fleet/commander_and_fleets_data_provider.h"
 #include "screens/fleet/commander_slot_model.h"
+#include "screens/shared/fleet/commander_flagship_model.h"
+#include "screens/shared/fleet/commander_model.h"
 #include "screens/shared/fleet/fleet_health_model.h"
 #include "screens/shared/fleet/fleet_model.h"
 #include "screens/shared/fleet/fleet_rush_utility.h"
+#include "screens/shared/fleet/unit_template_model.h"
 #include "screens/shared/store/inventory_store_data.h"
 #include "screens/world/world_fixture.h"
 #include "server_api/requests/active_requests.h"
@@ -831,6 +834,57 @@ TEST_F(CommandersAndFleets, AFleetThatStartsAFightQueuesTheToastOfWhereTheFightF
         Entities()->Update();
         EXPECT_EQ(slot->ToastMessages()->QueuedModelCount(), 0) << "a fight that goes on is no news";
     }
+}
+
+// The trip to the chosen node counts whole minutes at the flagship's speed from the fleet's station: 90 s shows a
+// minute, 59 s and no chosen node less than one.
+TEST_F(CommandersAndFleets, TheTripToTheChosenNodeShowsItsWholeMinutes) {
+    LoadPackage(*m_database, PackDefinitions(R"(
+ItemDefinition:
+  flagship_scout: {item_type: ship, size_info: {item_category: units, item_size: 1}, unit: {classes: [Starfighter], speed: 1}}
+)"));
+    auto constants = Make<EntityTemplate>("shared_constants");
+    constants->AddData<FleetTravelConstantsData>()->FleetTravelSettings = m_travel;
+    constants->AddData<ConstantsData>()->CombatSettings = Make<CombatSettingsData>();
+    m_database->AddDefinition("shared_constants", constants);
+    AddTexts(*m_services, {{"txt_sendfleet_time_less_than_minute", "under {0} min"}});
+    const auto slot = Slot("c-1", "fleet-1");
+    auto flagship = Make<FlagshipSummaryData>();
+    flagship->UnitTemplate = "flagship_scout";
+    Entities()->UpdateEntityData(*Entities()->GetEntity(EntityId("c-1")), {flagship});
+    Entities()->Update();
+    ASSERT_FLOAT_EQ(slot->GetCommanderModel()->FlagshipModel()->BuffedUnit()->StatsModel()->GetSpeed(), 1);
+    const String minute = m_services->GetProvider<ITimeProvider>()->TimeString(60);
+    for (const auto& [distance, shown] : {std::pair{90.0f, minute}, std::pair{59.0f, String("under 1 min")}}) {
+        auto position = Make<PositionData>();
+        position->Position = Vector2(distance, 0);
+        const auto node = AddEntity(Format("node-{0}", distance), "", {NodeIn("sector-a"), position});
+        m_selection->SetSelectedEntity(node);
+        EXPECT_EQ(Text(*slot, "Time"), shown) << distance;
+    }
+    m_selection->SetSelectedEntity(nullptr);
+    EXPECT_EQ(Text(*slot, "Time"), "under 1 min");
+}
+
+// A slot given another commander follows that commander and its fleet, and no longer the first.
+TEST_F(CommandersAndFleets, ASlotGivenAnotherCommanderFollowsItsFleet) {
+    const auto slot = Slot("c-1", "fleet-1");
+    Slot("c-2", "fleet-2");
+    AddEntity("fleet-3", "", {Make<FleetSummaryData>()});
+    slot->SetCommander(Entities()->GetEntity(EntityId("c-2")));
+    EXPECT_EQ(slot->CommanderEntity()->UniqueId(), EntityId("c-2"));
+    EXPECT_EQ(slot->FleetRef().EntityId(), EntityId("fleet-2"));
+    const auto leads = [&](const char* commander, const char* fleet) {
+        auto summary = Make<CommanderSummaryData>();
+        summary->CommanderProperties = Make<CommanderPropertiesData>();
+        summary->CommanderProperties->FleetId = RuntimeEntityRef(EntityId(fleet));
+        Entities()->UpdateEntityData(*Entities()->GetEntity(EntityId(commander)), {summary});
+        Entities()->Update();
+    };
+    leads("c-1", "fleet-3");
+    EXPECT_EQ(slot->FleetRef().EntityId(), EntityId("fleet-2")) << "the first commander is no longer heard";
+    leads("c-2", "fleet-3");
+    EXPECT_EQ(slot->FleetRef().EntityId(), EntityId("fleet-3"));
 }
 
 // A fleet that is attacked and falls near death in the same update queues both toasts, the fight's first; a fleet that

@@ -338,6 +338,7 @@ TEST_F(SpaceNodeModels, GoingToANodeOrASectorAsksFirstNamingWhere) {
     AddTexts(*m_services, {{"txt_sec_velmora_name", "Velmora"},
                            {"txt_pln_velmora_name", "Velmora Prime"},
                            {"txt_governance_goto_planet_confirm_title", "Go to {0} in {1}?"},
+                           {"txt_governance_goto_planet_confirm_body", "The fleet view moves to {0} of {1}."},
                            {"txt_governance_goto_sector_confirm_title", "Go to {0}?"}});
     AddEntity("sec_velmora", "sec_velmora", {Make<SectorSummaryData>()});
     AddEntity("velmora", "pln_velmora", {NodeIn("sec_velmora")});
@@ -345,6 +346,7 @@ TEST_F(SpaceNodeModels, GoingToANodeOrASectorAsksFirstNamingWhere) {
     EXPECT_TRUE(RaiseAction(planet, SpaceNodeModel::GOTO_ACTION));
     ASSERT_EQ(popups->Open.Count(), 1);
     EXPECT_EQ(popups->Front().Title.Text, "Go to Velmora Prime in Velmora?");
+    EXPECT_EQ(popups->Front().Message.Text, "The fleet view moves to Velmora Prime of Velmora.");
     popups->Reset();
 
     EXPECT_TRUE(RaiseAction(Child(*planet, "Sector"), SectorModel::GOTO_ACTION));
