@@ -3,12 +3,15 @@
 #include "components/definitions/items.h"
 #include "components/definitions/shared.h"
 #include "components/messages/conflicts.h"
+#include "components/messages/fleets.h"
 #include "components/messages/player_base.h"
+#include "components/messages/progress.h"
 #include "components/messages/stationed_fleets.h"
 #include "components/messages/times.h"
 #include "components/messages/unit_stacks.h"
 #include "components/runtime/scene_data.h"
 #include "foundation/binding/ui_data_provider.h"
+#include "foundation/entity/framework_data.h"
 #include "screens/shared/world/space_node_fleet_summary_model.h"
 #include "screens/shared/world/space_node_occupation_model.h"
 #include "screens/world/entity_specific_ui_service.h"
@@ -176,6 +179,13 @@ TEST_F(SpaceNodeModels, ACapitalIsTheFactionsInACapitalSectorAndTheSectorsElsewh
                       each.Title);
         }
     }
+
+    // A capital that no faction owns carries the title of the local player's faction.
+    AddEntity("unowned", "pln_aurelon_prime", {NodeIn("sec_aurelon")});
+    const auto unowned = SharedNode<PlanetSpaceNodeModel>("unowned");
+    EXPECT_FALSE(Flag(*unowned, "IsFactionOwned"));
+    EXPECT_EQ(Child(*unowned, "Title")->TryGetModel<UIDisplayDataModel>("DisplayData")->DisplayName(),
+              "txt_title_first_speaker");
 }
 
 TEST_F(SpaceNodeModels, ANodeIsCulledOnlyWhileTheWorldViewHidesItAndNeverWithoutItsSummary) {
@@ -191,6 +201,28 @@ TEST_F(SpaceNodeModels, ANodeIsCulledOnlyWhileTheWorldViewHidesItAndNeverWithout
     node->RemoveData<SpaceNodeSummaryData>();
     Entities()->Update();
     EXPECT_FALSE(Flag(*planet, "IsCulled"));
+}
+
+// What the node carries shows in its flags; without its summary the node is neither selected nor has fleets of the
+// alliance or coalition, but stays mineable as it last was.
+TEST_F(SpaceNodeModels, ANodesFlagsFollowWhatItCarries) {
+    AddEntity("sec_aurelon", "sec_aurelon", {Make<SectorSummaryData>()});
+    const auto node = AddEntity("prime", "pln_aurelon_prime", {NodeIn("sec_aurelon")});
+    const auto planet = SharedNode<PlanetSpaceNodeModel>("prime");
+    const auto flags = [&] {
+        return fmt::format("{} {} {} {}", Flag(*planet, "IsSelected"), Flag(*planet, "IsMineable"),
+                           Flag(*planet, "HasAllianceFleets"), Flag(*planet, "HasCoalitionFleets"));
+    };
+    EXPECT_EQ(flags(), "false false false false");
+    node->AddOrModify<SelectedInstanceData>();
+    node->AddOrModify<MiningActivityDetailData>();
+    node->AddOrModify<StationedFleetsPlayerDetailedData>()->FleetAllianceSummary = Make<FleetAllianceSummaryData>();
+    node->Current<StationedFleetsPlayerDetailedData>()->FleetAllianceSummary->CoalitionPresent = true;
+    Entities()->Update();
+    EXPECT_EQ(flags(), "true true false true");
+    node->RemoveData<SpaceNodeSummaryData>();
+    Entities()->Update();
+    EXPECT_EQ(flags(), "false true false false");
 }
 
 TEST_F(SpaceNodeModels, EachKindAddsItsKeysAfterThoseOfItsBase) {
