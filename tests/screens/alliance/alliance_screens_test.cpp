@@ -481,6 +481,11 @@ TEST_F(AllianceScreens, SupportRulesFollowTheTreeTheSettingsAndThePledgeTarget) 
         return alliance;
     };
     const auto c = find("C");
+    // Each alliance of the tree that has no summary yet is asked for it, once.
+    std::vector<String> asked;
+    for (const auto& call : m_requests->Calls)
+        if (call.Operation == "Summary") asked.push_back(call.Argument);
+    EXPECT_THAT(asked, testing::ElementsAre("A", "B", "D"));
     EXPECT_EQ(c->CoalitionTier(), 3);
     EXPECT_EQ(c->TiersLead(), 1);
     EXPECT_FALSE(Flag(*c, "CanReceiveDirectSupport")) << "tier 3 of at most 3";
@@ -1169,8 +1174,16 @@ TEST_F(AllianceScreens, TheCoalitionScreenWalksTheTreeAndRefetchesAfterAKick) {
     EXPECT_TRUE(coalition->HandleDataAction(header, "Expand"));
     EXPECT_EQ(m_requests->Count("SCE"), 0);
 
+    const auto focusedAlliance = [&] {
+        const auto proxy = coalition->TryGetModel<NamedModelCollection>("HighlightedAlliance")
+                               ->TryGetNamedModel("Alliance")
+                               .As<ProxyModel>();
+        const auto alliance = proxy ? proxy->TryCastReferencedModel<AllianceModel>() : nullptr;
+        return alliance ? alliance->AllianceIdAsString() : String("none");
+    };
     m_requests->Take("DetailsTree").Answer(Tree({"A", {{"B", {{"D", {}}}}, {"C", {}}}}));
     EXPECT_EQ(Text(*coalition, "HighlightedAlliance.Name"), "A name");
+    EXPECT_EQ(focusedAlliance(), "A");
     EXPECT_EQ(Text(*coalition, "HighlightedAlliance.Tier"), "1");
     EXPECT_EQ(Text(*coalition, "IsLocalPlayerCoalition"), "True");
     EXPECT_EQ(Text(*coalition, "VassalAlliances[0].Name"), "B name");
@@ -1178,6 +1191,7 @@ TEST_F(AllianceScreens, TheCoalitionScreenWalksTheTreeAndRefetchesAfterAKick) {
 
     ASSERT_TRUE(coalition->HandleDataAction(*UIDataKey::CreateDataKey("VassalAlliances[0]"), "SetCoalitionTreeFocus"));
     EXPECT_EQ(Text(*coalition, "HighlightedAlliance.Tier"), "2");
+    EXPECT_EQ(focusedAlliance(), "B");
     EXPECT_EQ(Text(*coalition, "VassalAlliances[0].IsAllianceKickAllowed"), "True");
     EXPECT_EQ(Text(*coalition, "VassalAlliances[1].IsEmptySlot"), "True");
     EXPECT_EQ(m_requests->Count("VassalApplications"), 1);
