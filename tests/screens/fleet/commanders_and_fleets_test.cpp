@@ -870,7 +870,9 @@ ItemDefinition:
 TEST_F(CommandersAndFleets, ASlotGivenAnotherCommanderFollowsItsFleet) {
     const auto slot = Slot("c-1", "fleet-1");
     Slot("c-2", "fleet-2");
-    AddEntity("fleet-3", "", {Make<FleetSummaryData>()});
+    auto inRally = Make<FleetSummaryData>();
+    inRally->Rally = RuntimeEntityRef(EntityId("rally-1"));
+    AddEntity("fleet-3", "", {inRally});
     slot->SetCommander(Entities()->GetEntity(EntityId("c-2")));
     EXPECT_EQ(slot->CommanderEntity()->UniqueId(), EntityId("c-2"));
     EXPECT_EQ(slot->FleetRef().EntityId(), EntityId("fleet-2"));
@@ -883,8 +885,10 @@ TEST_F(CommandersAndFleets, ASlotGivenAnotherCommanderFollowsItsFleet) {
     };
     leads("c-1", "fleet-3");
     EXPECT_EQ(slot->FleetRef().EntityId(), EntityId("fleet-2")) << "the first commander is no longer heard";
+    EXPECT_EQ(Text(*slot, "TemplateType"), "Fleet");
     leads("c-2", "fleet-3");
     EXPECT_EQ(slot->FleetRef().EntityId(), EntityId("fleet-3"));
+    EXPECT_EQ(Text(*slot, "TemplateType"), "RallyFleet");
 }
 
 // A fleet that is attacked and falls near death in the same update queues both toasts, the fight's first; a fleet that
@@ -975,10 +979,12 @@ TEST_F(CommandersAndFleets, ARedirectThatSpendsAnItemUsesOneOrOpensTheStoreOnThe
     Entities()->UpdateEntityData(*Entities()->GetEntity(EntityId("me")), {internals});
     Entities()->Update();
     m_database->AddDefinition("con_fleet_redirect", Make<EntityTemplate>("con_fleet_redirect"));
+    AddTexts(*m_services, {{"txt_btn_actionbuttons_redirect", "Redirect ({0})"}});
     const auto slot = Slot("c-1", "f-1");
     const auto screen = OpenScreen();
     screen->AddModel(slot);
     m_selection->SetSelectedEntity(Entities()->GetEntity(EntityId("node")));
+    EXPECT_TRUE(Flag(*slot, "CanRedirectFleet")) << "offered with no item held";
 
     screen->HandleDataAction(*UIDataKey::CreateDataKey("c-1"), "Redirect");
     EXPECT_TRUE(uses->Uses.empty()) << "no item";
@@ -994,6 +1000,8 @@ TEST_F(CommandersAndFleets, ARedirectThatSpendsAnItemUsesOneOrOpensTheStoreOnThe
     stack->InventoryId = RuntimeEntityRef(EntityId("inventory"));
     stack->Count = 1;
     m_services->GetProvider<IInventoryService>()->AddItem(AddEntity("redirect-stack", "con_fleet_redirect", {stack}));
+    EXPECT_EQ(Text(*slot, "Redirect"), "Redirect (1)");
+    EXPECT_EQ(Text(*slot, "RedirectCount"), "1");
     screen->HandleDataAction(*UIDataKey::CreateDataKey("c-1"), "Redirect");
     ASSERT_EQ(uses->Uses.size(), 1u);
     EXPECT_EQ(uses->Uses[0].Item, "con_fleet_redirect");
@@ -1004,6 +1012,17 @@ TEST_F(CommandersAndFleets, ARedirectThatSpendsAnItemUsesOneOrOpensTheStoreOnThe
     ASSERT_EQ(m_popups->Open.Count(), 1);
     EXPECT_EQ(m_popups->Front().Title.Text, "txt_consumable_cant_use_title");
     EXPECT_EQ(m_popups->Front().Message.Text, "txt_consumable_not_owned_body");
+
+    // While the rally-join screen has no rally chosen, the fleet cannot be redirected.
+    const auto joinScreen = Make<UIDataProviderBase>();
+    joinScreen->Add<BoolModel>("IsRally", true);
+    m_data->AddDataProvider(joinScreen);
+    slot->UpdateCanRedirectFleet();
+    EXPECT_FALSE(Flag(*slot, "CanRedirectFleet"));
+    joinScreen->Add<StringModel>("SelectedRally", "rally-7");
+    slot->UpdateCanRedirectFleet();
+    EXPECT_TRUE(Flag(*slot, "CanRedirectFleet"));
+    m_data->RemoveDataProvider(joinScreen);
 }
 
 TEST_F(CommandersAndFleets, AFleetGroupCountsItsPlayersBesideTheFirstAndShowsNothingUntilBothSummariesArrive) {
