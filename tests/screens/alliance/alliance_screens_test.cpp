@@ -481,6 +481,11 @@ TEST_F(AllianceScreens, SupportRulesFollowTheTreeTheSettingsAndThePledgeTarget) 
         return alliance;
     };
     const auto c = find("C");
+    // Each alliance of the tree that has no summary yet is asked for it, once.
+    std::vector<String> asked;
+    for (const auto& call : m_requests->Calls)
+        if (call.Operation == "Summary") asked.push_back(call.Argument);
+    EXPECT_THAT(asked, testing::ElementsAre("A", "B", "D"));
     EXPECT_EQ(c->CoalitionTier(), 3);
     EXPECT_EQ(c->TiersLead(), 1);
     EXPECT_FALSE(Flag(*c, "CanReceiveDirectSupport")) << "tier 3 of at most 3";
@@ -625,6 +630,32 @@ TEST_F(AllianceScreens, AnAllianceIsNamedAfterItsCoalitionOnceItsTreeHasCome) {
     EXPECT_EQ(Text(*b, "CoalitionAndAllianceTag"), "<A name> [BRAV]");
     EXPECT_EQ(Text(*b, "CoalitionAndAllianceName"), "<A name> [BRAV] Alliance");
     EXPECT_EQ(b->CoalitionAndAllianceName(), "<A name> [BRAV]") << "the call sign, not the name with its label";
+}
+
+// The tiers that the player's own alliance leads count against the 3 of a coalition: an alliance that leads another
+// may not support even the top of another coalition, one that leads only itself may.
+TEST_F(AllianceScreens, SupportCountsTheTiersThatThePlayersOwnAllianceLeads) {
+    SetLocalPlayer("E", true);
+    const auto answered = [&](const char* id, const Ref<CoalitionTreeNodeData>& tree) {
+        const auto alliance = Shared(id);
+        alliance->SetAllianceSummaryData(Summary(id, (std::string(id) + " name").c_str(), "boss"));
+        alliance->CreateCoalitionModel();
+        alliance->FetchCoalitionDetailsIfNeeded(nullptr, true);
+        m_requests->Take("Tree").Answer(tree);
+        return alliance;
+    };
+    const struct {
+        Ref<CoalitionTreeNodeData> Own;
+        int TiersLead;
+        bool CanReceive;
+    } cases[] = {{Tree({"E", {{"F", {}}}}), 2, false}, {Tree({"E", {}}), 1, true}};
+    for (const auto& each : cases) {
+        EXPECT_EQ(answered("E", each.Own)->TiersLead(), each.TiersLead);
+        const auto top = answered("A", Tree({"A", {{"B", {}}}}));
+        EXPECT_EQ(top->CoalitionTier(), 1);
+        EXPECT_EQ(Flag(*top, "CanReceiveDirectSupport"), each.CanReceive)
+            << "the own alliance leads " << each.TiersLead;
+    }
 }
 
 // The settings allow 4 vassals an alliance and 3 tiers a coalition. The player leads E.
@@ -1135,6 +1166,7 @@ TEST_F(AllianceScreens, TheCoalitionScreenWalksTheTreeAndRefetchesAfterAKick) {
     auto coalition = Make<CoalitionSupportTreeUIDataProvider>();
     coalition->Initialize(*m_services);
     m_services->EntityManager()->Update();
+    EXPECT_EQ(m_registry->GetActionContext("LeaveCoalition")->Context(), ActionContextValue::Valid) << "a leader";
     coalition->TryGetModel<TabGroupModel>("CoalitionLeaderboardTabs")
         ->SetValue("CoalitionConflictEventsLeaderboardTab");
     const auto header = *UIDataKey::CreateDataKey("SectorConflictEventTotalLeaderboard[0]");
@@ -1142,8 +1174,16 @@ TEST_F(AllianceScreens, TheCoalitionScreenWalksTheTreeAndRefetchesAfterAKick) {
     EXPECT_TRUE(coalition->HandleDataAction(header, "Expand"));
     EXPECT_EQ(m_requests->Count("SCE"), 0);
 
+    const auto focusedAlliance = [&] {
+        const auto proxy = coalition->TryGetModel<NamedModelCollection>("HighlightedAlliance")
+                               ->TryGetNamedModel("Alliance")
+                               .As<ProxyModel>();
+        const auto alliance = proxy ? proxy->TryCastReferencedModel<AllianceModel>() : nullptr;
+        return alliance ? alliance->AllianceIdAsString() : String("none");
+    };
     m_requests->Take("DetailsTree").Answer(Tree({"A", {{"B", {{"D", {}}}}, {"C", {}}}}));
     EXPECT_EQ(Text(*coalition, "HighlightedAlliance.Name"), "A name");
+    EXPECT_EQ(focusedAlliance(), "A");
     EXPECT_EQ(Text(*coalition, "HighlightedAlliance.Tier"), "1");
     EXPECT_EQ(Text(*coalition, "IsLocalPlayerCoalition"), "True");
     EXPECT_EQ(Text(*coalition, "VassalAlliances[0].Name"), "B name");
@@ -1151,12 +1191,15 @@ TEST_F(AllianceScreens, TheCoalitionScreenWalksTheTreeAndRefetchesAfterAKick) {
 
     ASSERT_TRUE(coalition->HandleDataAction(*UIDataKey::CreateDataKey("VassalAlliances[0]"), "SetCoalitionTreeFocus"));
     EXPECT_EQ(Text(*coalition, "HighlightedAlliance.Tier"), "2");
+    EXPECT_EQ(focusedAlliance(), "B");
     EXPECT_EQ(Text(*coalition, "VassalAlliances[0].IsAllianceKickAllowed"), "True");
     EXPECT_EQ(Text(*coalition, "VassalAlliances[1].IsEmptySlot"), "True");
     EXPECT_EQ(m_requests->Count("VassalApplications"), 1);
 
     // Kicking the only vassal refetches: a patron remains, so the tree is shown, not the alliance alone.
+    AddTexts(*m_services, {{"txt_coalition_kickalliance_body", "Remove {0}?"}});
     ASSERT_TRUE(coalition->HandleDataAction(*UIDataKey::CreateDataKey("VassalAlliances[0]"), "Kick"));
+    EXPECT_EQ(m_popups->Front().Message.Text, "Remove D name?") << "the slot is named after the vassal it shows";
     Confirm();
     m_requests->Take("KickAlliance").Answer(Pledged(AllianceOperationStatus::Success));
     ASSERT_EQ(m_requests->Count("DetailsTree"), 1);
@@ -1177,6 +1220,13 @@ TEST_F(AllianceScreens, TheCoalitionScreenWalksTheTreeAndRefetchesAfterAKick) {
     const int processors = CountOf(m_services->EntityManager()->Processors());
     coalition->Dispose();
     EXPECT_EQ(CountOf(m_services->EntityManager()->Processors()), processors - 1) << "the sector listener goes";
+
+    // Only the leader of an alliance may take it out of its coalition.
+    SetLocalPlayer("B", false);
+    const auto member = Make<CoalitionSupportTreeUIDataProvider>();
+    member->Initialize(*m_services);
+    EXPECT_EQ(m_registry->GetActionContext("LeaveCoalition")->Context(), ActionContextValue::Invalid);
+    member->Dispose();
     for (auto& call : std::exchange(m_requests->Calls, {})) call.Fail();
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
@@ -1354,6 +1404,7 @@ TEST_F(AllianceScreens, TheCoalitionTreeIsRetriedFiveTimesInTheScreensLifeAndLea
     m_services->Register<INavigationService>(navigation);
     AddTexts(*m_services, {{"txt_err_retrieve_coalition_tree", "The coalition could not be fetched"}});
     SetLocalPlayer("B", true);
+    navigation->PropertyBlock()->SetProperty("SelectedCoalition", String("A"));
     auto coalition = Make<CoalitionSupportTreeUIDataProvider>();
     coalition->SelectedCoalition = "A";
     coalition->Initialize(*m_services);
@@ -1401,6 +1452,7 @@ TEST_F(AllianceScreens, TheCoalitionTreeIsRetriedFiveTimesInTheScreensLifeAndLea
     m_requests->Take("DetailsTree").Fail();
     EXPECT_EQ(errors->Descriptions.size(), 2u);
     coalition->Dispose();
+    EXPECT_FALSE(navigation->PropertyBlock()->GetProperty("SelectedCoalition")) << "the next opening starts afresh";
 
     // An alliance of no coalition: its members' contribution, whole, is all attributed to it, and nothing is asked.
     const auto own = Shared("B");

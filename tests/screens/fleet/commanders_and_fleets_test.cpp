@@ -20,9 +20,12 @@
 #include "network/settings/brask_client_config.h"
 #include "screens/fleet/commander_and_fleets_data_provider.h"
 #include "screens/fleet/commander_slot_model.h"
+#include "screens/shared/fleet/commander_flagship_model.h"
+#include "screens/shared/fleet/commander_model.h"
 #include "screens/shared/fleet/fleet_health_model.h"
 #include "screens/shared/fleet/fleet_model.h"
 #include "screens/shared/fleet/fleet_rush_utility.h"
+#include "screens/shared/fleet/unit_template_model.h"
 #include "screens/shared/store/inventory_store_data.h"
 #include "screens/world/world_fixture.h"
 #include "server_api/requests/active_requests.h"
@@ -833,6 +836,105 @@ TEST_F(CommandersAndFleets, AFleetThatStartsAFightQueuesTheToastOfWhereTheFightF
     }
 }
 
+// The trip to the chosen node counts whole minutes at the flagship's speed from the fleet's station: 90 s shows a
+// minute, 59 s and no chosen node less than one.
+TEST_F(CommandersAndFleets, TheTripToTheChosenNodeShowsItsWholeMinutes) {
+    LoadPackage(*m_database, PackDefinitions(R"(
+ItemDefinition:
+  flagship_scout: {item_type: ship, size_info: {item_category: units, item_size: 1}, unit: {classes: [Starfighter], speed: 1}}
+)"));
+    auto constants = Make<EntityTemplate>("shared_constants");
+    constants->AddData<FleetTravelConstantsData>()->FleetTravelSettings = m_travel;
+    constants->AddData<ConstantsData>()->CombatSettings = Make<CombatSettingsData>();
+    m_database->AddDefinition("shared_constants", constants);
+    AddTexts(*m_services, {{"txt_sendfleet_time_less_than_minute", "under {0} min"}});
+    const auto slot = Slot("c-1", "fleet-1");
+    auto flagship = Make<FlagshipSummaryData>();
+    flagship->UnitTemplate = "flagship_scout";
+    Entities()->UpdateEntityData(*Entities()->GetEntity(EntityId("c-1")), {flagship});
+    Entities()->Update();
+    ASSERT_FLOAT_EQ(slot->GetCommanderModel()->FlagshipModel()->BuffedUnit()->StatsModel()->GetSpeed(), 1);
+    const String minute = m_services->GetProvider<ITimeProvider>()->TimeString(60);
+    for (const auto& [distance, shown] : {std::pair{90.0f, minute}, std::pair{59.0f, String("under 1 min")}}) {
+        auto position = Make<PositionData>();
+        position->Position = Vector2(distance, 0);
+        const auto node = AddEntity(Format("node-{0}", distance), "", {NodeIn("sector-a"), position});
+        m_selection->SetSelectedEntity(node);
+        EXPECT_EQ(Text(*slot, "Time"), shown) << distance;
+    }
+    m_selection->SetSelectedEntity(nullptr);
+    EXPECT_EQ(Text(*slot, "Time"), "under 1 min");
+}
+
+// A slot given another commander follows that commander and its fleet, and no longer the first.
+TEST_F(CommandersAndFleets, ASlotGivenAnotherCommanderFollowsItsFleet) {
+    const auto slot = Slot("c-1", "fleet-1");
+    Slot("c-2", "fleet-2");
+    auto inRally = Make<FleetSummaryData>();
+    inRally->Rally = RuntimeEntityRef(EntityId("rally-1"));
+    AddEntity("fleet-3", "", {inRally});
+    slot->SetCommander(Entities()->GetEntity(EntityId("c-2")));
+    EXPECT_EQ(slot->CommanderEntity()->UniqueId(), EntityId("c-2"));
+    EXPECT_EQ(slot->FleetRef().EntityId(), EntityId("fleet-2"));
+    const auto leads = [&](const char* commander, const char* fleet) {
+        auto summary = Make<CommanderSummaryData>();
+        summary->CommanderProperties = Make<CommanderPropertiesData>();
+        summary->CommanderProperties->FleetId = RuntimeEntityRef(EntityId(fleet));
+        Entities()->UpdateEntityData(*Entities()->GetEntity(EntityId(commander)), {summary});
+        Entities()->Update();
+    };
+    leads("c-1", "fleet-3");
+    EXPECT_EQ(slot->FleetRef().EntityId(), EntityId("fleet-2")) << "the first commander is no longer heard";
+    EXPECT_EQ(Text(*slot, "TemplateType"), "Fleet");
+    leads("c-2", "fleet-3");
+    EXPECT_EQ(slot->FleetRef().EntityId(), EntityId("fleet-3"));
+    EXPECT_EQ(Text(*slot, "TemplateType"), "RallyFleet");
+}
+
+// A fleet that is attacked and falls near death in the same update queues both toasts, the fight's first; a fleet that
+// stays near death is no news.
+TEST_F(CommandersAndFleets, AFleetThatFallsNearDeathQueuesItsHealthToastAfterTheFightsAndOnlyOnce) {
+    LoadPackage(*m_database, PackDefinitions(R"(
+ItemDefinition:
+  ship_scout: {item_type: ship, size_info: {item_category: units, item_size: 1}, unit: {classes: [Starfighter], hull: 40}}
+)"));
+    auto constants = Make<EntityTemplate>("shared_constants");
+    constants->AddData<FleetTravelConstantsData>()->FleetTravelSettings = m_travel;
+    constants->AddData<ConstantsData>()->CombatSettings = Make<CombatSettingsData>();
+    constants->Current<ConstantsData>()->CombatSettings->FleetStrengthScalar = 1;
+    m_database->AddDefinition("shared_constants", constants);
+    const auto slot = Slot("c-1", "fleet-1");
+    const auto fleet = Entities()->GetEntity(EntityId("fleet-1"));
+    const auto ships = [](double health) {
+        auto stacks = Make<FleetUnitStacksData>();
+        auto stack = Make<UnitStackData>();
+        stack->Type = "ship_scout";
+        stack->ActiveCount = stack->OriginalCount = 1;
+        stack->CurrentHealth = health;
+        stack->MaxHealth = 100;
+        stacks->Stacks = {stack};
+        return stacks;
+    };
+    const auto queued = [&] {
+        String names;
+        while (slot->ToastMessages()->QueuedModelCount() > 0)
+            names += Text(*slot->ToastMessages()->BeginConsumingNextModel(), "TemplateType") + " ";
+        return names;
+    };
+    Entities()->UpdateEntityData(*fleet, {ships(100)});
+    Entities()->Update();
+    ASSERT_EQ(queued(), "");
+
+    auto fighting = Make<FleetActivitySummaryData>();
+    fighting->CurrentActivity = FleetActivity::Combat;
+    Entities()->UpdateEntityData(*fleet, {fighting, ships(10)});
+    Entities()->Update();
+    EXPECT_EQ(queued(), "CommanderUnderAttack CommandeHealthCritical ");
+    Entities()->UpdateEntityData(*fleet, {ships(5)});
+    Entities()->Update();
+    EXPECT_EQ(queued(), "");
+}
+
 TEST_F(CommandersAndFleets, ASendOrRedirectTheServerCannotTakeSaysHowFullTheNodeIs) {
     const auto fleets = m_services->Register<IFleetRequestsService>(Make<AnsweringFleetRequests>());
     const auto errors = m_services->Register<IErrorHandlerService>(Make<CapacityErrors>());
@@ -877,10 +979,12 @@ TEST_F(CommandersAndFleets, ARedirectThatSpendsAnItemUsesOneOrOpensTheStoreOnThe
     Entities()->UpdateEntityData(*Entities()->GetEntity(EntityId("me")), {internals});
     Entities()->Update();
     m_database->AddDefinition("con_fleet_redirect", Make<EntityTemplate>("con_fleet_redirect"));
+    AddTexts(*m_services, {{"txt_btn_actionbuttons_redirect", "Redirect ({0})"}});
     const auto slot = Slot("c-1", "f-1");
     const auto screen = OpenScreen();
     screen->AddModel(slot);
     m_selection->SetSelectedEntity(Entities()->GetEntity(EntityId("node")));
+    EXPECT_TRUE(Flag(*slot, "CanRedirectFleet")) << "offered with no item held";
 
     screen->HandleDataAction(*UIDataKey::CreateDataKey("c-1"), "Redirect");
     EXPECT_TRUE(uses->Uses.empty()) << "no item";
@@ -896,6 +1000,8 @@ TEST_F(CommandersAndFleets, ARedirectThatSpendsAnItemUsesOneOrOpensTheStoreOnThe
     stack->InventoryId = RuntimeEntityRef(EntityId("inventory"));
     stack->Count = 1;
     m_services->GetProvider<IInventoryService>()->AddItem(AddEntity("redirect-stack", "con_fleet_redirect", {stack}));
+    EXPECT_EQ(Text(*slot, "Redirect"), "Redirect (1)");
+    EXPECT_EQ(Text(*slot, "RedirectCount"), "1");
     screen->HandleDataAction(*UIDataKey::CreateDataKey("c-1"), "Redirect");
     ASSERT_EQ(uses->Uses.size(), 1u);
     EXPECT_EQ(uses->Uses[0].Item, "con_fleet_redirect");
@@ -906,6 +1012,17 @@ TEST_F(CommandersAndFleets, ARedirectThatSpendsAnItemUsesOneOrOpensTheStoreOnThe
     ASSERT_EQ(m_popups->Open.Count(), 1);
     EXPECT_EQ(m_popups->Front().Title.Text, "txt_consumable_cant_use_title");
     EXPECT_EQ(m_popups->Front().Message.Text, "txt_consumable_not_owned_body");
+
+    // While the rally-join screen has no rally chosen, the fleet cannot be redirected.
+    const auto joinScreen = Make<UIDataProviderBase>();
+    joinScreen->Add<BoolModel>("IsRally", true);
+    m_data->AddDataProvider(joinScreen);
+    slot->UpdateCanRedirectFleet();
+    EXPECT_FALSE(Flag(*slot, "CanRedirectFleet"));
+    joinScreen->Add<StringModel>("SelectedRally", "rally-7");
+    slot->UpdateCanRedirectFleet();
+    EXPECT_TRUE(Flag(*slot, "CanRedirectFleet"));
+    m_data->RemoveDataProvider(joinScreen);
 }
 
 TEST_F(CommandersAndFleets, AFleetGroupCountsItsPlayersBesideTheFirstAndShowsNothingUntilBothSummariesArrive) {

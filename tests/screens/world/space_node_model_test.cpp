@@ -3,12 +3,15 @@
 #include "components/definitions/items.h"
 #include "components/definitions/shared.h"
 #include "components/messages/conflicts.h"
+#include "components/messages/fleets.h"
 #include "components/messages/player_base.h"
+#include "components/messages/progress.h"
 #include "components/messages/stationed_fleets.h"
 #include "components/messages/times.h"
 #include "components/messages/unit_stacks.h"
 #include "components/runtime/scene_data.h"
 #include "foundation/binding/ui_data_provider.h"
+#include "foundation/entity/framework_data.h"
 #include "screens/shared/world/space_node_fleet_summary_model.h"
 #include "screens/shared/world/space_node_occupation_model.h"
 #include "screens/world/entity_specific_ui_service.h"
@@ -176,6 +179,13 @@ TEST_F(SpaceNodeModels, ACapitalIsTheFactionsInACapitalSectorAndTheSectorsElsewh
                       each.Title);
         }
     }
+
+    // A capital that no faction owns carries the title of the local player's faction.
+    AddEntity("unowned", "pln_aurelon_prime", {NodeIn("sec_aurelon")});
+    const auto unowned = SharedNode<PlanetSpaceNodeModel>("unowned");
+    EXPECT_FALSE(Flag(*unowned, "IsFactionOwned"));
+    EXPECT_EQ(Child(*unowned, "Title")->TryGetModel<UIDisplayDataModel>("DisplayData")->DisplayName(),
+              "txt_title_first_speaker");
 }
 
 TEST_F(SpaceNodeModels, ANodeIsCulledOnlyWhileTheWorldViewHidesItAndNeverWithoutItsSummary) {
@@ -191,6 +201,28 @@ TEST_F(SpaceNodeModels, ANodeIsCulledOnlyWhileTheWorldViewHidesItAndNeverWithout
     node->RemoveData<SpaceNodeSummaryData>();
     Entities()->Update();
     EXPECT_FALSE(Flag(*planet, "IsCulled"));
+}
+
+// What the node carries shows in its flags; without its summary the node is neither selected nor has fleets of the
+// alliance or coalition, but stays mineable as it last was.
+TEST_F(SpaceNodeModels, ANodesFlagsFollowWhatItCarries) {
+    AddEntity("sec_aurelon", "sec_aurelon", {Make<SectorSummaryData>()});
+    const auto node = AddEntity("prime", "pln_aurelon_prime", {NodeIn("sec_aurelon")});
+    const auto planet = SharedNode<PlanetSpaceNodeModel>("prime");
+    const auto flags = [&] {
+        return fmt::format("{} {} {} {}", Flag(*planet, "IsSelected"), Flag(*planet, "IsMineable"),
+                           Flag(*planet, "HasAllianceFleets"), Flag(*planet, "HasCoalitionFleets"));
+    };
+    EXPECT_EQ(flags(), "false false false false");
+    node->AddOrModify<SelectedInstanceData>();
+    node->AddOrModify<MiningActivityDetailData>();
+    node->AddOrModify<StationedFleetsPlayerDetailedData>()->FleetAllianceSummary = Make<FleetAllianceSummaryData>();
+    node->Current<StationedFleetsPlayerDetailedData>()->FleetAllianceSummary->CoalitionPresent = true;
+    Entities()->Update();
+    EXPECT_EQ(flags(), "true true false true");
+    node->RemoveData<SpaceNodeSummaryData>();
+    Entities()->Update();
+    EXPECT_EQ(flags(), "false true false false");
 }
 
 TEST_F(SpaceNodeModels, EachKindAddsItsKeysAfterThoseOfItsBase) {
@@ -239,6 +271,23 @@ TEST_F(SpaceNodeModels, RelocatingTheBaseRefreshesTheHomeFlagsAndTellsThePlanet)
     me->Modify<PlayerBaseUpdateData>();
     Entities()->Update();
     EXPECT_EQ(told, 1);
+
+    // A remote deployment that moves to the planet: the planet refreshes first, then tells.
+    int deployedWhenTold = 0;
+    prime->RemoteDeploymentMovedCallback.Add([&] { deployedWhenTold += prime->IsRemoteDeployment() ? 1 : 100; });
+    EXPECT_FALSE(prime->IsRemoteDeployment());
+    auto deployment = Make<RemoteDeploymentUpdateData>();
+    deployment->RemoteDeployment = Make<RemoteDeploymentData>();
+    deployment->RemoteDeployment->Sector = RuntimeEntityRef(EntityId("sec_aurelon"));
+    deployment->RemoteDeployment->SpaceNode = RuntimeEntityRef(EntityId("prime"));
+    Entities()->UpdateEntityData(*me, {deployment});
+    Entities()->Update();
+    EXPECT_TRUE(prime->IsRemoteDeployment());
+    EXPECT_EQ(deployedWhenTold, 1);
+    deployment = Make<RemoteDeploymentUpdateData>();
+    Entities()->UpdateEntityData(*me, {deployment});
+    Entities()->Update();
+    EXPECT_FALSE(prime->IsRemoteDeployment()) << "the deployment was withdrawn";
 }
 
 // A battle at a planet of a sector at war shows the points that it is worth, a side of them only while it is above
@@ -321,6 +370,7 @@ TEST_F(SpaceNodeModels, GoingToANodeOrASectorAsksFirstNamingWhere) {
     AddTexts(*m_services, {{"txt_sec_velmora_name", "Velmora"},
                            {"txt_pln_velmora_name", "Velmora Prime"},
                            {"txt_governance_goto_planet_confirm_title", "Go to {0} in {1}?"},
+                           {"txt_governance_goto_planet_confirm_body", "The fleet view moves to {0} of {1}."},
                            {"txt_governance_goto_sector_confirm_title", "Go to {0}?"}});
     AddEntity("sec_velmora", "sec_velmora", {Make<SectorSummaryData>()});
     AddEntity("velmora", "pln_velmora", {NodeIn("sec_velmora")});
@@ -328,6 +378,7 @@ TEST_F(SpaceNodeModels, GoingToANodeOrASectorAsksFirstNamingWhere) {
     EXPECT_TRUE(RaiseAction(planet, SpaceNodeModel::GOTO_ACTION));
     ASSERT_EQ(popups->Open.Count(), 1);
     EXPECT_EQ(popups->Front().Title.Text, "Go to Velmora Prime in Velmora?");
+    EXPECT_EQ(popups->Front().Message.Text, "The fleet view moves to Velmora Prime of Velmora.");
     popups->Reset();
 
     EXPECT_TRUE(RaiseAction(Child(*planet, "Sector"), SectorModel::GOTO_ACTION));
