@@ -15,6 +15,7 @@ public:
 private:
     void OnEnter() override;
     void OnUpdate(float deltaTime) override;
+    void OnLeave() override { m_entered = false; }
 
     float m_timeCompletedAt = 0;
     bool m_entered = false;

@@ -278,6 +278,12 @@ TEST_F(NavigationTest, TheBackKeyGoesBackAndAChangedPropertyEntersTheEnclosingMa
     StepFrames(3);
     EXPECT_THAT(ProbeState::Calls(), ElementsAre("+Map1", "+Planet1", "-Planet", "-Map", "+Map2"));
     EXPECT_THAT(popups->QuitReasons, IsEmpty());
+    ASSERT_EQ(Where(), "Base/Map/Overview");
+    navigation->GetCurrentState("base")->StateMachine()->GetBehaviour<ProbeState>()->Back = "home";
+    PressKey(Engine::Key::Escape);
+    StepFrames(3);
+    EXPECT_EQ(Where(), "Base/Start") << "a state that takes no event passes it to its machine";
+    EXPECT_THAT(popups->QuitReasons, IsEmpty());
     PressKey(Engine::Key::Escape);
     EXPECT_THAT(popups->QuitReasons, ElementsAre("Back Button Press went unhandled"));
     input->Dispose();

@@ -23,6 +23,21 @@ namespace {
 using testing::ElementsAre;
 using testing::IsEmpty;
 
+/// Counts the updates that each of its hooks is given, and takes two of them to load and two to unload.
+class UpdateCounter final : public StatelyBehaviour {
+public:
+    static void Describe(Fields<UpdateCounter>& fields) { fields.Base<StatelyBehaviour>(); }
+
+    void OnStateLoadingUpdate(float) override { ++Counts[0]; }
+    void OnStateUpdate(float) override { ++Counts[1]; }
+    void OnStateUnloadingUpdate(float) override { ++Counts[2]; }
+    bool IsDoneLoading() override { return Counts[0] >= 2; }
+    bool IsDoneUnloading() override { return Counts[2] >= 2; }
+
+    /// Loading, active, unloading.
+    std::array<int, 3> Counts{};
+};
+
 // A graph driven by hand. The home screen's own "open" has no target and hides the root's, and its "Close" differs
 // from "close" by case; the hangar takes the player's name, so a new name enters it again; the dock takes a second to
 // load; the bare machine has no default state. The ways lead from one state to another along chains of equal length.
@@ -50,6 +65,7 @@ objects:
         StatelyDelayedLoader: {TimeToLoad: 1}
         children: [{name: Berth, StatelyState: {}}, {name: Berth2, StatelyState: {}}]
       - {name: Bare, StatelyStateMachine: {}}
+      - {name: Counted, StatelyState: {}, UpdateCounter: {}}
       - name: Ways
         StatelyStateMachine: {DefaultState: "@From", Transitions: [{TransitionName: up, Target: "@Goal"}]}
         children:
@@ -72,6 +88,7 @@ class StatelyGraphTest : public EngineFixture {
 protected:
     StatelyGraphTest() {
         RegisterTypes(Engine::ContentTypes());
+        Engine::ContentTypes().Add<UpdateCounter>();
         content = PackedContent::FromFiles({{"resources/graph.yaml", Graph}});
         Engine::Scenes::Load(Engine::Resources::FindScene("Graph"), Engine::LoadSceneMode::Additive);
         auto& navigator = manager->Navigator();
@@ -155,6 +172,22 @@ TEST_F(StatelyGraphTest, AMoveLeavesUpToTheSharedMachineAndEntersDownToItsDestin
     manager->NavigateTo(State("Bare"));
     EXPECT_THAT(log.Errors(), ElementsAre(testing::_, testing::_, "Failed to find state for path: Root/Nowhere",
                                           "Failed to navigate to next state. Root/Bare is missing the default state"));
+}
+
+// Each update goes down the chain of active machines to the hook of each state's mode; a state that is not done is
+// asked again at the next update.
+TEST_F(StatelyGraphTest, EachUpdateCallsTheHookOfTheStatesModeDownTheActiveChain) {
+    Start();
+    manager->NavigateTo(State("Counted"));
+    const auto counter = State("Counted")->GetBehaviour<UpdateCounter>();
+    for (int i = 0; i < 3; ++i) manager->StateUpdate(0);
+    EXPECT_EQ(counter->Counts, (std::array{2, 1, 0}));
+    EXPECT_EQ(Active(), "Root/Counted");
+
+    manager->NavigateTo(State("Home"));
+    for (int i = 0; i < 3; ++i) manager->StateUpdate(0);
+    EXPECT_EQ(counter->Counts, (std::array{2, 1, 2}));
+    EXPECT_EQ(Active(), "Root/Home");
 }
 
 // The shortest chain of transitions: own transitions before those of the machines above, and among chains of equal

@@ -14,6 +14,7 @@
 #include "definitions/templates_load_operation.h"
 #include "engine/assets/resources.h"
 #include "engine/scene/scene.h"
+#include "foundation/automation/taf_brask.h"
 #include "foundation/entity/entity_manager.h"
 #include "navigation/brask_navigation_manager.h"
 #include "network/errors/error_info.h"
@@ -279,9 +280,12 @@ TEST_F(LoadingStateTest, AScreenOpensOnceTheChangedDefinitionsTheServerListsAreL
     ASSERT_FALSE(m_packages->HasPendingLoad());
 
     List(first);
+    ASSERT_EQ(m_bundles->AssetMemoryGarbageHeuristic(), 0);
     Load();
     EXPECT_EQ(Where(), "Loaded");
     EXPECT_EQ(RequestsFor("Data/v1.zip"), 1);
+    EXPECT_EQ(m_bundles->AssetMemoryGarbageHeuristic(), AssetBundleManager::MaxMemoryToUnloadUnusedAssets)
+        << "the loading screen has the unused assets unloaded";
     m_navigation->HandleNavigationRequest("idle");
     StepFrames(2);
 
@@ -319,9 +323,11 @@ TEST_F(LoadingStateTest, AListThatCannotBeFetchedOrDefinitionsThatDoNotLoadKeepT
         m_state->Errors.clear();
         m_navigation->HandleNavigationRequest("idle");
         StepFrames(2);
+        EXPECT_FALSE(TAFBrask::IsLoadingInProgressGame()) << "a loading state that was left no longer holds it up";
         c.serve();
         Load();
         EXPECT_EQ(Where(), "Loading");
+        EXPECT_TRUE(TAFBrask::IsLoadingInProgressGame()) << "the test automation waits while the screen loads";
         ASSERT_EQ(Errors().size(), 1u);
         EXPECT_TRUE(Errors().front().Is<DlcErrorInfo>());
         EXPECT_EQ(Errors().front()->Description, c.text);
@@ -341,10 +347,12 @@ TEST_F(LoadingStateTest, AStateHoldsItsProcessorsInTheStoreOnlyWhileEntered) {
     ASSERT_EQ(Where(), "Holding");
     const auto first = held();
     ASSERT_TRUE(first);
+    EXPECT_TRUE(first->IsInitialized());
     go("idle");
     EXPECT_FALSE(held());
     go("hold");
     EXPECT_EQ(held(), first);
+    EXPECT_TRUE(first->IsInitialized()) << "initialized again at each enter";
     go("hold_none");
     EXPECT_EQ(Where(), "Holding Nothing");
     EXPECT_EQ(m_services->EntityManager()->Processors().size(), before);

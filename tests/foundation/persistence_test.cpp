@@ -247,9 +247,15 @@ TEST(PlayerPrefsUtilTest, ABooleanIsTrueOnlyForOneAndEveryWriteIsOnDiskAtOnce) {
     EXPECT_EQ(afterCrash->GetFloat("Scale"), 1.5f);
     EXPECT_EQ(afterCrash->GetString("Name"), "Zoë");
 
+    Prefs::DeleteKey("Scale");
+    EXPECT_EQ(Prefs::GetFloat("Scale"), 0.0f);
     Prefs::DeleteAll();
     EXPECT_FALSE(Prefs::AcceptedTOS());
     EXPECT_FALSE(Prefs::HasKey("Name"));
+    EXPECT_EQ(Prefs::GetString("Name"), "");
+    const auto afterDeleting = Engine::MakeFilePreferences(DataFolder() / "device" / "preferences.json");
+    EXPECT_EQ(afterDeleting->GetFloat("Scale"), 1.5f) << "deleting does not save";
+    EXPECT_EQ(afterDeleting->GetInt(Prefs::AcceptedTOSSetting), 1);
 }
 
 }  // namespace

@@ -166,24 +166,33 @@ ItemDefinition:
   fighter_two_standard: {item_type: ship, unit: {classes: [Starfighter], sub_class: subclass_standard, tier: tier_two}}
   fighter_one_raider: {item_type: ship, unit: {classes: [Starfighter], sub_class: subclass_raider, tier: tier_one}}
   fighter_one_standard: {item_type: ship, unit: {classes: [Starfighter], sub_class: subclass_standard, tier: tier_one}}
+  capital_one_raider: {item_type: ship, unit: {classes: [CapitalShip], sub_class: subclass_raider, tier: tier_one}}
+  capital_one_standard: {item_type: ship, unit: {classes: [CapitalShip], sub_class: subclass_standard, tier: tier_one}}
 )"));
-    auto stacks = Make<FleetUnitStacksData>();
-    for (const char* type : {"fighter_two_standard", "fighter_one_raider", "fighter_one_standard"}) {
-        auto stack = Make<UnitStackData>();
-        stack->Type = type;
-        stack->ActiveCount = 1;
-        stacks->Stacks.push_back(stack);
-    }
-    auto tooltip = Make<RallyFleetDetailsTooltipModel>(*m_services);
-    tooltip->SetEntity(RuntimeEntityRef(EntityId("f1")), stacks);
-    ASSERT_EQ(tooltip->ShipClassList()->Count(), 1);
-    std::vector<String> order;
-    const auto ships = tooltip->ShipClassList()->Item(0)->TryGetModel<ListModelCollection>("Ships");
-    for (const auto& ship : ships->GetIndexedModels()) {
-        order.push_back(ship->TryGetModel<UnitTemplateModel>("Unit")->UnitTemplateName());
-    }
-    EXPECT_EQ(order, (std::vector<String>{"fighter_one_standard", "fighter_one_raider", "fighter_two_standard"}));
-    tooltip->Dispose();
+    const auto shipsInOrder = [&](std::vector<const char*> types) {
+        auto stacks = Make<FleetUnitStacksData>();
+        for (const char* type : types) {
+            auto stack = Make<UnitStackData>();
+            stack->Type = type;
+            stack->ActiveCount = 1;
+            stacks->Stacks.push_back(stack);
+        }
+        auto tooltip = Make<RallyFleetDetailsTooltipModel>(*m_services);
+        tooltip->SetEntity(RuntimeEntityRef(EntityId("f1")), stacks);
+        std::vector<String> order;
+        EXPECT_EQ(tooltip->ShipClassList()->Count(), 1);
+        const auto ships = tooltip->ShipClassList()->Item(0)->TryGetModel<ListModelCollection>("Ships");
+        for (const auto& ship : ships->GetIndexedModels()) {
+            order.push_back(ship->TryGetModel<UnitTemplateModel>("Unit")->UnitTemplateName());
+        }
+        tooltip->Dispose();
+        return order;
+    };
+    EXPECT_EQ(shipsInOrder({"fighter_two_standard", "fighter_one_raider", "fighter_one_standard"}),
+              (std::vector<String>{"fighter_one_standard", "fighter_one_raider", "fighter_two_standard"}));
+    EXPECT_EQ(shipsInOrder({"capital_one_raider", "capital_one_standard"}),
+              (std::vector<String>{"capital_one_raider", "capital_one_standard"}))
+        << "capital ships go by tier alone";
 }
 
 TEST_F(RallyModels, TheTooltipSumsShipsPerClassInTheRallyDetailsOrderAndRebuildsRatherThanAdds) {

@@ -22,6 +22,7 @@
 #include "screens/social/mail_data_provider.h"
 #include "screens/social/mail_entity_model.h"
 #include "screens/social/selected_mail_entity_model.h"
+#include "server_api/requests/i_faction_switch_requests_service.h"
 #include "services/account/remote_player_info_service.h"
 #include "services/commerce/local_mail_data.h"
 #include "services/game/player/local_player_service.h"
@@ -1204,8 +1205,14 @@ TEST_F(OpenMail, EachKindOfButtonGoesWhereItsKindSaysWithTheValueItsArgumentName
         {MailButtonType::GenericGoto, "Alliance.Leader", {"goto://global/transition=open_alliances_hub"}, {}},
         {MailButtonType::GenericGoto, "Alliance.Missing", {""}, {}},
         {MailButtonType::GovernorshipOfferDecline, nullptr, {}, {}},
+        {MailButtonType::FactionSwitch, nullptr, {}, {}},
         {static_cast<MailButtonType>(15), nullptr, {}, {}},
     };
+    struct RecordingSwitches final : IFactionSwitchRequestsService {
+        void RequestFactionSwitch() override { ++Requests; }
+        int Requests = 0;
+    };
+    const auto switches = m_services->Register<IFactionSwitchRequestsService>(Make<RecordingSwitches>());
     auto widget = Make<MailLayoutElementData>();
     widget->Type = "Text";
     int button = 0;
@@ -1234,6 +1241,7 @@ TEST_F(OpenMail, EachKindOfButtonGoesWhereItsKindSaysWithTheValueItsArgumentName
     }
     EXPECT_TRUE(m_reviews->Sent.empty());
     EXPECT_EQ(m_popups->Open.Count(), 0);
+    EXPECT_EQ(switches->Requests, 1) << "only the faction switch asks for one";
 
     // A mail that finds no layout at all is not laid out.
     m_services->GetProvider<ISharedConstantsService>()->MailSettings()->MailLayout.Remove("defaultMail");
