@@ -188,8 +188,17 @@ TEST_F(ActivityViewSides, NarrationHoldsTheSidesOnTheToldStates) {
     Update("node", {Round(2), Detail({Status("Insurgency", 5, 100, {{"drone_a", 9, 9, 1}})})});
     EXPECT_EQ(At("ActivityView.Combat.Exists"), String("True"));
     EXPECT_EQ(At("ActivityView.Left.Units[0].Count"), String("4"));
+    // The next told round counts the players that the node has then, and the ships of the told state.
+    m_provider->UpdateCombatState(told);
+    EXPECT_EQ(At("ActivityView.Left.Units[0].Count") + At("ActivityView.Left.PlayerCount"), String("45"));
     m_provider->SetNarrationActive(false);
     EXPECT_EQ(At("ActivityView.Left.Units[0].Count") + At("ActivityView.Left.PlayerCount"), String("95"));
+    // Back on the node, the told state is let go: a filter shown again is taken from the node.
+    const auto left =
+        m_provider->TryGetModel<ActivityViewFactionInfoModel>(*UIDataKey::CreateDataKey("ActivityView.Left"));
+    ASSERT_TRUE(left);
+    left->SetFilter(Make<ActivityViewFleetFilter>());
+    EXPECT_EQ(At("ActivityView.Left.Units[0].Count"), String("9"));
 }
 
 TEST_F(ActivityViewSides, SendingRalliesAndTheShipListFollowTheirRules) {
