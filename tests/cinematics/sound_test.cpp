@@ -158,6 +158,17 @@ TEST_F(AudioBankTest, BanksAlreadyLoadedSucceedAtOnceAndAnAsynchronousLoadEndsWi
     ASSERT_TRUE(StepUntil([&] { return load->IsFinished(); }));
     EXPECT_TRUE(load->Succeeded());
 
+    // With two banks asked for, the first to come does not end the load.
+    m_banks.UnloadBank("first");
+    m_banks.UnloadBank("last");
+    bool allLoaded = false;
+    const auto both = LoadAudioBankOperation::Create(*config);
+    both->OnSuccess([&](const auto&) { allLoaded = m_banks.IsBankLoaded("first") && m_banks.IsBankLoaded("last"); })
+        ->LoadBanks(true);
+    ASSERT_TRUE(StepUntil([&] { return both->IsFinished(); }));
+    EXPECT_TRUE(both->Succeeded());
+    EXPECT_TRUE(allLoaded) << "succeeded only once every bank had come";
+
     config->InitialBanks.emplace_back(Make<AkBankData>())->BankName = "missing";
     const auto failing = LoadAudioBankOperation::Create(*config);
     failing->OnFailure([](const auto&, const auto&) {})->LoadBanks(true);

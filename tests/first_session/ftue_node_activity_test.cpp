@@ -365,6 +365,20 @@ TEST_F(FTUENodeActivityTest, TheFleetsThatLeaveANodeAreToldInTheirSidesListsOnce
     EXPECT_EQ(again->TimeRangeEnd, Host->Now);
 }
 
+// A fleet disbanded while it mines leaves the node's mining, and the node tells the client that it has lost a miner.
+TEST_F(FTUENodeActivityTest, AFleetDisbandedWhileMiningLeavesTheNodesMiningReport) {
+    const auto node = Node("node_rich");
+    const auto fleet = CreatePlayerFleet({{"unit_miner", 5}});
+    fleet->SendFleet(node);
+    ASSERT_TRUE(StepUntil([&] { return fleet->Activity == FleetActivity::Mining; }));
+    Host->Deliver();
+    Host->Sent.clear();
+    fleet->Disband();
+    Host->Deliver();
+    EXPECT_TRUE(node->MiningActivity->Fleets.empty());
+    EXPECT_EQ(CountSent(MessageTypes::MiningActivityDetail, node->Id), 1u);
+}
+
 TEST_F(FTUENodeActivityTest, AnAutoReturningFleetComesHomeWhenItsWorkIsDone) {
     const auto fleet = CreatePlayerFleet({{"unit_fighter", 1}}, true);
     fleet->AutoReturn = true;
@@ -374,8 +388,11 @@ TEST_F(FTUENodeActivityTest, AnAutoReturningFleetComesHomeWhenItsWorkIsDone) {
     ASSERT_TRUE(StepUntil([&] { return fleet->IsRecalled; }));
     const auto homeEntry = Node("node_home")->GetFactionFleets("Dominion");
     ASSERT_TRUE(StepUntil([&] { return !homeEntry->ReturningFleets.empty(); }));
+    EXPECT_TRUE(homeEntry->LaunchedFleetIds.empty()) << "on its way home, no longer waiting to set out";
+    Host->CheckRequirements = false;
     ASSERT_TRUE(StepUntil([&] { return !Host->World->GetFleet(fleet->Id); }));
     EXPECT_TRUE(homeEntry->ReturningFleets.empty());
+    EXPECT_TRUE(Host->CheckRequirements) << "the script looks again once a fleet has landed";
     EXPECT_TRUE(Host->Player->ActiveFleets.empty());
     // Departures from the far node were reported with the group the entry had then.
     EXPECT_GE(CountSent(MessageTypes::FleetDepartures), 1u);

@@ -286,6 +286,30 @@ TEST_F(ExchangeTest, OnlyTheFirstFailureCountsAndOneThatTheBodyNeverMeetsIsRaise
     TAFCore::UnregisterMessage("_Empty", empty);
 }
 
+// What the debug info shows mid-test: the time left, the failure waiting to be raised, then the answers and the
+// commands that wait, each side under its heading.
+TEST_F(ExchangeTest, TheDebugInfoShowsTheTimeLeftTheFailureAndWhatWaitsOnEachSide) {
+    Clock::UseStepped(DateTime(2026, 1, 1));
+    const ExchangeLog log;
+    std::string shown;
+    auto failure = RunTest([&] {
+        TAFCore::Send("_Unheard", {"x"});
+        TAFCore::Respond("_Early", {1});
+        TAFCore::RespondFail("the base is gone");
+        shown = TAFCore::FormatDebugInfo().Str();
+        TAFCore::Send("_After", {});
+    });
+    EXPECT_THAT(shown, testing::StartsWith("Test is in progress. Timeout: 00:03:00\n"
+                                           "Exception: RespondFail received 'the base is gone'\n"
+                                           "Game -> Test:\n   _Early: [1]\n\n"
+                                           "Test -> Game:\n   _Unheard: [\"x\"]\n\n"
+                                           "Message Handlers:\n"));
+    EXPECT_EQ(MessageOf(failure), "RespondFail received 'the base is gone'");
+    EXPECT_EQ(log.Count("The test has been stopped. This message's callstack shows where it happened"), 1u)
+        << "told once, by the command that met the failure while the test ran";
+    EXPECT_EQ(log.Count("The test has sent a message _After"), 0u);
+}
+
 TEST(ResultDescriptionTest, JoinsTheMessagesOfTheCauses) {
     EXPECT_EQ(TAFCore::FormatTestResultDescription(nullptr), "The test succeeded");
     EXPECT_EQ(TAFCore::FormatTestResultDescription(

@@ -463,6 +463,9 @@ TEST_F(RunnerTest, AnEmptyFilterLoadsTheFallbackSceneInstead) {
     });
     auto controller = RunTests("", "DevBootstrap");
     EXPECT_EQ(loaded, std::vector<String>{"DevBootstrap"});
+    EXPECT_EQ(
+        std::ranges::count(Lines(), "Test filter is empty and TAF will be shutdown. Loading scene: DevBootstrap..."),
+        1);
     EXPECT_TRUE(Reports("RunTests").empty());
     EXPECT_EQ(controller->LogText(), "");
     EXPECT_FALSE(EngineProxy::Instance());

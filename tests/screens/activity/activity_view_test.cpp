@@ -1,5 +1,7 @@
 #include "components/instances/combat_state.h"
 #include "components/messages/commanders.h"
+#include "components/messages/fleets.h"
+#include "components/messages/unit_stacks.h"
 #include "components/runtime/activity_view_unit_data.h"
 #include "components/runtime/player_data.h"
 #include "screens/activity/activity_fixture.h"
@@ -186,8 +188,17 @@ TEST_F(ActivityViewSides, NarrationHoldsTheSidesOnTheToldStates) {
     Update("node", {Round(2), Detail({Status("Insurgency", 5, 100, {{"drone_a", 9, 9, 1}})})});
     EXPECT_EQ(At("ActivityView.Combat.Exists"), String("True"));
     EXPECT_EQ(At("ActivityView.Left.Units[0].Count"), String("4"));
+    // The next told round counts the players that the node has then, and the ships of the told state.
+    m_provider->UpdateCombatState(told);
+    EXPECT_EQ(At("ActivityView.Left.Units[0].Count") + At("ActivityView.Left.PlayerCount"), String("45"));
     m_provider->SetNarrationActive(false);
     EXPECT_EQ(At("ActivityView.Left.Units[0].Count") + At("ActivityView.Left.PlayerCount"), String("95"));
+    // Back on the node, the told state is let go: a filter shown again is taken from the node.
+    const auto left =
+        m_provider->TryGetModel<ActivityViewFactionInfoModel>(*UIDataKey::CreateDataKey("ActivityView.Left"));
+    ASSERT_TRUE(left);
+    left->SetFilter(Make<ActivityViewFleetFilter>());
+    EXPECT_EQ(At("ActivityView.Left.Units[0].Count"), String("9"));
 }
 
 TEST_F(ActivityViewSides, SendingRalliesAndTheShipListFollowTheirRules) {
@@ -221,7 +232,8 @@ TEST_F(ActivityViewSides, SendingRalliesAndTheShipListFollowTheirRules) {
 TEST_F(ActivityViewSides, TheFilterListsTheCommandersAtTheNode) {
     const auto node = AddEntity("node", "pln_castellan", {NodeIn("sec_velmora")});
     m_services->GetProvider<IEntitySelectionService>()->SetSelectedEntity(node);
-    const auto commander = [&](const char* id, const char* name, const char* fleet) {
+    DefineUnit("drone_a", {}, "Insurgency");
+    const auto commander = [&](const char* id, const char* name, const char* fleet, int ships) {
         auto summary = Make<CommanderSummaryData>();
         summary->CommanderProperties = Make<CommanderPropertiesData>();
         summary->CommanderProperties->Name = name;
@@ -229,11 +241,15 @@ TEST_F(ActivityViewSides, TheFilterListsTheCommandersAtTheNode) {
         summary->CommanderProperties->Status = CommanderStatus::FLEET;
         auto stationed = Make<FleetStationedData>();
         stationed->Node = RuntimeEntityRef(EntityId("node"));
-        AddEntity(fleet, "", {stationed});
+        auto stacks = Make<FleetUnitStacksData>();
+        auto& stack = stacks->Stacks.emplace_back(Make<UnitStackData>());
+        stack->Type = "drone_a";
+        stack->ActiveCount = stack->OriginalCount = ships;
+        AddEntity(fleet, "", {stationed, stacks});
         return AddEntity(id, "", {summary});
     };
     auto commanders = Make<LocalPlayerCommandersData>();
-    commanders->DeployedCommanders = {commander("a", "Ada", "fleet_a"), commander("b", "Bo", "fleet_b")};
+    commanders->DeployedCommanders = {commander("a", "Ada", "fleet_a", 2), commander("b", "Bo", "fleet_b", 3)};
     commanders->AllCommanders = commanders->DeployedCommanders;
     Update("me", {commanders});
     Open(node);
@@ -253,6 +269,8 @@ TEST_F(ActivityViewSides, TheFilterListsTheCommandersAtTheNode) {
         m_provider->TryGetModel<ActivityViewDataFilter>(*UIDataKey::CreateDataKey("ActivityView.Left.Filter"));
     EXPECT_TRUE(RaiseAction(options, "Set", {Value(3)})) << "chosen from the list";
     EXPECT_EQ(At("ActivityView.Left.Filter.IsCommanderSelected"), String("True"));
+    EXPECT_EQ(At("ActivityView.Left.Filter.SelectedCommander.Name"), String("Bo"));
+    EXPECT_EQ(At("ActivityView.Left.Units[0].Count"), String("3")) << "the side shows Bo's fleet alone";
     commanders->DeployedCommanders = {commanders->DeployedCommanders[1], commanders->DeployedCommanders[0]};
     Update("me", {commanders});
     EXPECT_EQ(filter->CurrentFilter()->FilterName, String("Bo"));
@@ -263,11 +281,13 @@ TEST_F(ActivityViewSides, TheFilterListsTheCommandersAtTheNode) {
     Update("me", {commanders});
     EXPECT_EQ(options->SelectedIndex(), 0);
     EXPECT_EQ(At("ActivityView.Left.Filter.IsCommanderSelected"), String("False"));
+    EXPECT_EQ(At("ActivityView.Left.Filter.SelectedCommander.Name"), String("Bo")) << "the last commander stays";
 
     // The player's own ships stay chosen while any of them is at the node.
     filter->SetFilter(1);
     Update("me", {commanders});
     EXPECT_EQ(options->SelectedIndex(), 1);
+    EXPECT_EQ(At("ActivityView.Left.Units[0].Count"), String("2")) << "the fleets of the player's commanders here";
     EXPECT_EQ(options->Count(), 3) << "all, the player's ships and Ada";
     Update("fleet_a", {elsewhere});
     Update("me", {commanders});
