@@ -209,6 +209,13 @@ TEST_F(RallyScreens, DetailsListTheRallyAndItsFleetsOrItsTopPlayersWithRoundedSt
     }
     EXPECT_EQ(strengths, (std::vector<std::tuple<int64_t, int64_t, int64_t>>{{2, 2, 3}, {2, 0, 2}, {4, 0, 4}}));
 
+    // A commander called back leaves the player's fleets in the rally.
+    auto recalled = Make<LocalPlayerCommandersData>();
+    recalled->DeployedCommanders = {Entities()->GetEntity(EntityId("cmd_mine1"))};
+    Entities()->GetEntity(EntityId("me"))->AddOrOverride(recalled);
+    Entities()->Update();
+    EXPECT_EQ(Ids(entries), (std::vector<String>{"Rally:fr", "Fleet:mine1", "TopPlayer", "TopPlayer", "TopPlayer"}));
+
     // The screen closes when the rally goes.
     Entities()->QueueDestroy(EntityId("fr"));
     Entities()->Update();
