@@ -5,8 +5,13 @@
 #include "screens/activity/activity_fixture.h"
 #include "screens/activity/activity_view_data_provider.h"
 #include "screens/activity/activity_view_factions.h"
+#include "screens/fleet/commander_and_fleets_data_provider.h"
+#include "screens/fleet/commander_slot_model.h"
 #include "screens/shared/activity/activity_view_units.h"
 #include "screens/shared/fleet/unit_class_strength_model.h"
+#include "services/game/inventory/capacity_service.h"
+#include "services/game/player/commander_service.h"
+#include "services/game/player/player_base_utility_service.h"
 #include "support/raise_action.h"
 
 namespace Brask {
@@ -257,9 +262,35 @@ TEST_F(ActivityViewSides, TheFilterListsTheCommandersAtTheNode) {
     Update("me", {commanders});
     EXPECT_EQ(filter->CurrentFilter()->FilterName, String("Bo"));
     EXPECT_EQ(options->SelectedIndex(), 2);
+
+    // Bo is chosen on the commanders' screen; when Bo's fleet leaves, Bo goes elsewhere at once and is let go.
+    m_services->Register<INavigationService>(Make<RecordingNavigation>(Make<PropertyBlock>()));
+    m_services->Register<ICapacityService>(Make<CapacityService>());
+    m_services->Register<IPlayerBaseUtilityService>(Make<PlayerBaseUtilityService>(*m_services));
+    m_services->Register<ICommanderService>(Make<CommanderService>());
+    const auto strip = Make<CommanderAndFleetsDataProvider>();
+    strip->Initialize(*m_services);
+    m_services->GetProvider<IUIDataProvidingService>()->AddDataProvider(strip);
+    const auto present =
+        m_provider->TryGetModel<ListModelCollection>(*UIDataKey::CreateDataKey("ActivityView.Commanders.Present"));
+    int bo = 0;
+    while (
+        bo < present->Count() &&
+        present->Item(bo).As<ProxyModel>()->TryCastReferencedModel<CommanderSlotModel>()->FleetRef().EntityId().Id() !=
+            "fleet_b")
+        ++bo;
+    ASSERT_LT(bo, present->Count());
+    EXPECT_TRUE(m_provider->HandleDataAction(
+        *UIDataKey::CreateDataKey(fmt::format("ActivityView.Commanders.Present[{}]", bo)), "SelectCommander"));
+    const auto chosen = strip->TryGetModel<BoolModel>(*UIDataKey::CreateDataKey("PlayerCommanders.HasSelection"));
+    EXPECT_TRUE(chosen->AsBool());
     auto elsewhere = Make<FleetStationedData>();
     elsewhere->Node = RuntimeEntityRef(EntityId("other"));
     Update("fleet_b", {elsewhere});
+    EXPECT_EQ(At("ActivityView.Commanders.Present.Count") + At("ActivityView.Commanders.Absent.Count"), String("11"));
+    EXPECT_FALSE(chosen->AsBool());
+    m_services->GetProvider<IUIDataProvidingService>()->RemoveDataProvider(strip);
+    strip->Dispose();
     Update("me", {commanders});
     EXPECT_EQ(options->SelectedIndex(), 0);
     EXPECT_EQ(At("ActivityView.Left.Filter.IsCommanderSelected"), String("False"));
