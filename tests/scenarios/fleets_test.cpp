@@ -2144,6 +2144,9 @@ TEST_F(Fleets, ARushBoughtForAFleetIsOfferedForUseAndItsUseSaysWhatItTookAndTheS
     m_server.AdvanceClock(std::chrono::minutes(10));
     EXPECT_TRUE(Await([&] { return !fleet->IsTravelling(); })) << Log();
     EXPECT_TRUE(Await([] { return !IsIn("global", "Inventory Store"); })) << "the store stays on a fleet that is there";
+    EXPECT_TRUE(Await([&] { return !store(); }));
+    EXPECT_FALSE(Services().GetProvider<INavigationService>()->PropertyBlock()->GetProperty("StoreData"))
+        << "the store, gone, leaves no context for the next opening";
     Step(10);
     SaveScreenshot("fleet_rush_used");
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
