@@ -181,6 +181,8 @@ TEST_F(RallyScreens, DetailsListTheRallyAndItsFleetsOrItsTopPlayersWithRoundedSt
     AddEntity("ar", "", {alliance});
     const auto details = Open<RallyDetailsDataProvider>("ar");
     EXPECT_EQ(Ids(details->TryGetModel<ModelBase>("RallyEntries")).size(), 4u);
+    // A tooltip is the screen's to open: the action stops here also where there is none.
+    EXPECT_TRUE(details->HandleDataAction(UIDataKey("RallyEntries"), "TooltipOpen"));
 
     AddFleet("mine1", 1, "fr");
     AddFleet("mine2", 1, "fr");
