@@ -138,6 +138,7 @@ TEST_F(GovernanceList, TheChosenSectorOpensItsEventAndTheChosenRowIsGoneToOnceCo
         if (model && model->SectorEntity()->UniqueId().Id() == "sec_v")
             provider->HandleDataAction(*UIDataKey::CreateDataKey(fmt::format("GovernanceSectors[{}]", row)), "Select");
     }
+    EXPECT_EQ(m_views->Governance.GetOrDefault("sec_v"), 1) << "a sector chosen is subscribed to";
     provider->HandleDataAction(selected, "ViewLeadershipEvent", {});
     EXPECT_EQ(m_navigation->Requests.back(), "open_sector_events_menu");
     EXPECT_EQ(m_properties->GetProperty("SectorEventsSector")->AsString(), "sec_v");
