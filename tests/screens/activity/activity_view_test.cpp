@@ -149,6 +149,7 @@ TEST_F(ActivityViewSides, TheCombatSectionFollowsTheNodesRound) {
         {NodeIn("sec_velmora"), Round(3, 9000), Detail({Status("Insurgency", 2, 100), Status("Dominion", 1, 300)})});
     Open(node);
     EXPECT_EQ(m_view->Provider, m_provider) << "the screen registers with the visit";
+    EXPECT_EQ(At("CanSendFleet"), String("True")) << "a sector that no faction is kept from";
     EXPECT_EQ(At("ActivityView.Combat.Exists") + At("ActivityView.Combat.NextRoundTime"), String("True9000"));
     EXPECT_EQ(At("ActivityView.Combat.Round"), String("txt_activity_view_combat_round"))
         << "the text comes from the localization, which has none for it here";
@@ -289,8 +290,6 @@ TEST_F(ActivityViewSides, TheFilterListsTheCommandersAtTheNode) {
     Update("fleet_b", {elsewhere});
     EXPECT_EQ(At("ActivityView.Commanders.Present.Count") + At("ActivityView.Commanders.Absent.Count"), String("11"));
     EXPECT_FALSE(chosen->AsBool());
-    m_services->GetProvider<IUIDataProvidingService>()->RemoveDataProvider(strip);
-    strip->Dispose();
     Update("me", {commanders});
     EXPECT_EQ(options->SelectedIndex(), 0);
     EXPECT_EQ(At("ActivityView.Left.Filter.IsCommanderSelected"), String("False"));
@@ -304,6 +303,16 @@ TEST_F(ActivityViewSides, TheFilterListsTheCommandersAtTheNode) {
     Update("me", {commanders});
     EXPECT_EQ(options->SelectedIndex(), 0);
     EXPECT_EQ(options->Count(), 1);
+
+    // A commander chosen while the view is open is let go as it closes.
+    EXPECT_TRUE(m_provider->HandleDataAction(*UIDataKey::CreateDataKey("ActivityView.Commanders.Absent[0]"),
+                                             "SelectCommander"));
+    EXPECT_TRUE(chosen->AsBool());
+    m_provider->Dispose();
+    m_provider = nullptr;
+    EXPECT_FALSE(chosen->AsBool());
+    m_services->GetProvider<IUIDataProvidingService>()->RemoveDataProvider(strip);
+    strip->Dispose();
 }
 
 }  // namespace
