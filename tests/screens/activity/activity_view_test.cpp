@@ -224,6 +224,16 @@ TEST_F(ActivityViewSides, SendingRalliesAndTheShipListFollowTheirRules) {
     m_provider = nullptr;
 }
 
+// Where the rally screens end, the rally chosen there is forgotten, so that it does not follow a later fleet.
+TEST_F(ActivityViewSides, TheRallyChosenBeforeIsForgottenWhereTheRallyScreensEnd) {
+    const auto navigation = m_services->Register<INavigationService>(Make<RecordingNavigation>(Make<PropertyBlock>()));
+    navigation->PropertyBlock()->SetProperty("SelectedRally", String("rally_7"));
+    const auto panel = Make<ClearSelectedRallyDataProvider>();
+    panel->Initialize(*m_services);
+    EXPECT_FALSE(navigation->PropertyBlock()->GetProperty("SelectedRally"));
+    panel->Dispose();
+}
+
 TEST_F(ActivityViewSides, TheFilterListsTheCommandersAtTheNode) {
     const auto node = AddEntity("node", "pln_castellan", {NodeIn("sec_velmora")});
     m_services->GetProvider<IEntitySelectionService>()->SetSelectedEntity(node);
