@@ -52,6 +52,7 @@
 #include "screens/shared/fleet/unit_class_strength_model.h"
 #include "screens/shared/fleet/unit_template_model.h"
 #include "screens/store/inventory_store_data_provider.h"
+#include "server_api/requests/i_consumable_requests_service.h"
 #include "services/game/inventory/i_inventory_service.h"
 #include "services/game/settings/shared_constants_service.h"
 #include "services/game/world/entity_selection_service.h"
@@ -2051,6 +2052,27 @@ TEST_F(Fleets, AFlagshipDamagedInBattleCountsDownItsRepairAtTheDock) {
     EXPECT_TRUE(Slot(0)->CanLaunchFleet());
 }
 
+/// Hands every use on to the game's own requests, keeping the rush type that each names.
+class RecordedUses final : public IConsumableRequestsService {
+public:
+    explicit RecordedUses(Ref<IConsumableRequestsService> real) : Real(std::move(real)) {}
+    bool CanUseConsumable(const Ref<ConsumableData>& consumable, ConsumableTargetEntityType targetType,
+                          const EntityId& targetEntity, const Map<String, String>& parameters,
+                          String& reason) const override {
+        return Real->CanUseConsumable(consumable, targetType, targetEntity, parameters, reason);
+    }
+    void UseConsumable(const String& consumableName, ConsumableTargetEntityType targetEntityType,
+                       const String& targetEntityId, const Map<String, String>& parameters, int quantity,
+                       Action successCallback, Delegate<void(const String&)> errorCallback) override {
+        RushTypes.push_back(parameters.GetOrDefault("rushType"));
+        Real->UseConsumable(consumableName, targetEntityType, targetEntityId, parameters, quantity,
+                            std::move(successCallback), std::move(errorCallback));
+    }
+
+    Ref<IConsumableRequestsService> Real;
+    std::vector<String> RushTypes;
+};
+
 // In the store opened on a fleet's speed-ups, a rush bought there is not used by buying it: the crystals taken are the
 // row's price, and a box says that it is in the inventory and offers to use one now. Its use says what it took, and
 // once the fleet is there nothing is left to speed up, so the store goes.
@@ -2107,8 +2129,14 @@ TEST_F(Fleets, ARushBoughtForAFleetIsOfferedForUseAndItsUseSaysWhatItTookAndTheS
     // "Yes": the rush halves the time left and the toast says what was used; once the fleet is there, the store goes.
     // The model's "TimeLeft" is the time of the arrival.
     const int64_t arrival = fleet->TimeLeft();
+    // The use names the fleet's movement as what it rushes.
+    const auto uses = Make<RecordedUses>(Services().GetProvider<IConsumableRequestsService>());
+    Services().Register<IConsumableRequestsService>(uses);
+    const std::shared_ptr<void> restore(
+        nullptr, [real = uses->Real](void*) { Services().Register<IConsumableRequestsService>(real); });
     Tap(yes);
     ASSERT_TRUE(Await([&] { return held("con_rush_1h") == 0; })) << Log();
+    EXPECT_THAT(uses->RushTypes, testing::ElementsAre("FleetMovement"));
     EXPECT_TRUE(Await([&] { return toast("Title") == "Rush: 1 Hour used"; })) << toast("Title") << Log();
     EXPECT_THAT(toast("Message"), testing::HasSubstr("taken from your inventory"));
     EXPECT_TRUE(Await([&] { return fleet->TimeLeft() < arrival; })) << "the fleet arrives no sooner";
@@ -2116,6 +2144,9 @@ TEST_F(Fleets, ARushBoughtForAFleetIsOfferedForUseAndItsUseSaysWhatItTookAndTheS
     m_server.AdvanceClock(std::chrono::minutes(10));
     EXPECT_TRUE(Await([&] { return !fleet->IsTravelling(); })) << Log();
     EXPECT_TRUE(Await([] { return !IsIn("global", "Inventory Store"); })) << "the store stays on a fleet that is there";
+    EXPECT_TRUE(Await([&] { return !store(); }));
+    EXPECT_FALSE(Services().GetProvider<INavigationService>()->PropertyBlock()->GetProperty("StoreData"))
+        << "the store, gone, leaves no context for the next opening";
     Step(10);
     SaveScreenshot("fleet_rush_used");
     EXPECT_EQ(m_log.Errors(), std::vector<String>());

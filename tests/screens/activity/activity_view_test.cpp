@@ -7,8 +7,13 @@
 #include "screens/activity/activity_fixture.h"
 #include "screens/activity/activity_view_data_provider.h"
 #include "screens/activity/activity_view_factions.h"
+#include "screens/fleet/commander_and_fleets_data_provider.h"
+#include "screens/fleet/commander_slot_model.h"
 #include "screens/shared/activity/activity_view_units.h"
 #include "screens/shared/fleet/unit_class_strength_model.h"
+#include "services/game/inventory/capacity_service.h"
+#include "services/game/player/commander_service.h"
+#include "services/game/player/player_base_utility_service.h"
 #include "support/raise_action.h"
 
 namespace Brask {
@@ -146,6 +151,7 @@ TEST_F(ActivityViewSides, TheCombatSectionFollowsTheNodesRound) {
         {NodeIn("sec_velmora"), Round(3, 9000), Detail({Status("Insurgency", 2, 100), Status("Dominion", 1, 300)})});
     Open(node);
     EXPECT_EQ(m_view->Provider, m_provider) << "the screen registers with the visit";
+    EXPECT_EQ(At("CanSendFleet"), String("True")) << "a sector that no faction is kept from";
     EXPECT_EQ(At("ActivityView.Combat.Exists") + At("ActivityView.Combat.NextRoundTime"), String("True9000"));
     EXPECT_EQ(At("ActivityView.Combat.Round"), String("txt_activity_view_combat_round"))
         << "the text comes from the localization, which has none for it here";
@@ -229,6 +235,16 @@ TEST_F(ActivityViewSides, SendingRalliesAndTheShipListFollowTheirRules) {
     m_provider = nullptr;
 }
 
+// Where the rally screens end, the rally chosen there is forgotten, so that it does not follow a later fleet.
+TEST_F(ActivityViewSides, TheRallyChosenBeforeIsForgottenWhereTheRallyScreensEnd) {
+    const auto navigation = m_services->Register<INavigationService>(Make<RecordingNavigation>(Make<PropertyBlock>()));
+    navigation->PropertyBlock()->SetProperty("SelectedRally", String("rally_7"));
+    const auto panel = Make<ClearSelectedRallyDataProvider>();
+    panel->Initialize(*m_services);
+    EXPECT_FALSE(navigation->PropertyBlock()->GetProperty("SelectedRally"));
+    panel->Dispose();
+}
+
 TEST_F(ActivityViewSides, TheFilterListsTheCommandersAtTheNode) {
     const auto node = AddEntity("node", "pln_castellan", {NodeIn("sec_velmora")});
     m_services->GetProvider<IEntitySelectionService>()->SetSelectedEntity(node);
@@ -275,9 +291,33 @@ TEST_F(ActivityViewSides, TheFilterListsTheCommandersAtTheNode) {
     Update("me", {commanders});
     EXPECT_EQ(filter->CurrentFilter()->FilterName, String("Bo"));
     EXPECT_EQ(options->SelectedIndex(), 2);
+
+    // Bo is chosen on the commanders' screen; when Bo's fleet leaves, Bo goes elsewhere at once and is let go.
+    m_services->Register<INavigationService>(Make<RecordingNavigation>(Make<PropertyBlock>()));
+    m_services->Register<ICapacityService>(Make<CapacityService>());
+    m_services->Register<IPlayerBaseUtilityService>(Make<PlayerBaseUtilityService>(*m_services));
+    m_services->Register<ICommanderService>(Make<CommanderService>());
+    const auto strip = Make<CommanderAndFleetsDataProvider>();
+    strip->Initialize(*m_services);
+    m_services->GetProvider<IUIDataProvidingService>()->AddDataProvider(strip);
+    const auto present =
+        m_provider->TryGetModel<ListModelCollection>(*UIDataKey::CreateDataKey("ActivityView.Commanders.Present"));
+    int bo = 0;
+    while (
+        bo < present->Count() &&
+        present->Item(bo).As<ProxyModel>()->TryCastReferencedModel<CommanderSlotModel>()->FleetRef().EntityId().Id() !=
+            "fleet_b")
+        ++bo;
+    ASSERT_LT(bo, present->Count());
+    EXPECT_TRUE(m_provider->HandleDataAction(
+        *UIDataKey::CreateDataKey(fmt::format("ActivityView.Commanders.Present[{}]", bo)), "SelectCommander"));
+    const auto chosen = strip->TryGetModel<BoolModel>(*UIDataKey::CreateDataKey("PlayerCommanders.HasSelection"));
+    EXPECT_TRUE(chosen->AsBool());
     auto elsewhere = Make<FleetStationedData>();
     elsewhere->Node = RuntimeEntityRef(EntityId("other"));
     Update("fleet_b", {elsewhere});
+    EXPECT_EQ(At("ActivityView.Commanders.Present.Count") + At("ActivityView.Commanders.Absent.Count"), String("11"));
+    EXPECT_FALSE(chosen->AsBool());
     Update("me", {commanders});
     EXPECT_EQ(options->SelectedIndex(), 0);
     EXPECT_EQ(At("ActivityView.Left.Filter.IsCommanderSelected"), String("False"));
@@ -293,6 +333,16 @@ TEST_F(ActivityViewSides, TheFilterListsTheCommandersAtTheNode) {
     Update("me", {commanders});
     EXPECT_EQ(options->SelectedIndex(), 0);
     EXPECT_EQ(options->Count(), 1);
+
+    // A commander chosen while the view is open is let go as it closes.
+    EXPECT_TRUE(m_provider->HandleDataAction(*UIDataKey::CreateDataKey("ActivityView.Commanders.Absent[0]"),
+                                             "SelectCommander"));
+    EXPECT_TRUE(chosen->AsBool());
+    m_provider->Dispose();
+    m_provider = nullptr;
+    EXPECT_FALSE(chosen->AsBool());
+    m_services->GetProvider<IUIDataProvidingService>()->RemoveDataProvider(strip);
+    strip->Dispose();
 }
 
 }  // namespace

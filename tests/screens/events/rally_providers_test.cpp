@@ -181,6 +181,8 @@ TEST_F(RallyScreens, DetailsListTheRallyAndItsFleetsOrItsTopPlayersWithRoundedSt
     AddEntity("ar", "", {alliance});
     const auto details = Open<RallyDetailsDataProvider>("ar");
     EXPECT_EQ(Ids(details->TryGetModel<ModelBase>("RallyEntries")).size(), 4u);
+    // A tooltip is the screen's to open: the action stops here also where there is none.
+    EXPECT_TRUE(details->HandleDataAction(UIDataKey("RallyEntries"), "TooltipOpen"));
 
     AddFleet("mine1", 1, "fr");
     AddFleet("mine2", 1, "fr");
@@ -208,6 +210,13 @@ TEST_F(RallyScreens, DetailsListTheRallyAndItsFleetsOrItsTopPlayersWithRoundedSt
                                row->TryGetModel<LongModel>("TotalFleetStrength")->Get());
     }
     EXPECT_EQ(strengths, (std::vector<std::tuple<int64_t, int64_t, int64_t>>{{2, 2, 3}, {2, 0, 2}, {4, 0, 4}}));
+
+    // A commander called back leaves the player's fleets in the rally.
+    auto recalled = Make<LocalPlayerCommandersData>();
+    recalled->DeployedCommanders = {Entities()->GetEntity(EntityId("cmd_mine1"))};
+    Entities()->GetEntity(EntityId("me"))->AddOrOverride(recalled);
+    Entities()->Update();
+    EXPECT_EQ(Ids(entries), (std::vector<String>{"Rally:fr", "Fleet:mine1", "TopPlayer", "TopPlayer", "TopPlayer"}));
 
     // The screen closes when the rally goes.
     Entities()->QueueDestroy(EntityId("fr"));

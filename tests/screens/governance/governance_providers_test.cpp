@@ -5,6 +5,7 @@
 #include "components/messages/player_base.h"
 #include "components/messages/sectors.h"
 #include "foundation/entity/entity_template.h"
+#include "foundation/frame/i_application_manager.h"
 #include "screens/governance/governance_card_providers.h"
 #include "screens/governance/governance_fixture.h"
 #include "screens/governance/governance_hub_cards.h"
@@ -83,12 +84,18 @@ TEST_F(GovernanceList, ExpandingSubscribesOnceAndANewSummaryKeepsTheSelectedPlan
     EXPECT_EQ(m_menuInfo->SelectedSector.Id(), "sec_a");
 
     Push(sector->UniqueId().Id(),
-         Governance({Planet("cap", "pln_aurelon_prime", "gov"), Planet("p1", "pln_castellan", "x")}));
+         Governance({Planet("cap", "pln_aurelon_prime", "gov"), Planet("p1", "pln_castellan", "x", "ally", Now)}));
     const auto selected =
         provider->TryGetModel<ProxyModel>("SelectedGovernorship")->TryCastReferencedModel<GovernablePlanetModel>();
     ASSERT_TRUE(selected);
     EXPECT_EQ(selected->SpaceNodeEntityId.Id(), "p1");
     EXPECT_NE(selected, planetRow);
+
+    // An offer that runs out while the screen is open stops showing as pending at the next frame.
+    EXPECT_TRUE(Flag(*selected, "OfferPending"));
+    ServerTimeUtil::Instance().UpdateServerTime(Now + 1);
+    m_services->GetProvider<IApplicationManager>()->OnUpdate.Run();
+    EXPECT_FALSE(Flag(*selected, "OfferPending"));
     provider->Dispose();
     EXPECT_EQ(m_views->Held(), 0);
 }
@@ -131,6 +138,7 @@ TEST_F(GovernanceList, TheChosenSectorOpensItsEventAndTheChosenRowIsGoneToOnceCo
         if (model && model->SectorEntity()->UniqueId().Id() == "sec_v")
             provider->HandleDataAction(*UIDataKey::CreateDataKey(fmt::format("GovernanceSectors[{}]", row)), "Select");
     }
+    EXPECT_EQ(m_views->Governance.GetOrDefault("sec_v"), 1) << "a sector chosen is subscribed to";
     provider->HandleDataAction(selected, "ViewLeadershipEvent", {});
     EXPECT_EQ(m_navigation->Requests.back(), "open_sector_events_menu");
     EXPECT_EQ(m_properties->GetProperty("SectorEventsSector")->AsString(), "sec_v");
@@ -154,6 +162,21 @@ TEST_F(GovernanceList, SortingByVacantTitlesPlacesLaterSectorsTooAndTheTotalFoll
     const auto velmora = Entities()->GetEntity(EntityId("sec_v"));
     Push(velmora->UniqueId().Id(), summaryOf(3, 3));
     EXPECT_EQ(Int(*provider->TryGetModel<ModelBase>("GovernanceGeneral"), "AssignedGovernorsCount"), 4);
+
+    // The conflict orders: Velmora's conflict runs and Quillan's is yet to come.
+    const auto tree = provider->TryGetModel<TreeModelCollection>("GovernanceSectors");
+    for (const auto& node : tree->GetRoot()->Children()) {
+        const auto row = node->Model().CastTo<GovernableModel>();
+        const bool running = row->SectorEntity()->UniqueId().Id() == "sec_v";
+        const auto conflict = row->TryGetModel<ModelBase>("Conflict");
+        conflict->TryGetModel<BoolModel>("Active")->SetValue(running);
+        conflict->TryGetModel<LongModel>("NextStateChangeTime")->SetValue(running ? 5000 : 1000);
+    }
+    const auto modes = provider->TryGetModel<SelectionListModel>("SortingModes");
+    RaiseAction(modes, "Set", {1});
+    EXPECT_EQ(SectorOrder(provider), (std::vector<String>{"sec_v", "sec_q"})) << "ending soon: the running one";
+    RaiseAction(modes, "Set", {2});
+    EXPECT_EQ(SectorOrder(provider), (std::vector<String>{"sec_q", "sec_v"})) << "starting soon: the coming one";
     provider->Dispose();
 }
 

@@ -12,6 +12,7 @@
 #include "foundation/time/server_time_util.h"
 #include "navigation/brask_navigation_manager.h"
 #include "screens/store/offer_data_model.h"
+#include "screens/store/store_menus.h"
 #include "services/account/telemetry/brask_telemetry_controller.h"
 #include "services/commerce/commerce_fixture.h"
 #include "services/commerce/interstitial_service.h"
@@ -21,6 +22,7 @@
 #include "services/commerce/pennant_service.h"
 #include "services/game/platform/scheduling_service.h"
 #include "services/game/settings/shared_constants_service.h"
+#include "support/game/service_stand_ins.h"
 #include "tessel/runtime.h"
 #include "ui/binding/ui_action_registry.h"
 
@@ -348,6 +350,43 @@ TEST_F(PromotionsTest, InterstitialsStayFindableOnceViewedAndLeaveWithTheirTrigg
     EXPECT_EQ(m_interstitials->ActiveItems().size(), 1u);
     EXPECT_FALSE(m_interstitials->ShouldShowInterstitial());
     EXPECT_FALSE(m_interstitials->GetActiveInterstitial());
+}
+
+// The interstitial screen shows the first active one and tells it seen; its button tells the engine of the click and
+// its close of the refusal, and either closes the menu.
+TEST_F(PromotionsTest, TheInterstitialScreenTellsItsViewItsClickAndItsCloseAndClosesTheMenu) {
+    const auto registry = m_services->Register<IUIActionRegistry>(Make<UIActionRegistry>());
+    const auto navigation = m_services->Register<INavigationService>(Make<RecordingNavigation>());
+    m_pennant->Initialize();
+    m_interstitials->Initialize();
+    const Json items = {{{"title", "A"}}, {{"title", "B"}}};
+    m_pennant->FreeFormProvider()->ProcessJSON(
+        Json{{"braskItems", {{{"interstitialItem", {{"id", "promo"}, {"items", items}}}}}}}, nullptr, "interstitials");
+    ASSERT_EQ(m_interstitials->ActiveItems().size(), 2u);
+    const auto recorder = RecordTelemetry("message_pennant");
+    const auto open = [&] {
+        auto screen = Make<InterstitialDataProvider>();
+        screen->Initialize(*m_services);
+        return screen;
+    };
+    const auto item = [](const Ref<InterstitialDataProvider>& screen) {
+        return screen->TryGetModel<ModelBase>(*UIDataKey::CreateDataKey("Interstitial.Item"));
+    };
+    for (const char* action : {"Goto", "Close"}) {
+        recorder->Statuses.clear();
+        navigation->Requests.clear();
+        const auto screen = open();
+        ASSERT_TRUE(item(screen)) << action;
+        registry->TriggerAction(action, {Value(String("Interstitial.Item")), Value(item(screen))});
+        EXPECT_THAT(recorder->Statuses, ElementsAre("impression", std::string(action) == "Goto" ? "click" : "canceled"))
+            << action;
+        EXPECT_THAT(navigation->Requests, ElementsAre("global_menu_close")) << action;
+        screen->Dispose();
+    }
+    const auto none = open();
+    EXPECT_FALSE(none->TryGetModel<BoolModel>(*UIDataKey::CreateDataKey("Interstitial.Available"))->AsBool());
+    EXPECT_FALSE(item(none));
+    none->Dispose();
 }
 
 TEST_F(PromotionsTest, ReadingAMessageIsAnInteractionOnlyWhenTheEngineDeliveredIt) {
