@@ -172,6 +172,64 @@ TEST_F(StoreOrdersTest, UsingRewardItemsGrantsTheirRewardOnceEachAndOnlyWhatIsOw
     EXPECT_EQ(Count("credits"), credits + 4000);
 }
 
+// The name and portrait items, used on the player, rename them or give them another portrait of their side; a name
+// that the rules refuse or another player holds, or a portrait of no such name or of another side, spends nothing.
+TEST_F(StoreOrdersTest, TheNameAndPortraitItemsChangeThePlayersSummaryAndRefusalsSpendNothing) {
+    const auto other = Make<CreateAccountRequestData>();
+    other->DisplayName = "Wren";
+    other->BraskSecret = "two";
+    other->Faction = "Dominion";
+    other->TesselToken = Token;
+    ASSERT_EQ(m_server->Routes().Answer({"POST", "/player/kivo", {}, Serializer::Serialize(other).Str(), {}}).Status,
+              200);
+    Hold("con_name_change", 3);
+    Hold("con_avatar_change", 3);
+    const auto use = [&](const char* item, const char* key, const char* value) {
+        auto request = Make<UseConsumableRequestData>();
+        request->Consumable = item;
+        request->TargetEntityType = ConsumableTargetEntityType::Player;
+        request->Quantity = 1;
+        request->Parameters.Set(key, value);
+        const Response answer = Order("/player/useConsumable", Serializer::Serialize(request).Str());
+        EXPECT_EQ(answer.Status, 200) << answer.Body;
+        const auto result = Serializer::Deserialize<Ref<UseConsumableResultData>>(answer.Body);
+        return result->UseConsumableOutcome == UseConsumableResultData::UseConsumableOutcomeEnum::Success
+                   ? String("Success")
+                   : result->Message;
+    };
+    const std::string me = m_session->PlayerId.Str();
+    const auto player = m_game->Live().FindPlayer(me);
+
+    EXPECT_EQ(use("con_name_change", "name", "ab"), "That name is not allowed");
+    EXPECT_EQ(use("con_name_change", "name", "wren"), "Another player has that name");
+    EXPECT_EQ(use("con_avatar_change", "avatar", "avatar_insurgent_1"), "Your faction offers no such portrait");
+    EXPECT_EQ(use("con_avatar_change", "avatar", "no_such_portrait"), "Your faction offers no such portrait");
+    EXPECT_EQ(Count("con_name_change") + Count("con_avatar_change"), 6) << "nothing spent";
+    EXPECT_EQ(player->DisplayName, "Kestrel");
+
+    PushClient client(*m_server, m_session->Id);
+    client.Subscribe("own", "/brask/player/" + me);
+    EXPECT_EQ(use("con_name_change", "name", "Kestrel_Two"), "Success");
+    EXPECT_EQ(use("con_avatar_change", "avatar", "avatar_dominion_3"), "Success");
+    EXPECT_EQ(Count("con_name_change"), 2);
+    EXPECT_EQ(Count("con_avatar_change"), 2);
+    EXPECT_EQ(m_game->Accounts().Find(me)->Name, "Kestrel_Two");
+    EXPECT_EQ(m_game->Accounts().Find(me)->Avatar, "avatar_dominion_3");
+    // The player hears of the new summary.
+    EXPECT_TRUE(PumpUntil([&] {
+        for (const auto& message : client.Received.at("own")) {
+            const auto update = message->EntityUpdates.GetOrDefault(m_session->PlayerId);
+            for (const auto& data : update ? update->UpdatedData : decltype(update->UpdatedData)()) {
+                const auto summary = data.As<PlayerSummaryData>();
+                if (summary && summary->Contents && summary->Contents->Avatar == "avatar_dominion_3" &&
+                    summary->Contents->DisplayName == "Kestrel_Two")
+                    return true;
+            }
+        }
+        return false;
+    }));
+}
+
 TEST_F(StoreOrdersTest, ATestStorePurchaseGrantsItsPackOnceHoweverOftenItIsCompleted) {
     EXPECT_EQ(Complete("t1", "100001"), "Success");
     EXPECT_EQ(Complete("t1", "100001"), "Ignore") << "sent again after the client was killed";

@@ -4,9 +4,11 @@
 #include <set>
 
 #include "components/definitions/buildings.h"
+#include "components/messages/players.h"
 #include "components/messages/sectors.h"
 #include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
+#include "contracts/ui/i_localization_service.h"
 #include "devserver/game/base_orders.h"
 #include "devserver/game/debug_orders.h"
 #include "devserver/game/live_world.h"
@@ -700,6 +702,71 @@ TEST_F(HudScenario, TheOwnProfileLeadsToTheNameAndPortraitChangesAndToFactionLea
     Tap("FactionLeadershipMenu/Card/TitleBar/CloseButton");
     EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); }));
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// A player who holds name-change items renames themself on the name screen: a name that the server's rules refuse is
+// shown with the server's reason and spends nothing; a good one spends an item, and the player is known by it.
+TEST_F(HudScenario, ANameChangeItemRenamesThePlayerAndARefusedNameSpendsNothing) {
+    EnterTheGame(Engine::DisplayMode::Offscreen);
+    const auto& services = Services();
+    const std::string me = services.GetProvider<ILocalPlayerService>()->LocalPlayerId().Id().Str();
+    m_server.Invoke([&] {
+        auto& world = m_server.Game().Live();
+        world.FindPlayer(me)->Inventory->AddItemForPlayer("con_name_change", 2, *world.HostOf(me));
+        world.Flush();
+    });
+    const auto held = [&] {
+        return services.GetProvider<IInventoryService>()->GetItemCount(
+            services.GetProvider<ILocalPlayerService>()->InventoryId(), "con_name_change");
+    };
+    ASSERT_TRUE(Await([&] { return held() == 2; })) << Log();
+    Tap("Hud/TopBar/btn_PlayerActions");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Player Profile"); })) << Log();
+    Tap("PlayerProfileMenu/Card/ChangeButtons/ChangeNameButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Name Change"); })) << StateOf("global").Str() << Log();
+    const auto value = [](const char* key) {
+        const auto model = Services().GetProvider<IUIDataProvidingService>()->TryGetModel<PrimitiveModel>(
+            *UIDataKey::CreateDataKey(key));
+        return model ? model->AsString() : String("(none)");
+    };
+    const auto flag = [](const char* key) {
+        return Services()
+            .GetProvider<IUIDataProvidingService>()
+            ->TryGetModel<PrimitiveModel>(*UIDataKey::CreateDataKey(key))
+            ->AsBool();
+    };
+    ASSERT_TRUE(Await([&] { return value("ChangeName.ConsumableCount") == "2"; }))
+        << value("ChangeName.ConsumableCount");
+
+    Tap("NameChangeMenu/Card/EditButtons/EditButton");
+    Type("NameChangeMenu/Card/NameField", "Kes trel");
+    Tap("NameChangeMenu/Card/TitleBar/ConfirmButton");
+    constexpr const char* Ok = "GenericMessageBox_Styled(Clone)/ButtonLayoutGroup/GoodButton/btn_neutral";
+    const auto message = [] { return UiDriver::Find<Engine::CanvasText>("GenericMessageBox_Styled(Clone)/Message"); };
+    ASSERT_TRUE(Await([&] { return CanSee(Ok) && message()->Text() == "That name is not allowed"; }))
+        << (CanSee(Ok) ? message()->Text().Str() : "no box") << Log();
+    EXPECT_EQ(UiDriver::Find<Engine::CanvasText>("GenericMessageBox_Styled(Clone)/Title")->Text(),
+              Services().GetProvider<ILocalizationService>()->Translate("txt_err_invalid_displayname_title"));
+    EXPECT_FALSE(flag("ChangeName.IsDisplayNameValid"));
+    EXPECT_EQ(held(), 2);
+    Step(10);
+    SaveScreenshot("name_change_refused");
+    Tap(Ok);
+
+    Type("NameChangeMenu/Card/NameField", "Kestrel_Two");
+    Tap("NameChangeMenu/Card/TitleBar/ConfirmButton");
+    ASSERT_TRUE(Await([&] { return value("ChangeName.ConsumableCount") == "1"; })) << Log();
+    EXPECT_FALSE(flag("ChangeName.IsEditable"));
+    EXPECT_TRUE(IsIn("global", "Name Change")) << "the screen stays open";
+    EXPECT_TRUE(Await([&] {
+        const auto player = services.GetProvider<ILocalPlayerService>()->LocalPlayerEntity();
+        const auto summary = player ? player->Current<PlayerSummaryData>() : nullptr;
+        return summary && summary->Contents && summary->Contents->DisplayName == "Kestrel_Two";
+    })) << "the player's summary carries the new name";
+    EXPECT_TRUE(Await([&] { return held() == 1; }));
+    std::string name;
+    m_server.Invoke([&] { name = m_server.Game().Accounts().Find(me)->Name; });
+    EXPECT_EQ(name, "Kestrel_Two");
 }
 
 TEST_F(HudScenario, TheOwnProfileShowsTheLevelOfTheHeadquartersAndFollowsItsUpgrade) {

@@ -1910,6 +1910,60 @@ TEST_F(ShipyardTest, TenThousandRowsScrollWithAScreenfulOfItems) {
     EXPECT_TRUE(m_ships->GetActivelyViewedRanges().empty());
 }
 
+// A list that runs the other way fills from the bottom: its first item stands on the view's bottom edge and each next
+// one above it, and so they stay while the list scrolls up towards its last and back.
+TEST_F(ShipyardTest, AReversedListStandsOnTheViewsBottomAndKeepsItsOrderWhileItScrolls) {
+    SetShips(30);
+    Open([&] { m_list->ReverseDirection = true; });
+    const auto rows = UiDriver::Find("Rows");
+    const float viewTop = m_list->ViewRect()->WorldCorners()[1].y;
+    // How far below the view's top the row of the ship ends.
+    const auto bottomOf = [&](int index) {
+        const int child = m_list->LastItemDataIndex() - index;
+        return viewTop - RectTransform::Of(rows->GetChild(child))->WorldCorners()[0].y;
+    };
+    const auto expectOrder = [&] {
+        Texts expected;
+        for (int i = m_list->LastItemDataIndex(); i >= m_list->FirstItemDataIndex(); --i) {
+            expected.push_back(fmt::format("Ship {}", i));
+        }
+        EXPECT_EQ(TextsUnder("Rows"), expected) << "the highest on top";
+    };
+    EXPECT_EQ(m_list->FirstItemDataIndex(), 0);
+    EXPECT_NEAR(bottomOf(0), 600, 0.5);
+    expectOrder();
+
+    float scrolled = 0;
+    for (const float step : {-45.0f, 45.0f}) {
+        for (int i = 0; i < 12; ++i, scrolled += step) {
+            m_list->OffsetView(step);
+            Step(2);
+        }
+        expectOrder();
+        const int first = m_list->FirstItemDataIndex();
+        EXPECT_EQ(first > 0, scrolled < 0) << "the lowest leave below as the list scrolls up, and come back";
+        EXPECT_NEAR(bottomOf(first), 600 - scrolled - first * RowStep, 0.5);
+    }
+}
+
+// A list that staggers its filling adds a row a frame until the view and its margins are full, and ends with the rows
+// that it would have made at once.
+TEST_F(ShipyardTest, AStaggeredListAddsARowAFrameUntilItIsFull) {
+    SetShips(30);
+    Open([&] { m_list->StaggerItemPopulation = true; });
+    const auto rows = UiDriver::Find("Rows");
+    // The view of 600 and the margin of 100 below it, at 60 a row.
+    const int full = static_cast<int>(std::ceil((600 + 100) / RowStep));
+    int count = rows->ChildCount();
+    EXPECT_LT(count, full / 2) << "not at once";
+    for (int frame = 0; frame < 20; ++frame) {
+        Step();
+        EXPECT_EQ(rows->ChildCount(), std::min(count + 1, full)) << frame;
+        count = rows->ChildCount();
+    }
+    ExpectRowsShowTheirOwnData();
+}
+
 // A list of one row is filled by its first refresh; a view is given again only to a placed row; and a list let go of
 // while it repopulates springs back as it did before.
 TEST_F(ShipyardTest, ARowIsRebuiltOnlyWhereItIsPlacedAndAListLetGoOfWhileItFillsKeepsItsElasticity) {

@@ -1318,6 +1318,15 @@ TEST_F(WidgetsTest, AnItemPoolerKeepsAPoolForEachKeyAndReusesWhatWasReleased) {
     ASSERT_TRUE(fallback);
     EXPECT_EQ(fallback->Text(), "Plain");
 
+    // An item goes back to the pool of the key it came with; another pool refuses it, but it is parked all the same.
+    EXPECT_FALSE(pooler->Release("base", first, false)) << "no pool";
+    EXPECT_TRUE(first->GetSceneObject()->ActiveSelf());
+    EXPECT_FALSE(pooler->Release("base", first)) << "the default pool did not hand it out";
+    EXPECT_FALSE(first->GetSceneObject()->ActiveSelf());
+    EXPECT_EQ(first->GetSceneObject()->Parent(), container);
+    EXPECT_TRUE(pooler->Release("base", fallback));
+    EXPECT_EQ(pooler->TryFetch("base"), fallback) << "reused";
+
     pooler->ReleaseAll();
     for (const auto& item : {first, second, fallback}) {
         EXPECT_FALSE(item->GetSceneObject()->ActiveSelf());
@@ -1328,6 +1337,8 @@ TEST_F(WidgetsTest, AnItemPoolerKeepsAPoolForEachKeyAndReusesWhatWasReleased) {
     EXPECT_THAT((std::vector{again, againToo}), testing::UnorderedElementsAre(first, second));
     EXPECT_EQ(container->ChildCount(), 3) << "the two, and the default one";
     pooler->Dispose();
+    StepFrames(1);
+    EXPECT_EQ(container->ChildCount(), 0) << "disposed, every copy is gone, in use or idle";
 }
 
 TEST_F(WidgetsTest, BoundedScalerKeepsTheFlexDimensionWithinItsBounds) {

@@ -1,6 +1,7 @@
 #include "devserver/game/store_orders.h"
 
 #include "components/definitions/constants.h"
+#include "components/definitions/factions.h"
 #include "components/definitions/items.h"
 #include "components/definitions/loot.h"
 #include "components/definitions/store.h"
@@ -8,6 +9,7 @@
 #include "devserver/game/base_orders.h"
 #include "devserver/game/commander_orders.h"
 #include "devserver/game/flagship_orders.h"
+#include "devserver/game/players.h"
 #include "devserver/game/relocation_orders.h"
 #include "devserver/game/task_orders.h"
 #include "devserver/game/views.h"
@@ -17,6 +19,8 @@
 #include "schema/messages/purchases_generated.h"
 #include "server_api/endpoints/alliance_endpoint.h"
 #include "server_api/endpoints/player_endpoint.h"
+#include "services/game/platform/name_validation_service.h"
+#include "services/game/settings/shared_constants_service.h"
 #include "world_rules/content/ftue_definitions.h"
 #include "world_rules/content/ftue_inventory.h"
 #include "world_rules/content/ftue_player_content.h"
@@ -32,9 +36,10 @@ constexpr int MaxQuantity = 1000;
 
 }  // namespace
 
-StoreOrders::StoreOrders(LiveWorld& world, std::string playerId)
+StoreOrders::StoreOrders(LiveWorld& world, std::string playerId, Players* accounts)
     : m_world(world),
       m_playerId(std::move(playerId)),
+      m_accounts(accounts),
       m_player(world.FindPlayer(m_playerId)),
       m_host(world.HostOf(m_playerId)) {
     if (!m_player) throw RefusedOrder("The player has no place in the galaxy");
@@ -112,6 +117,10 @@ Ref<UseConsumableResultData> StoreOrders::UseConsumable(const UseConsumableReque
     MessageBuffers bytes;
     MessageTypeList types;
     m_player->Inventory->RemoveItem(request.Consumable, *used, bytes, types);
+    if (consumable.Function && (consumable.Function->Type == FunctionalConsumableType::NameChange ||
+                                consumable.Function->Type == FunctionalConsumableType::AvatarChange)) {
+        m_player->BuildPlayerSummary(bytes, types);
+    }
     if (consumable.Type == ConsumableType::Reward) {
         RequireDefinition<RewardDefinitionData>(m_world.Services(), consumable.Reward);
         for (int i = 0; i < request.Quantity; ++i) {
@@ -161,10 +170,38 @@ std::optional<int32_t> StoreOrders::Use(const UseConsumableRequestData& request,
             return std::nullopt;
         }
         used = 1;
+    } else if (consumable.Type == ConsumableType::Functional && consumable.Function &&
+               (consumable.Function->Type == FunctionalConsumableType::NameChange ||
+                consumable.Function->Type == FunctionalConsumableType::AvatarChange) &&
+               target == ConsumableTargetEntityType::Player) {
+        ChangeProfile(consumable.Function->Type, request.Parameters);
+        used = 1;
     } else if (consumable.Type != ConsumableType::Reward) {
         throw RefusedOrder(fmt::format("The item cannot be used on a target of the kind {}", EnumName(target)));
     }
     return used;
+}
+
+void StoreOrders::ChangeProfile(FunctionalConsumableType change, const Map<String, String>& parameters) {
+    auto account = m_accounts ? m_accounts->Find(m_playerId) : std::nullopt;
+    if (!account) throw RefusedOrder("The player has no account to change");
+    if (change == FunctionalConsumableType::NameChange) {
+        const String name = Trim(parameters.GetOrDefault("name", "").View());
+        if (!NameValidationService(m_world.Services().GetProvider<ISharedConstantsService>()).IsPlayerNameValid(name))
+            throw RefusedOrder("That name is not allowed");
+        if (ToLower(name) != ToLower(account->Name) && m_accounts->IsNameTaken(name.View()))
+            throw RefusedOrder("Another player has that name");
+        account->Name = name.Str();
+        m_player->DisplayName = name;
+    } else {
+        const String avatar = parameters.GetOrDefault("avatar", "");
+        const auto definition = TemplatesOf(m_world.Services()).FindData<PlayerAvatarDefinitionData>(avatar);
+        if (!definition || definition->Faction != m_player->Faction)
+            throw RefusedOrder("Your faction offers no such portrait");
+        account->Avatar = avatar.Str();
+        m_player->Avatar = avatar;
+    }
+    m_accounts->Update(*account);
 }
 
 Ref<PurchaseItemResultData> StoreOrders::PurchaseItem(const std::string& storeItem, int quantity) {
@@ -289,7 +326,7 @@ void GameBackend::MountStore(Router& router) {
     AddOrder(router, PlayerEndpoint::UseConsumable, [this, answer](Player& player, const Request& request) {
         const auto body = Serializer::Deserialize<Ref<UseConsumableRequestData>>(request.Body);
         if (!body) throw RefusedOrder("A use needs its consumable");
-        return answer(StoreOrders(m_live, player.Id).UseConsumable(*body));
+        return answer(StoreOrders(m_live, player.Id, &m_players).UseConsumable(*body));
     });
     AddOrder(router, PlayerEndpoint::PurchaseItem, [this, answer](Player& player, const Request& request) {
         const std::string& text = request.Parameters.at("quantity");

@@ -7,6 +7,7 @@
 namespace Brask::DevServer {
 
 class AllianceBook;
+class Players;
 class WorldMails;
 
 /// The player's item and store orders: using consumables, buying store items for an in-game price, and granting what
@@ -14,14 +15,17 @@ class WorldMails;
 /// `RefusedOrder` when it cannot be carried out.
 class StoreOrders {
 public:
-    StoreOrders(LiveWorld& world, std::string playerId);
+    /// Without the accounts, the items that rename the player or change their portrait cannot be used.
+    StoreOrders(LiveWorld& world, std::string playerId, Players* accounts = nullptr);
 
     /// Spends the items and applies them: a reward consumable grants its reward once per item; a rush consumable
     /// used on one of the player's fleets lands it, and one used on a building, a running operation or a flagship's
     /// repair takes time off its timer, spending no more items than the timer needs; the skill reset item gives back
-    /// every skill point of one of the player's commanders. A use that the rules refuse spends nothing and is answered
-    /// `RequirementsNotMet` with the reason as its message; only a request that is not well formed (a quantity out of
-    /// range, no such consumable) throws `RefusedOrder`.
+    /// every skill point of one of the player's commanders; the name and portrait change items, used on the player,
+    /// rename them (parameter "name": a name that the name rules allow and no other player has) or give them another
+    /// portrait of their faction (parameter "avatar"), and the player hears of their new summary. A use that the rules
+    /// refuse spends nothing and is answered `RequirementsNotMet` with the reason as its message; only a request that
+    /// is not well formed (a quantity out of range, no such consumable) throws `RefusedOrder`.
     Ref<UseConsumableResultData> UseConsumable(const UseConsumableRequestData& request);
     /// Charges the item's cost `quantity` times, once, and grants its reward as often.
     Ref<PurchaseItemResultData> PurchaseItem(const std::string& storeItem, int quantity);
@@ -48,10 +52,13 @@ private:
     std::optional<int32_t> Use(const UseConsumableRequestData& request, const ConsumableData& consumable,
                                UseConsumableResultData& result);
 
+    /// Checks and applies a new name or portrait to the player's content and account.
+    void ChangeProfile(FunctionalConsumableType change, const Map<String, String>& parameters);
     void Send(MessageBuffers& bytes, MessageTypeList& types);
 
     LiveWorld& m_world;
     std::string m_playerId;
+    Players* m_accounts;
     Ref<FTUEPlayerContent> m_player;
     Ref<IFTUEWorldHost> m_host;
 };

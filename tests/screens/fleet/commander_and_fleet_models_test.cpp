@@ -353,6 +353,16 @@ TEST_F(CommanderModels, AFlagshipShowsItsRepairAtEveryChangeAndNothingWithoutIts
     auto freeRush = Make<ProxyModel>("FreeRush");
     flagship->ConfigureProxyToFreeRush(*freeRush);
     EXPECT_FALSE(freeRush->TryCastReferencedModel<PrimitiveModel>()->AsBool());
+    auto countdown = Make<ProxyModel>("Countdown");
+    flagship->ConfigureProxyToBoundedTimer(*countdown);
+    EXPECT_EQ(countdown->ReferencedModel(), timer);
+
+    // The summary gone in the middle of a repair: the countdown stays as it was, told to no one.
+    flagship->SetData(summary, repair);
+    flagship->SetData(nullptr, repair);
+    EXPECT_FALSE(flagship->IsRepairing());
+    EXPECT_EQ(timer->EndTimestamp(), 70'000);
+    EXPECT_EQ(started + complete, 3);
     flagship->Dispose();
 }
 

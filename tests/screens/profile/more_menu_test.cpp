@@ -5,6 +5,7 @@
 #include "components/messages/players.h"
 #include "core/date_time.h"
 #include "core/global.h"
+#include "engine/platform/device.h"
 #include "engine/platform/screen.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/entity/runtime_entity.h"
@@ -335,6 +336,21 @@ TEST_F(MoreMenu, TheDiagonalDecidesPhoneOrTablet) {
     EXPECT_EQ(HelpTicketUrlBuilder::GetPlatformName(), "android-tablet");
     Engine::Screen::ReportDpi(0);
     EXPECT_EQ(HelpTicketUrlBuilder::GetPlatformName(), "android-tablet");
+
+    // Elsewhere only a small iPhone is a phone.
+    auto& platform = Engine::Device::Description().Platform;
+    const auto android = platform;
+    for (const auto& [runtime, dpi, name] : std::vector<std::tuple<Engine::RuntimePlatform, float, const char*>>{
+             {Engine::RuntimePlatform::IPhonePlayer, 480, "iphone"},
+             {Engine::RuntimePlatform::IPhonePlayer, 240, "ipad"},
+             {Engine::RuntimePlatform::WindowsPlayer, 480, "ipad"}}) {
+        platform = runtime;
+        Engine::Screen::SetResolution(1080, 1920);
+        Engine::Screen::ReportDpi(dpi);
+        EXPECT_EQ(HelpTicketUrlBuilder::GetPlatformName(), name) << dpi;
+    }
+    platform = android;
+    Engine::Screen::ReportDpi(0);
 }
 
 }  // namespace

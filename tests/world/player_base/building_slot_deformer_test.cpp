@@ -77,6 +77,34 @@ TEST_F(SlotDeformerTest, OverlappingSlotsLeaveSharedVerticesAtTheLaterSlotsHeigh
     EXPECT_FLOAT_EQ(later->GetTransform()->Position().y, 7.5f);
 }
 
+// The mesh's vertices are the deformer's own: they stand in the world where the deformer stands. A slot whose
+// controller names no footprint uses the manager's.
+TEST_F(SlotDeformerTest, VerticesAreMeasuredFromTheDeformerAndASlotWithoutAFootprintTakesTheManagers) {
+    const auto slot = AddSlot({10, 5, 0}, {0, 0});
+    slot->GetComponent<BuildingSlotController>()->FootprintObject = nullptr;
+    auto mesh = Engine::Mesh::CreateCube();
+    mesh->SetBounds(Engine::Bounds(Vector3(0), Vector3(4, 0.2f, 2)));
+    m_manager->footprint = SceneObject::Create("DefaultFootprint");
+    m_manager->footprint->AddComponent<Engine::MeshRenderer>()->SetMesh(mesh);
+    m_deformer->GetTransform()->SetPosition({10, 2, 0});
+    StepFrames();
+    // In the world (10, 3, 0) and (11, 5, 0) lie under the slot, at a mean height of 4; (13, 2, 0) lies beside it.
+    const auto ground = Deform({{0, 1, 0}, {1, 3, 0}, {3, 0, 0}});
+    EXPECT_FLOAT_EQ(slot->GetTransform()->Position().y, 4);
+    EXPECT_FLOAT_EQ(ground[0].y, 2);
+    EXPECT_FLOAT_EQ(ground[1].y, 2);
+    EXPECT_EQ(ground[2].y, 0);
+
+    // Its end is no change for the meshes to follow, and it no longer hears the manager.
+    const auto heard = std::make_shared<int>(0);
+    m_deformer->Changed += [heard](DeformerChangeType type, IMeshDeformer&) {
+        *heard += type == DeformerChangeType::Destroyed || type == DeformerChangeType::PropertiesChanged;
+    };
+    Engine::DestroyNow(m_deformer->GetSceneObject());
+    m_manager->Changed.Raise();
+    EXPECT_EQ(*heard, 0);
+}
+
 TEST_F(SlotDeformerTest, AFootprintsBoxHoldsTheOriginAndTheOwnBoundsOfEachActiveMeshSkinnedOrNot) {
     const auto meshWithin = [](const Vector3& min, const Vector3& max) {
         auto mesh = Engine::Mesh::CreateCube();
