@@ -885,6 +885,14 @@ TEST_F(Chat, AnAcceptedInvitationRefreshesTheFriendsAndTheInvitations) {
     for (const auto& answer : std::exchange(friends->Held, {})) answer();
     EXPECT_EQ(list->Count(), 2);
     EXPECT_EQ(invites->Count(), 2);
+
+    // A new invitation asks for the invitations alone again.
+    friends->Set({Make<Friend>("p-cy", "Cy", EntityId("cy"))});
+    friends->Listeners.front()->OnFriendInviteReceived();
+    ASSERT_EQ(friends->Held.size(), 1u) << "the invitations";
+    for (const auto& answer : std::exchange(friends->Held, {})) answer();
+    EXPECT_EQ(invites->Count(), 1);
+    EXPECT_EQ(list->Count(), 2) << "the friends as they were";
     provider->Dispose();
 }
 
