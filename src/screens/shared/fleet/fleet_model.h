@@ -38,6 +38,7 @@ public:
     String Status() const;
     const Ref<FleetHealthModel>& HealthModel() const { return m_health; }
     const Ref<UnitClassStrengthModel>& StrengthModel() const { return m_strength; }
+    const Ref<RallyFleetDetailsTooltipModel>& FleetDetailsTooltipModel() const { return m_fleetTooltip; }
 
     bool HasCommandPointsToRecall() const;
     bool CanRecall(const FleetActivitySummaryData* activity) const;
