@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """tools/coverage's lists on a small program built counting: each function of the source once, whatever symbols the
-compiler made of it."""
+compiler made of it, and each block that never ran inside a function that ran."""
 
 import importlib.machinery
 import importlib.util
@@ -18,7 +18,9 @@ loader.exec_module(coverage)
 
 # A constructor that has a complete- and a base-object symbol (its class has a virtual base) of which only the first
 # runs, a template of which one instance of two runs, lambdas, one run, one never run in a function that runs and one
-# in a function that never runs, and a function that runs only when the program is given an argument.
+# in a function that never runs, a function that runs only when the program is given an argument, and blocks that
+# never run in functions that do: a lone `return`, two branches, the first holding a branch of its own, and the right
+# operand of `&&`.
 SAMPLE = """\
 #include <cstdio>
 struct Base {};
@@ -38,10 +40,22 @@ void Unrun() {
     Derived derived;
 }
 void Played() { std::puts("played"); }
+int Guarded(int n) {
+    if (n < 0)
+        return 0;
+    if (n > 100) {
+        std::puts("large");
+        if (n > 200) std::puts("huge");
+    } else if (n > 50) {
+        std::puts("medium");
+    }
+    bool both = n > 10 && n % 2 == 0;
+    return n + both;
+}
 int main(int argc, char**) {
     Built built;
     double (*other)(double) = &Twice<double>;
-    std::printf("%d %d %d\\n", Twice(argc), Sum(argc), other != nullptr);
+    std::printf("%d %d %d %d\\n", Twice(argc), Sum(argc), other != nullptr, Guarded(argc));
     if (argc > 1) Played();
     if (argc > 5) Unrun();
     return 0;
@@ -78,11 +92,35 @@ class CoverageListsTest(unittest.TestCase):
                                           self.build, self.root)
         self.assertEqual([str(function) for function in functions],
                          ["src/sample.cpp:4 Built::Built", "src/sample.cpp:7 Twice", "src/sample.cpp:8 Sum",
-                          "src/sample.cpp:13 Unrun", "src/sample.cpp:18 Played", "src/sample.cpp:19 main"])
+                          "src/sample.cpp:9 Sum::lambda", "src/sample.cpp:10 Sum::lambda", "src/sample.cpp:13 Unrun",
+                          "src/sample.cpp:14 Unrun::lambda", "src/sample.cpp:18 Played", "src/sample.cpp:19 Guarded",
+                          "src/sample.cpp:31 main"])
         unrun = [str(function) for function in functions if not sum(function.counts.values())]
-        self.assertEqual(unrun, ["src/sample.cpp:13 Unrun"])
+        self.assertEqual(unrun, ["src/sample.cpp:10 Sum::lambda", "src/sample.cpp:13 Unrun",
+                                 "src/sample.cpp:14 Unrun::lambda"])
+        # Of the template, whose `int` instance ran, the `double` instance never did.
+        self.assertEqual(coverage.unrun_instances(functions), ["src/sample.cpp:7 Twice<double>"])
         played = [str(function) for function in functions if function.counts["play"] and not function.counts["unit"]]
         self.assertEqual(played, ["src/sample.cpp:18 Played"])
+
+    def test_each_block_that_never_ran_in_a_function_that_ran_is_listed_once(self):
+        unit, play = self.export("unit"), self.export("play", "x")
+        functions = coverage.functions_of({"unit": unit, "play": play}, self.build, self.root)
+        everything = self.build / "everything.profdata"
+        coverage.merge([self.build / "unit.profdata", self.build / "play.profdata"], everything)
+        exported = coverage.export(self.build, everything, [str(self.build / "sample")], "text")
+        # The lone `return`, each branch of the two (the first with the branch inside it), the right operand, and the
+        # call that only a sixth argument makes; nothing of the functions that never ran, nor of the constructor that
+        # ran as one of its two symbols.
+        self.assertEqual(coverage.unrun_blocks(exported, functions, self.build, self.root),
+                         ["src/sample.cpp:21 Guarded: return 0;",
+                          "src/sample.cpp:23 Guarded: std::puts(\"large\");",
+                          "src/sample.cpp:26 Guarded: std::puts(\"medium\");",
+                          "src/sample.cpp:28 Guarded: n % 2 == 0;",
+                          "src/sample.cpp:36 main: Unrun();"])
+        folders = coverage.summarise(functions, {"src/sample.cpp": (30, 20)},
+                                     coverage.unrun_blocks(exported, functions, self.build, self.root))
+        self.assertEqual(folders["src/sample.cpp"].blocks_unrun, 5)
 
     def program(self, name: str, source: str) -> str:
         (self.root / "src" / f"{name}.cpp").write_text(source)
