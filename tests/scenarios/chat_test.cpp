@@ -1141,6 +1141,49 @@ TEST_F(ChatScenario, TheBackKeyOnTheQuestionWhetherToDeclineAnInvitationIsItsNo)
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
+// An invitation that comes while the question whether to decline another is up brings the list anew; the row asked
+// about still waits on the answer, and its No offers its buttons again.
+TEST_F(ChatScenario, AnInvitationThatComesWhileTheQuestionIsUpLeavesTheRowAskedAboutWaiting) {
+    constexpr const char* Yes = "GenericMessageBox_Styled(Clone)/ButtonLayoutGroup/GoodButton/btn_neutral";
+    const std::string decline = "FriendsMenu/Body/Friends/Invites/InviteRow(Clone)/DeclineButton";
+    EnterTheGameAndCloseItsMenus();
+    ASSERT_NO_FATAL_FAILURE(OpenTheFriendsScreen());
+    const Person bob = Join("Bob");
+    const String kestrel = Services().GetProvider<IAuthService>()->GetActivePersonaId();
+    Act(bob, "friends/change", {{"action", "invite"}, {"other", kestrel.Str()}});
+
+    const auto invites = [] {
+        return Services().GetProvider<IUIDataProvidingService>()->TryGetModel(
+            *UIDataKey::CreateDataKey("Friends.FriendsInvites"));
+    };
+    // Whether the row of the player of that name offers Decline; false while the list has no such row.
+    const auto declineIsOffered = [&](const char* name) {
+        const auto list = invites().As<ListModelCollection>();
+        for (int i = 0; list && i < list->Count(); ++i) {
+            const auto row = list->Item(i).As<SocialFriendModel>();
+            if (!row || row->DisplayName() != String(name)) continue;
+            const auto context = row->TryGetOwnActionContext("FriendsDeclineInvite");
+            return context && context->Context() == ActionContextValue::Valid;
+        }
+        return false;
+    };
+    ASSERT_TRUE(AwaitTappable(decline)) << Log();
+    ASSERT_TRUE(Await([&] { return declineIsOffered("Bob"); }));
+    Tap(decline);
+    ASSERT_TRUE(AwaitWidget(Yes)) << Log();
+
+    const Person carol = Join("Carol");
+    Act(carol, "friends/change", {{"action", "invite"}, {"other", kestrel.Str()}});
+    ASSERT_TRUE(Await([&] { return declineIsOffered("Carol"); })) << "Carol's invitation came" << Log();
+    EXPECT_FALSE(declineIsOffered("Bob")) << "the row asked about offers its buttons while the question is up";
+    EXPECT_TRUE(CanSee(Yes)) << "the question stays";
+
+    Ui().Press(Engine::Key::Escape);
+    ASSERT_TRUE(Await([&] { return !CanSee(Yes); })) << "the question stays";
+    EXPECT_TRUE(Await([&] { return declineIsOffered("Bob"); })) << "its No leaves the row busy";
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
 // The profile of a player who has invited the local player offers to decline the invitation beside accepting it;
 // declined after the question, the invitation is gone from the profile, which stays.
 TEST_F(ChatScenario, AProfileDeclinesTheInvitationOfItsPlayerAfterAsking) {

@@ -46,12 +46,14 @@ protected:
         ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base") << Log();
         m_playerId = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().ToString().Str();
     }
-    /// A fleet of the player's, launched from home to the node and rushed there, stationed when this returns.
+    /// A fleet of the player's, launched from home to the node and rushed there, stationed when this returns. A fleet
+    /// sent to its own home lands in its base and is gone, so the node is another.
     std::string StationFleet(const std::string& playerId, const std::string& nodeId) {
         std::string fleetId;
         m_server.Invoke([&] {
             auto& world = m_server.Game().Live();
             const auto player = world.FindPlayer(playerId);
+            EXPECT_NE(player->HomeSpaceNode->Id.Str(), nodeId) << "a fleet sent home lands there";
             FleetCreateParamsData params;
             params.CommanderId = RuntimeEntityRef(EntityId(player->Commanders.at(0)->Id));
             params.Units.Set("ship_dominion_starfighter", 2);
@@ -72,8 +74,9 @@ protected:
         EXPECT_TRUE(arrived()) << "the fleet reached " << nodeId;
         return fleetId;
     }
-    /// A planet of the player's home sector where the rally gathers, home, where the joiner waits, and a node that
-    /// computer fleets hold, which the rally attacks.
+    /// A planet of the player's home sector where the rally gathers, and where a second player's fleet waits, since a
+    /// second player of the faction shares the player's home; home; and a node that computer fleets hold, which the
+    /// rally attacks.
     std::tuple<std::string, std::string, std::string> Nodes() {
         std::tuple<std::string, std::string, std::string> nodes;
         m_server.Invoke([&] {
@@ -155,7 +158,7 @@ TEST_F(RallyScenario, ALeaderGathersASecondPlayerJoinsAndTheRallyLaunchesWithBot
     // A second player of the server joins with a fleet of their own.
     std::string joinerFleet;
     m_server.Invoke([&] { m_server.Game().Live().AddPlayer("second", "Dominion", "Meridian", ""); });
-    joinerFleet = StationFleet("second", home);
+    joinerFleet = StationFleet("second", gathering);
     m_server.Invoke([&] {
         auto& world = m_server.Game().Live();
         const auto joined = DevServer::RallyOrders(world, "second").Join(rallyId.Str(), joinerFleet);
@@ -380,7 +383,7 @@ TEST_F(RallyScenario, ABeaconOpensAFactionRallyThatAPlayerOfTheFactionInNoAllian
 
     // A player of the same faction who is in no alliance joins with a fleet.
     m_server.Invoke([&] { m_server.Game().Live().AddPlayer("second", "Dominion", "Meridian", ""); });
-    const std::string joinerFleet = StationFleet("second", home);
+    const std::string joinerFleet = StationFleet("second", gathering);
     m_server.Invoke([&] {
         auto& world = m_server.Game().Live();
         EXPECT_TRUE(world.FindPlayer("second")->Alliance.IsNullOrEmpty());
@@ -456,7 +459,7 @@ TEST_F(RallyScenario, AMembersFleetJoinsTheAlliancesRallyOnceItMaySetOut) {
                   AllianceJoinResultData::AllianceJoinOutcomeEnum::Success);
     });
     ASSERT_TRUE(Await([] { return Services().GetProvider<ILocalPlayerService>()->IsInAlliance(); })) << Log();
-    const std::string leaderFleet = StationFleet("second", home);
+    const std::string leaderFleet = StationFleet("second", gathering);
     String rallyId;
     m_server.Invoke([&] {
         auto& world = m_server.Game().Live();

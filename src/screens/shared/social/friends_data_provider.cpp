@@ -55,6 +55,7 @@ void SocialFriendModel::InitiateChat() {
 // ---- SocialFriendRequestModel
 
 void SocialFriendRequestModel::SetButtons(ActionContextValue value) {
+    m_waiting = value == ActionContextValue::Spinning;
     SetActionContextValue("FriendsAcceptInvite", value);
     SetActionContextValue("FriendsDeclineInvite", value);
 }
@@ -150,9 +151,18 @@ void FriendsDataProvider::RefreshInvites() {
 template <class Row>
 void FriendsDataProvider::Rebuild(const Ref<ListModelCollection>& list, const IFriendService::FriendList& records) {
     if (IsDisposed()) return;
+    // A row that waits on its question or its request stays the row shown, so that the answer, which comes back to
+    // it, offers its buttons again; a new row for the same player would offer them while the question is still up.
+    std::vector<Ref<Row>> waiting;
+    for (int i = 0; i < list->Count(); ++i) {
+        if (const auto row = list->Item(i).As<Row>(); row && row->IsWaiting()) waiting.push_back(row);
+    }
     list->Clear();
     for (const auto& record : records) {
-        if (record && !record->PlayerId.IsEmpty()) list->Add(Make<Row>(record->DisplayName, record, Services()));
+        if (!record || record->PlayerId.IsEmpty()) continue;
+        const auto kept =
+            std::ranges::find_if(waiting, [&](const auto& row) { return row->PersonaId() == record->PersonaId; });
+        list->Add(kept != waiting.end() ? Ref<ModelBase>(*kept) : Make<Row>(record->DisplayName, record, Services()));
     }
 }
 

@@ -28,6 +28,8 @@ public:
     /// Opens a one-on-one chat through the chat screen, when it is there.
     void InitiateChat();
     String UITemplateType() const override { return "Friends"; }
+    /// Whether the row's buttons wait on a question or a request that it asked, whose answer comes back to this row.
+    virtual bool IsWaiting() const { return false; }
 
 protected:
     WeakRef<IServiceContext> m_services;
@@ -43,11 +45,15 @@ class SocialFriendRequestModel final : public SocialFriendModel {
 public:
     SocialFriendRequestModel(String name, const Ref<Friend>& friendRecord, IServiceContext& services);
 
+    bool IsWaiting() const override { return m_waiting; }
+
 private:
     void Accept();
     void Decline();
     void SetButtons(ActionContextValue value);
     void OnFailed(const Ref<FriendsError>& error);
+
+    bool m_waiting = false;
 };
 
 /// The friends screen: friends, invitations and blocked players, as the friend service keeps them.
