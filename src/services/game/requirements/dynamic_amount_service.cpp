@@ -69,10 +69,12 @@ DynamicAmountService::DynamicAmountService(IServiceContext& services) : m_servic
     m_rules.Add(DynamicRuleType::BuildingLevel, Make<BuildingLevelDynamicRule>(services));
     m_rules.Add(DynamicRuleType::BuildingCount, Make<BuildingCountDynamicRule>(services));
     const auto events = services.EventDispatcher();
-    const auto update = Bind(this, &DynamicAmountService::UpdateWatches);
-    m_subscriptions.Add(events->Subscribe<BuildingLevelChangeEvent>(update));
-    m_subscriptions.Add(events->Subscribe<BuildingAddedEvent>(update));
-    m_subscriptions.Add(events->Subscribe<BuildingRemovedEvent>(update));
+    m_subscriptions.Add(events->Subscribe<BuildingLevelChangeEvent>(
+        Bind(this, &DynamicAmountService::OnWatchedEvent<BuildingLevelChangeEvent>)));
+    m_subscriptions.Add(
+        events->Subscribe<BuildingAddedEvent>(Bind(this, &DynamicAmountService::OnWatchedEvent<BuildingAddedEvent>)));
+    m_subscriptions.Add(events->Subscribe<BuildingRemovedEvent>(
+        Bind(this, &DynamicAmountService::OnWatchedEvent<BuildingRemovedEvent>)));
 }
 
 Ref<DynamicRuleData> DynamicAmountService::GetRuleData(const String& rule) const {
