@@ -3,6 +3,8 @@
 #include <memory>
 #include <thread>
 
+#include "contracts/boot/i_downloader.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "foundation/time/server_time_util.h"
 #include "foundation/time/time_util.h"
 #include "network/http/game_server_request.h"
@@ -451,6 +453,34 @@ TEST_F(HttpRequestServiceTest, MobileDataCarriesDownloadsOnlyOnceApproved) {
     Engine::Device::Status().SetNetwork({.Mobile = true, .Wifi = false, .AirplaneMode = true});
     StepFrames();
     EXPECT_FALSE(m_network->IsGameServerRequestPermitted());
+}
+
+/// Counts the cancellations of everything it holds.
+class CancelledDownloads final : public IDownloader {
+public:
+    Ref<IDownloadRequest> CreateRequest(String, Path, DownloadPriority) override { return nullptr; }
+    bool QueueDownload(const Ref<IDownloadRequest>&) override { return false; }
+    void UpdatePriority(const Ref<IDownloadRequest>&) override {}
+    void Cancel(const Ref<IDownloadRequest>&) override {}
+    void CancelAllDownloads(bool) override { ++Cancellations; }
+    DownloaderStatus GetCurrentStatus() const override { return {}; }
+
+    int Cancellations = 0;
+};
+
+// Declined in the game, mobile data ends the downloads and the game, out from under any loading screen.
+TEST_F(HttpRequestServiceTest, MobileDataDeclinedInTheGameCancelsTheDownloadsAndQuits) {
+    Engine::Device::Status().SetNetwork({.Mobile = true, .Wifi = false});
+    AwaitIdle();
+    const auto navigation = m_services->Register<INavigationService>(Make<RecordingNavigation>());
+    const auto downloads = Make<CancelledDownloads>();
+    m_network->RequestMobileDownloadPermission(downloads);
+    m_transitions->RegisterLoadingScreenRequest(TransitionId::GAME_STATE_LOADING, nullptr);
+    m_network->DeclineMobileData();
+    EXPECT_EQ(downloads->Cancellations, 1);
+    EXPECT_TRUE(m_transitions->Open.IsEmpty());
+    EXPECT_EQ(navigation->Requests, std::vector<String>{"quit_game"});
+    EXPECT_FALSE(m_network->DownloadsAllowed());
 }
 
 }  // namespace
