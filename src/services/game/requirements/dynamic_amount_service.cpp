@@ -53,8 +53,10 @@ public:
     }
 };
 
+// The server reads a bound that a table leaves out as it is written, the float marker far above any rule value: an
+// absent least value therefore gates every value, and an absent most value none. The shown amounts follow it.
 bool IsBound(float limit) {
-    return IsSet(limit) && limit > 0;
+    return limit > 0;
 }
 
 int StepOf(const Ref<DynamicRuleData>& rule, float fraction) {
