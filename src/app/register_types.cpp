@@ -63,13 +63,7 @@ void ConnectNavigationStatesToScreens() {
         return ConsumableUse{use->itemModel->InventoryItemTemplate, use->targetType, use->targetEntity, use->parameters,
                              use->quantity};
     });
-    StatelyTutorial::SetNonCargoShipCheck([](IServiceContext& services) {
-        const auto providers = services.TryGetServiceProvider<IUIDataProvidingService>();
-        const auto training = providers ? providers->GetDataProvider<UnitTrainingDataProvider>() : nullptr;
-        const auto model = training ? training->Model() : nullptr;
-        if (!model || model->GetCurrentUnit().IsNullOrEmpty()) return false;
-        return UnitClassModel::GetShipClassFromUnitTemplateName(model->GetCurrentUnit(), services) != ShipClass::Cargo;
-    });
+    StatelyTutorial::SetNonCargoShipCheck(&UnitTrainingDataProvider::IsNonCargoShipSelected);
 }
 
 void RegisterAppTypes(TypeRegistry& types) {

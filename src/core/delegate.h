@@ -11,6 +11,14 @@ namespace Brask {
 template <class Signature>
 class Delegate;
 
+/// The object and method that a delegate binds, apart from the signature it is called with: a method that takes a
+/// base class can stand in delegates of several signatures and is still one callback.
+class BoundMethodIdentity {
+public:
+    virtual ~BoundMethodIdentity() = default;
+    virtual bool SameMethod(const BoundMethodIdentity& other) const = 0;
+};
+
 /// A method of an object, not yet given a signature. See `Bind` and `BindStrong`.
 template <class Holder, class Method>
 struct BoundMethod {
@@ -25,6 +33,17 @@ struct BoundMethod {
             return Target.Lock();
         }
     }
+};
+
+template <class Holder, class Method>
+struct BoundMethodHolder : BoundMethodIdentity {
+    explicit BoundMethodHolder(BoundMethod<Holder, Method> method) : Bound(std::move(method)) {}
+    bool SameMethod(const BoundMethodIdentity& other) const override {
+        auto* same = dynamic_cast<const BoundMethodHolder*>(&other);
+        return same && same->Bound == Bound;
+    }
+
+    BoundMethod<Holder, Method> Bound;
 };
 
 /// A subscription: it does not keep the object alive, and is skipped once the object is gone.
@@ -71,6 +90,8 @@ public:
         return m_callable == other.m_callable ||
                (m_callable && other.m_callable && m_callable->Equals(*other.m_callable));
     }
+    /// What this binds when it is a bound method; null for a function or a lambda.
+    const BoundMethodIdentity* BoundTo() const { return m_callable ? m_callable->BoundTo() : nullptr; }
 
 private:
     struct Callable {
@@ -78,11 +99,14 @@ private:
         virtual R Invoke(Args... args) = 0;
         virtual bool Equals(const Callable& other) const = 0;
         virtual bool IsExpired() const { return false; }
+        virtual const BoundMethodIdentity* BoundTo() const { return nullptr; }
     };
 
     template <class Holder, class Method>
-    struct MethodCallable final : Callable {
-        explicit MethodCallable(BoundMethod<Holder, Method> method) : Bound(std::move(method)) {}
+    struct MethodCallable final : Callable, BoundMethodHolder<Holder, Method> {
+        using BoundMethodHolder<Holder, Method>::Bound;
+        explicit MethodCallable(BoundMethod<Holder, Method> method)
+            : BoundMethodHolder<Holder, Method>(std::move(method)) {}
         R Invoke(Args... args) override {
             auto target = Bound.Lock();
             return target ? static_cast<R>((target.Get()->*Bound.Function)(std::forward<Args>(args)...)) : R();
@@ -92,8 +116,7 @@ private:
             return same && same->Bound == Bound;
         }
         bool IsExpired() const override { return !Bound.Target; }
-
-        BoundMethod<Holder, Method> Bound;
+        const BoundMethodIdentity* BoundTo() const override { return this; }
     };
 
     template <class F>

@@ -58,10 +58,11 @@ void EventDispatcher::AddDelegate(std::shared_ptr<Listener> listener) {
 }
 
 std::shared_ptr<EventDispatcher::Listener> EventDispatcher::Find(const Listener& wanted) const {
-    const auto* listeners = m_delegates.Find(wanted.Type);
-    if (!listeners) return nullptr;
-    const auto found = std::ranges::find_if(*listeners, [&](const auto& each) { return each->Equals(wanted); });
-    return found == listeners->end() ? nullptr : *found;
+    for (const auto& [type, listeners] : m_delegates) {
+        const auto found = std::ranges::find_if(listeners, [&](const auto& each) { return each->Equals(wanted); });
+        if (found != listeners.end()) return *found;
+    }
+    return nullptr;
 }
 
 void EventDispatcher::Remove(const std::shared_ptr<Listener>& listener) {

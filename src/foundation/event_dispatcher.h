@@ -18,7 +18,8 @@ using EventDelegate = Delegate<void(const T&)>;
 /// adding. What a listener throws ends the dispatch and reaches whoever triggered it. Main thread only.
 class EventDispatcher final : public Object {
 public:
-    /// Throws for a listener that is already registered.
+    /// Throws for a listener that is already registered, under this class or another: a method that takes a base class
+    /// of several events still serves one of them only.
     template <class T>
     void AddListener(EventDelegate<T> listener) {
         AddDelegate(std::make_shared<TypedListener<T>>(std::move(listener), false));
@@ -28,10 +29,13 @@ public:
     void AddListenerOnce(EventDelegate<T> listener) {
         AddDelegate(std::make_shared<TypedListener<T>>(std::move(listener), true));
     }
+    /// Leaves a listener of another class registered.
     template <class T>
     void RemoveListener(const EventDelegate<T>& listener) {
-        Remove(Find(TypedListener<T>(listener, false)));
+        const auto found = Find(TypedListener<T>(listener, false));
+        if (found && found->Type == typeid(T)) Remove(found);
     }
+    /// Whether the callback is registered, under any class.
     template <class T>
     bool HasListener(const EventDelegate<T>& listener) const {
         return Find(TypedListener<T>(listener, false)) != nullptr;
@@ -63,8 +67,15 @@ private:
         Listener(const std::type_info& type, bool isOnce) : Type(type), IsOnce(isOnce) {}
         virtual ~Listener() = default;
         virtual void Invoke(const IEvent& event) const = 0;
+        /// `other` is the same callback, whichever class either listens to.
+        bool Equals(const Listener& other) const {
+            if (other.Type == Type) return EqualsSameClass(other);
+            const auto *mine = BoundTo(), *theirs = other.BoundTo();
+            return mine && theirs && mine->SameMethod(*theirs);
+        }
         /// `other` listens to the same class.
-        virtual bool Equals(const Listener& other) const = 0;
+        virtual bool EqualsSameClass(const Listener& other) const = 0;
+        virtual const BoundMethodIdentity* BoundTo() const = 0;
         virtual bool IsExpired() const = 0;
 
         std::type_index Type;
@@ -76,9 +87,10 @@ private:
         TypedListener(EventDelegate<T> callback, bool isOnce)
             : Listener(typeid(T), isOnce), Callback(std::move(callback)) {}
         void Invoke(const IEvent& event) const override { Callback(dynamic_cast<const T&>(event)); }
-        bool Equals(const Listener& other) const override {
+        bool EqualsSameClass(const Listener& other) const override {
             return static_cast<const TypedListener&>(other).Callback == Callback;
         }
+        const BoundMethodIdentity* BoundTo() const override { return Callback.BoundTo(); }
         bool IsExpired() const override { return Callback.IsExpired(); }
 
         EventDelegate<T> Callback;

@@ -4,17 +4,22 @@
 #include "app/application_state.h"
 #include "app/register_types.h"
 #include "contracts/app/application_types.h"
+#include "core/clock.h"
 #include "engine/assets/load_operation.h"
 #include "engine/assets/quality_settings.h"
+#include "engine/platform/device.h"
 #include "engine/platform/screen.h"
 #include "engine/scene/time.h"
 #include "foundation/binding/ui_data_provider.h"
+#include "foundation/device/memory_utils.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/frame/i_application_manager.h"
+#include "foundation/persistence/player_prefs_util.h"
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
 #include "network/view/i_view_service.h"
 #include "network/view/i_view_service_basic.h"
+#include "services/account/sdk/editor_tessel_wrapper.h"
 #include "services/game/preferences/i_user_preference_service.h"
 #include "support/engine_fixture.h"
 #include "support/packed_content.h"
@@ -214,6 +219,52 @@ TEST_F(ApplicationStateTest, StartsAtTheGameplayFrameRateAndLoadsAtTheHighestPri
     EXPECT_EQ(Engine::BackgroundLoadingPriority(), Engine::LoadingPriority::High);
     EXPECT_EQ(Engine::Time::TargetFrameRate(), TARGET_GAMEPLAY_FRAMERATE);
     state->Dispose();
+}
+
+/// The crash-report SDK as the application state sees it.
+struct RecordingCrashReporter final : Engine::ICrashReporter {
+    void Start() override { Started = true; }
+    bool IsStarted() const override { return Started; }
+    void SetKeyValue(std::string_view key, std::string_view value) override { Values.Set(String(key), String(value)); }
+    void Log(std::string_view line) override { Lines.emplace_back(line); }
+    Map<String, String> Keys() const override { return Values; }
+    std::vector<String> Breadcrumbs() const override { return Lines; }
+
+    bool Started = false;
+    Map<String, String> Values;
+    std::vector<String> Lines;
+};
+
+// Crash reports go out only for a player of age who shares usage, as the run starts; a low-memory notice then reaches
+// the report with the count so far.
+TEST_F(ApplicationStateTest, StartsTheCrashReporterOnlyWithConsentAndTellsItOfLowMemory) {
+    const struct {
+        const char* Case;
+        bool SharingDisabled;
+        int Age;
+        bool Started;
+    } cases[] = {{"consent", false, 30, true}, {"sharing off", true, 30, false}, {"under age", false, 9, false}};
+    TesselUtil::SetInstance(Make<EditorTesselWrapper>());
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.Case);
+        const auto reporter = Make<RecordingCrashReporter>();
+        Engine::Device::Install<Engine::ICrashReporter>(reporter);
+        PlayerPrefsUtil::SetValue(PlayerPrefsUtil::DisableUsageSharingSetting, each.SharingDisabled);
+        TesselUtil::Instance().SetPlayerAge(each.Age);
+        const auto state = Make<ApplicationState>();
+        EXPECT_EQ(reporter->Started, each.Started);
+
+        GetRuntime().ReportLowMemory();
+        if (each.Started) {
+            EXPECT_EQ(reporter->Values.GetOrDefault("low_memory_warning"),
+                      fmt::format("{}", MemoryUtils::NumberOfLowMemoryWarnings()));
+            EXPECT_THAT(reporter->Lines, testing::Contains("Low memory warning."));
+        } else {
+            EXPECT_FALSE(reporter->Values.Contains("low_memory_warning"));
+        }
+        state->Dispose();
+        Clock::Step(60);  // So that the next notice is not part of this one's burst.
+    }
 }
 
 }  // namespace

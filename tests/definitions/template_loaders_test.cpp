@@ -239,6 +239,34 @@ TEST_F(TemplateLoadersTest, AMapWithoutValuesGivesZerosAndStrangeEntriesAreIgnor
     EXPECT_THAT(settings->FreeRushThreshold.Values(), ElementsAre(0, 0));
 }
 
+// An archive that a careless tool wrote with one name stored twice: the second entry is written under a name of the
+// same length, which is then overwritten in both of its headers.
+Bytes TwoEntriesOfOneName(const std::string& name, const Bytes& first, const Bytes& second) {
+    std::string other = name;
+    other[0] = '~';
+    Bytes zip = ZipArchive::Create({{String(name), first}, {String(other), second}});
+    for (auto at = std::ranges::search(zip, other).begin(); at != zip.end();
+         at = std::ranges::search(at, zip.end(), other.begin(), other.end()).begin()) {
+        std::ranges::copy(name, at);
+    }
+    return zip;
+}
+
+TEST_F(TemplateLoadersTest, APackageHoldingAListTwiceLoadsNeitherCopy) {
+    const TempFolder folder;
+    const Bytes package = TwoEntriesOfOneName("VIPSettingsDefinition.bin", VipSettings("first", {1}, {{2}}),
+                                              VipSettings("second", {3}, {{4}}));
+    ASSERT_EQ(ZipArchive(package).Names().size(), 2);
+    ASSERT_EQ(ZipArchive(package).Names()[1], "VIPSettingsDefinition.bin");
+    WriteFile(folder / "package.zip", package);
+    const LogCapture log;
+    EXPECT_FALSE(DefinitionDataLoader::LoadDefinitions(folder / "package.zip", *m_database, nullptr));
+    EXPECT_FALSE(DefinitionDataLoader::LoadDefinitions(ZipArchive(package), *m_database, nullptr));
+    EXPECT_EQ(Find<VIPSettingsDefinitionData>("first"), nullptr);
+    EXPECT_EQ(Find<VIPSettingsDefinitionData>("second"), nullptr);
+    EXPECT_TRUE(log.Contains("is in the archive twice"));
+}
+
 TEST_F(TemplateLoadersTest, AMissingOrDamagedFileFailsWithoutThrowing) {
     const TempFolder folder;
     EXPECT_FALSE(DefinitionDataLoader::LoadDefinitions(folder / "package.zip", *m_database, nullptr));

@@ -33,22 +33,28 @@ TEST(DiskSpaceUtilsTest, NeedsMoreThanTheMinimumAndTheBufferOnTopOfIt) {
     EXPECT_TRUE(DiskSpaceUtils::HasSpaceForDownload(0, 0));
 }
 
-TEST(DiskSpaceUtilsTest, AsksForWhatTheLastConfigurationSaysFromTheNextStartOn) {
+// The check as the game starts comes before the configuration, so the initial sizes hold then, whatever an earlier
+// run's configuration asked for.
+TEST(DiskSpaceUtilsTest, AsksForWhatTheConfigurationSaysOnlyOnceItIsLoaded) {
     constexpr int64_t MiB = 1 << 20;
+    auto& device = Engine::Device::Status();
     DiskSpaceUtils::SetConfiguredSpace(50 * MiB, 10 * MiB);
-    for (int start = 0; start < 2; ++start) {
-        auto& device = Engine::Device::Status();
-        device.SetAvailableDiskSpace(70 * MiB);
-        EXPECT_FALSE(DiskSpaceUtils::HasMinimumRequiredSpace()) << start;
-        EXPECT_FALSE(DiskSpaceUtils::HasSpaceForDownload(0, 0)) << start;
-        device.SetAvailableDiskSpace(77 * MiB);
-        EXPECT_TRUE(DiskSpaceUtils::HasMinimumRequiredSpace()) << start;
-        EXPECT_TRUE(DiskSpaceUtils::HasSpaceForDownload(0, 0)) << start;
-        EXPECT_TRUE(DiskSpaceUtils::HasSpaceForDownload(60 * MiB, 6 * MiB)) << start;
-        EXPECT_FALSE(DiskSpaceUtils::HasSpaceForDownload(60 * MiB, 7 * MiB)) << start;
-        device.SetAvailableDiskSpace(std::nullopt);
-        TearDownGlobals();
-    }
+    device.SetAvailableDiskSpace(70 * MiB);
+    EXPECT_FALSE(DiskSpaceUtils::HasMinimumRequiredSpace());
+    EXPECT_FALSE(DiskSpaceUtils::HasSpaceForDownload(0, 0));
+    device.SetAvailableDiskSpace(77 * MiB);
+    EXPECT_TRUE(DiskSpaceUtils::HasMinimumRequiredSpace());
+    EXPECT_TRUE(DiskSpaceUtils::HasSpaceForDownload(0, 0));
+    EXPECT_TRUE(DiskSpaceUtils::HasSpaceForDownload(60 * MiB, 6 * MiB));
+    EXPECT_FALSE(DiskSpaceUtils::HasSpaceForDownload(60 * MiB, 7 * MiB));
+
+    device.SetAvailableDiskSpace(std::nullopt);
+    TearDownGlobals();
+    Engine::Device::Status().SetAvailableDiskSpace(157'286'400);
+    EXPECT_FALSE(DiskSpaceUtils::HasMinimumRequiredSpace()) << "after a restart";
+    Engine::Device::Status().SetAvailableDiskSpace(157'286'401);
+    EXPECT_TRUE(DiskSpaceUtils::HasMinimumRequiredSpace());
+    Engine::Device::Status().SetAvailableDiskSpace(std::nullopt);
 }
 
 TEST(UserAgentTest, ListsItsValuesUnescaped) {

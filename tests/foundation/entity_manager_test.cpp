@@ -232,6 +232,15 @@ TEST_F(EntityManagerTest, AnIdThatIsDeletedAndSentAgainLeavesTheNewEntity) {
     EXPECT_THAT(Update(), ElementsAre("L.destroyed x", "A.removed x", "A.destroyed x", "A.init x", "A.post x",
                                       "A.modified x", "L.modified x"));
     EXPECT_EQ(manager->GetEntity(id)->Current<Hull>()->Points, 3);
+
+    // A record that only takes components from a dying entity takes them, and brings nothing back.
+    const auto dying = manager->GetEntity(id);
+    manager->QueueDestroy(id);
+    manager->UpdateEntityData(id, nullptr, {}, {DataTypeMap<Hull>::TypeId()});
+    EXPECT_EQ(manager->GetEntity(id), dying);
+    EXPECT_FALSE(dying->ContainsData<Hull>());
+    EXPECT_THAT(Update(), ElementsAre("L.destroyed x", "A.removed x", "A.destroyed x"));
+    EXPECT_EQ(manager->GetEntity(id), nullptr);
 }
 
 // No processor holds these entities and the test lets go of them, so only the store keeps each one alive until its

@@ -114,6 +114,38 @@ TEST(PersistentLoggerTest, KeepsTheNewestFilesAndWholeLinesFromManyThreads) {
     EXPECT_EQ(Path(kept[0]).filename(), "2019_03_05-14_03_09.log");
 }
 
+// The client's groups live for the process, so this one is switched on again whatever the test does.
+TEST(LogTest, AGroupSwitchedOffDropsItsRecordsUntilItIsSwitchedOnAgain) {
+    struct Restore {
+        ~Restore() { LogGroups::UI->SetIsEnabled(true); }
+    } restore;
+    std::vector<String> records;
+    Log::DidReceiveLogEvent().Add([&](const LogEvent& record) { records.push_back(record.Message); });
+    LogGroups::UI->SetIsEnabled(false);
+    Log::Info(LogGroups::UI, "dropped");
+    Log::Info(LogGroups::Network, "other groups go on");
+    LogGroups::UI->SetIsEnabled(true);
+    Log::Info(LogGroups::UI, "back");
+    EXPECT_THAT(records, ElementsAre("other groups go on", "back"));
+}
+
+TEST(PersistentLoggerTest, WritesWhatItsConditionerMakesOfEachRecord) {
+    struct Terse final : IPersistentLogConditioner {
+        String ConditionLogEvent(const LogEvent& logEvent) const override {
+            return Format("{0}|{1}", logEvent.LogGroup, logEvent.Message);
+        }
+    };
+    Clock::UseStepped(DateTime(2019, 3, 5, 14, 3, 9));
+    const auto logger = Make<PersistentLogger>(LogLevel::Warning);
+    logger->SetLogConditioner(Make<Terse>());
+    EXPECT_THROW(logger->SetLogConditioner(nullptr), ArgumentError);
+    Log::Warning(LogGroups::Network, "Socket closed");
+    Log::Error(LogGroups::DLC, "Full");
+    logger->Dispose();
+    EXPECT_EQ(ReadTextFile(DataFolder() / PersistentLogger::LOGS_FOLDER / "2019_03_05-14_03_09.log"),
+              "Network|Socket closed\nDLC|Full\n");
+}
+
 TEST(LogTest, TheGroupsAreListedByName) {
     const auto names = LogGroups::LogGroupNames();
     ASSERT_EQ(names.size(), LogGroups::AllLogGroups().size());

@@ -57,6 +57,34 @@ TEST(EventDispatcherTest, CallsASnapshotOfTheExactClasssListeners) {
     EXPECT_FALSE(dispatcher->QueueEvent(Make<Alarm>()));
 }
 
+struct Siren : IEvent {};
+struct Watchman : Object {
+    void OnAny(const IEvent&) { ++Heard; }
+    int Heard = 0;
+};
+
+// A method that takes the events' base is still one callback, so it cannot listen to a second class.
+TEST(EventDispatcherTest, ACallbackTakingTheBaseServesOneClassOnly) {
+    using testing::ThrowsMessage;
+    const auto dispatcher = Make<EventDispatcher>();
+    const auto watchman = Make<Watchman>();
+    dispatcher->AddListener<Alarm>(Bind(watchman, &Watchman::OnAny));
+    EXPECT_THAT([&] { dispatcher->AddListener<Siren>(Bind(watchman, &Watchman::OnAny)); },
+                ThrowsMessage<Error>(testing::HasSubstr("Delegate already registered with EventDispatcher")));
+    EXPECT_TRUE(dispatcher->HasListener<Siren>(Bind(watchman, &Watchman::OnAny)));
+
+    dispatcher->RemoveListener<Siren>(Bind(watchman, &Watchman::OnAny));
+    dispatcher->TriggerEvent(Make<Siren>());
+    dispatcher->TriggerEvent(Make<Alarm>());
+    EXPECT_EQ(watchman->Heard, 1);
+
+    dispatcher->RemoveListener<Alarm>(Bind(watchman, &Watchman::OnAny));
+    EXPECT_FALSE(dispatcher->HasListener<Siren>(Bind(watchman, &Watchman::OnAny)));
+    dispatcher->AddListener<Siren>(Bind(watchman, &Watchman::OnAny));
+    dispatcher->TriggerEvent(Make<Siren>());
+    EXPECT_EQ(watchman->Heard, 2);
+}
+
 // Cleaning up at the end of a game leaves no listener and drops what was queued; a listener may then be added again.
 TEST(EventDispatcherTest, CleaningUpForgetsEveryListenerAndTheQueue) {
     const auto dispatcher = Make<EventDispatcher>();

@@ -2,6 +2,7 @@
 
 #include <future>
 #include <latch>
+#include <mutex>
 
 #include "foundation/threading/action_utils.h"
 #include "foundation/threading/change_coalescer.h"
@@ -104,12 +105,31 @@ TEST(NotifierTest, ReachesLateListenersAndFiresOnceUntilReset) {
     EXPECT_EQ(heard, 14);
 }
 
+// The notification of a burst comes a quiet period after its last change, not its first, and is the burst's only one:
+// the next burst's is the second that the listener hears.
 TEST(ChangeCoalescerTest, ABurstGivesOneNotificationWithTheLastValue) {
-    std::promise<int> first;
+    using Clock = std::chrono::steady_clock;
+    std::mutex mutex;
+    std::vector<std::pair<int, Clock::time_point>> heard;
+    std::promise<void> firstBurst, secondBurst;
     ChangeCoalescer<int> coalescer(0.2);
-    coalescer.ChangeDidOccur.Add([&](auto&, int value) { first.set_value(value); });
-    for (int value = 1; value <= 10; ++value) coalescer.ChangeValue(value);
-    EXPECT_EQ(first.get_future().get(), 10);
+    coalescer.ChangeDidOccur.Add([&](auto&, int value) {
+        std::scoped_lock lock(mutex);
+        heard.emplace_back(value, Clock::now());
+        if (value == 10) firstBurst.set_value();
+        if (value == 11) secondBurst.set_value();
+    });
+    for (int value = 1; value < 10; ++value) coalescer.ChangeValue(value);
+    const auto lastChange = Clock::now();
+    coalescer.ChangeValue(10);
+    firstBurst.get_future().wait();
+    coalescer.ChangeValue(11);
+    secondBurst.get_future().wait();
+    std::scoped_lock lock(mutex);
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[0].first, 10);
+    EXPECT_GE(heard[0].second - lastChange, std::chrono::milliseconds(200));
+    EXPECT_EQ(heard[1].first, 11);
 }
 
 // Setting the value cancels the notification that a change had scheduled. A second coalescer, whose quiet period is

@@ -1,6 +1,8 @@
 #include "network_fixture.h"
 
 #include "contracts/navigation/i_navigation_service.h"
+#include "contracts/services/i_client_logger_service.h"
+#include "contracts/services/i_login_service.h"
 #include "engine/platform/device.h"
 #include "network/messages/update_message.h"
 
@@ -178,6 +180,76 @@ TEST_F(ErrorHandlerServiceTest, AnOrderSentWhileThePushChannelIsDownIsRaisedAsAn
     EXPECT_EQ(error->Description,
               "Tried to SUBSCRIBE when websocket was not connected. Identifier: SubscribeToErrorChannel");
     EXPECT_FALSE(retried);
+}
+
+/// Keeps what is sent to the server's client log.
+class RecordingClientLogger final : public IClientLoggerService {
+public:
+    void Log(LogLevel, OperationErrorCode, const String&) override {}
+    void Log(LogLevel logLevel, const Ref<ErrorInfo>& errorInfo) override { Logged.emplace_back(logLevel, errorInfo); }
+    void Log(const Ref<ClientLoggerRequestData>&) override {}
+
+    std::vector<std::pair<LogLevel, Ref<ErrorInfo>>> Logged;
+};
+
+/// A navigation whose states take every error they are offered.
+class TakingNavigation final : public RecordingNavigation {
+public:
+    bool OnError(const Ref<ErrorInfo>& info) override {
+        Offered.push_back(info);
+        return true;
+    }
+    std::vector<Ref<ErrorInfo>> Offered;
+};
+
+/// A player in the game, whose logout is recorded.
+class InGameLogin final : public ILoginService {
+public:
+    void CreateAccountLocally(const String&, const String&) override {}
+    void CreateGameSession(const Ref<BraskAccount>&, ResultCallback) override {}
+    bool IsLoggedIntoGame() const override { return true; }
+    void GenerateGameLoginTelemetry(const String&, const String&) override {}
+    void GenerateGameLogoutTelemetry(const String& endReason, const String&) override {
+        LogoutReasons.push_back(endReason);
+    }
+    std::vector<String> LogoutReasons;
+};
+
+TEST_F(ErrorHandlerServiceTest, TheServersLogHearsOnlyOfErrorsMeantForItAtTheirLevel) {
+    const auto logger = m_services->Register<IClientLoggerService>(Make<RecordingClientLogger>());
+    using Level = IClientLoggerService::LogLevel;
+    const auto logged = Make<GenericErrorInfo>(ErrorPriority::FollowUp, "for the server", nullptr, true);
+    m_services->GetProvider<IErrorHandlerService>()->HandleError(Level::WARN, logged);
+    m_services->GetProvider<IErrorHandlerService>()->HandleError(
+        Level::WARN, Make<GenericErrorInfo>(ErrorPriority::FollowUp, "for the device", nullptr, false));
+    ASSERT_EQ(logger->Logged.size(), 1u);
+    EXPECT_EQ(logger->Logged[0].first, Level::WARN);
+    EXPECT_EQ(logger->Logged[0].second, logged);
+}
+
+// A navigation state that takes an error shows it in its own way, so neither the global dialog nor the state machine
+// hears of it.
+TEST_F(ErrorHandlerServiceTest, AnErrorTheNavigationTakesOpensNoDialog) {
+    const auto navigation = m_services->Register<INavigationService>(Make<TakingNavigation>());
+    Raise(ErrorPriority::Rest, "the fleet cannot go there");
+    EXPECT_EQ(navigation->Offered.size(), 1u);
+    EXPECT_EQ(m_popups->Open.Count(), 0);
+    EXPECT_TRUE(Errors().empty());
+}
+
+// Each dialog shown is reported once, a dropped one not at all; its OK ends the game session for an error.
+TEST_F(ErrorHandlerServiceTest, AShownDialogIsReportedAndItsOkEndsTheSessionForAnError) {
+    std::vector<String> reported;
+    m_services->Register<IErrorHandlerService>(Make<ErrorHandlerService>(
+        *m_state, *m_services,
+        ErrorReporting{.GenerateTelemetry = [&](const ErrorInfo& info) { reported.push_back(info.Description); }}));
+    const auto login = m_services->Register<ILoginService>(Make<InGameLogin>());
+    Raise(ErrorPriority::Boot, "shown");
+    Raise(ErrorPriority::Rest, "dropped below it");
+    EXPECT_EQ(reported, std::vector<String>{"shown"});
+    EXPECT_TRUE(login->LogoutReasons.empty());
+    m_popups->Press(0);
+    EXPECT_EQ(login->LogoutReasons, std::vector<String>{"error"});
 }
 
 }  // namespace

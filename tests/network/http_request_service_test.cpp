@@ -1,8 +1,12 @@
 #include <atomic>
+#include <map>
 #include <memory>
 #include <thread>
 
+#include "contracts/boot/i_downloader.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "foundation/time/server_time_util.h"
+#include "foundation/time/time_util.h"
 #include "network/http/game_server_request.h"
 #include "network/http/net_stats.h"
 #include "network/http/network_heartbeat.h"
@@ -73,6 +77,9 @@ protected:
 };
 
 TEST_F(HttpRequestServiceTest, AQueuedRequestLeavesWithTheSessionOfThatMoment) {
+    auto packages = Make<DataPackagesInfo>();
+    packages->Hash = "d41d8";
+    BraskClientConfig::Instance().DataPackagesInfo = packages;
     m_http->SendRequestWithRawBody(
         "/echo//a%2fb/./c/", HttpMethod::Put, {{"q", "x y"}}, {{"false", "true"}},
         [&](const auto&, const auto& response) { m_outcome = response->DataAsText().Str(); }, nullptr, nullptr, "{}");
@@ -93,6 +100,23 @@ TEST_F(HttpRequestServiceTest, AQueuedRequestLeavesWithTheSessionOfThatMoment) {
                 testing::HasSubstr(fmt::format("&os=android&osversion={}&", Engine::Device::Description().SdkLevel)));
     EXPECT_THAT(m_received.Header("xagent"), testing::EndsWith("&gc=False&gp=True"));
     EXPECT_GE(NetStats::GetWifiStats()[NetStats::Http].Downloaded, 5u);
+    EXPECT_EQ(m_received.Header("client-version"), GameVersionManager::CurrentVersion().ToString());
+    EXPECT_THAT(m_received.Header("client-version"), testing::MatchesRegex("[0-9]+\\.[0-9]+\\.[0-9]+"));
+    EXPECT_EQ(m_received.Header("data-version"), "d41d8");
+    EXPECT_EQ(m_received.Header("coppa-compliant"), "0") << "no age given";
+
+    // Each request has an id of its own, and the player's age reaches the next one.
+    const std::string first = m_received.Header("client-request-id");
+    TesselUtil::SetInstance(Make<EditorTesselWrapper>());
+    TesselUtil::Instance().SetPlayerAge(30);
+    m_outcome.clear();
+    m_http->SendRequestWithRawBody(
+        "/echo/again", HttpMethod::Put, {}, {},
+        [&](const auto&, const auto& response) { m_outcome = response->DataAsText().Str(); }, nullptr, nullptr, "{}");
+    ASSERT_TRUE(Await([&] { return m_outcome == "hello"; }));
+    EXPECT_EQ(m_received.Header("client-request-id").size(), 36u);
+    EXPECT_NE(m_received.Header("client-request-id"), first);
+    EXPECT_EQ(m_received.Header("coppa-compliant"), "1");
 }
 
 TEST_F(HttpRequestServiceTest, TheHandlersDecideWhoHearsOfAnAnswer) {
@@ -117,15 +141,24 @@ TEST_F(HttpRequestServiceTest, TheHandlersDecideWhoHearsOfAnAnswer) {
         {"/clientlogger/log", 200, "", "", ServerError},
         {"/clientlogger/log", 401, "0.0.0", "", FailedToConnect},
     };
+    const std::map<int, const char*> ReasonPhrases = {{200, "OK"}, {401, "Unauthorized"}, {503, "Service Unavailable"}};
     AwaitIdle();
     for (const auto& each : cases) {
         SCOPED_TRACE(fmt::format("{} {} {}", each.Path, each.Status, each.Minimum));
-        Answer(each.Path, each.Status);
+        Route(each.Path, [this, status = each.Status](const DevServer::Request& request) {
+            m_received = request;
+            return Response::Text("", status);
+        });
         m_server.Invoke([&] { m_minimumVersion = each.Minimum; });
         EXPECT_EQ(OutcomeOf(each.Path), each.Outcome);
         ASSERT_EQ(Errors().size(), each.Error ? 1u : 0u);
         if (!each.Error) continue;
-        EXPECT_EQ(Errors()[0].As<RestErrorInfo>()->RestInfo->ErrorType, each.Error);
+        // What the server's client log hears of the answer: the request's id, the status and its reason phrase.
+        const auto& rest = *Errors()[0].As<RestErrorInfo>()->RestInfo;
+        EXPECT_EQ(rest.ErrorType, each.Error);
+        EXPECT_EQ(rest.RequestId, m_received.Header("client-request-id"));
+        EXPECT_EQ(rest.Status, each.Status);
+        EXPECT_EQ(rest.Contents, ReasonPhrases.at(each.Status));
         EXPECT_EQ(Errors()[0]->LogToServer(), each.IsLogged);
     }
     m_server.Invoke([&] { m_minimumVersion = GameVersionManager::CurrentVersion().ToString().Str(); });
@@ -245,6 +278,17 @@ TEST_F(HttpRequestServiceTest, TheCrashReportHasTheNetworksStateAndItsTrafficOnl
                                                                                     : "netstats_mobile_http_down"),
               "0")
         << "the pings so far";
+
+    // The report says when the game last went to the background and came back, by the server's clock.
+    ApplicationManager::Instance()->OnPause.Raise(true);
+    const String paused = TimeUtil::UtcTimeString();
+    EXPECT_EQ(reporter.Keys().GetOrDefault("last_time_paused"), paused);
+    EXPECT_FALSE(reporter.Keys().Contains("last_time_unpaused"));
+    StepSeconds(5, 1);
+    ApplicationManager::Instance()->OnPause.Raise(false);
+    EXPECT_NE(TimeUtil::UtcTimeString(), paused);
+    EXPECT_EQ(reporter.Keys().GetOrDefault("last_time_unpaused"), TimeUtil::UtcTimeString());
+    EXPECT_EQ(reporter.Keys().GetOrDefault("last_time_paused"), paused);
 }
 
 TEST_F(HttpRequestServiceTest, TheHeartbeatLosesAndFindsTheServer) {
@@ -409,6 +453,34 @@ TEST_F(HttpRequestServiceTest, MobileDataCarriesDownloadsOnlyOnceApproved) {
     Engine::Device::Status().SetNetwork({.Mobile = true, .Wifi = false, .AirplaneMode = true});
     StepFrames();
     EXPECT_FALSE(m_network->IsGameServerRequestPermitted());
+}
+
+/// Counts the cancellations of everything it holds.
+class CancelledDownloads final : public IDownloader {
+public:
+    Ref<IDownloadRequest> CreateRequest(String, Path, DownloadPriority) override { return nullptr; }
+    bool QueueDownload(const Ref<IDownloadRequest>&) override { return false; }
+    void UpdatePriority(const Ref<IDownloadRequest>&) override {}
+    void Cancel(const Ref<IDownloadRequest>&) override {}
+    void CancelAllDownloads(bool) override { ++Cancellations; }
+    DownloaderStatus GetCurrentStatus() const override { return {}; }
+
+    int Cancellations = 0;
+};
+
+// Declined in the game, mobile data ends the downloads and the game, out from under any loading screen.
+TEST_F(HttpRequestServiceTest, MobileDataDeclinedInTheGameCancelsTheDownloadsAndQuits) {
+    Engine::Device::Status().SetNetwork({.Mobile = true, .Wifi = false});
+    AwaitIdle();
+    const auto navigation = m_services->Register<INavigationService>(Make<RecordingNavigation>());
+    const auto downloads = Make<CancelledDownloads>();
+    m_network->RequestMobileDownloadPermission(downloads);
+    m_transitions->RegisterLoadingScreenRequest(TransitionId::GAME_STATE_LOADING, nullptr);
+    m_network->DeclineMobileData();
+    EXPECT_EQ(downloads->Cancellations, 1);
+    EXPECT_TRUE(m_transitions->Open.IsEmpty());
+    EXPECT_EQ(navigation->Requests, std::vector<String>{"quit_game"});
+    EXPECT_FALSE(m_network->DownloadsAllowed());
 }
 
 }  // namespace

@@ -1,19 +1,25 @@
 #include <atomic>
 #include <thread>
 
+#include "components/messages/alliances.h"
 #include "components/messages/fleets.h"
 #include "components/messages/jobs.h"
+#include "contracts/services/i_client_logger_service.h"
 #include "contracts/ui/i_localization_service.h"
+#include "engine/net/http.h"
 #include "foundation/device/game_version_manager.h"
 #include "foundation/entity/framework_data.h"
+#include "network/http/net_stats.h"
 #include "network/messages/message_parser.h"
 #include "network/stomp/stomp_utils.h"
+#include "network/stomp/web_socket_connection.h"
 #include "network/stomp/websocket_service.h"
 #include "network/view/entity_update_parser.h"
 #include "network/view/init_view_service_operation.h"
 #include "network/view/view_service.h"
 #include "network_fixture.h"
 #include "processors/tasks/special_project_processors.h"
+#include "schema/messages/alliances_generated.h"
 #include "schema/messages/envelope_generated.h"
 #include "schema/messages/fleets_generated.h"
 #include "server_api/endpoints/player_endpoint.h"
@@ -49,6 +55,25 @@ std::string Activity(const char* id, int64_t messageId,
                                                   {}, activity, messageId);
     });
 }
+
+std::string AllianceUpdate(const char* id, int64_t messageId, const char* name) {
+    return Record(MessageTypes::AllianceSubscription, [&](auto& builder) {
+        return Tables::CreateAllianceSubscription(builder, Tables::CreateMessageTemplateDirect(builder, id, "alliance"),
+                                                  Tables::CreateAllianceSummaryDirect(builder, name), 0, messageId);
+    });
+}
+
+/// Keeps the lines sent to the server's client log.
+class ClientLogLines final : public IClientLoggerService {
+public:
+    void Log(LogLevel logLevel, OperationErrorCode errorCode, const String& errorString) override {
+        Lines.push_back(fmt::format("{} {} {}", EnumName(logLevel), EnumName(errorCode), errorString));
+    }
+    void Log(LogLevel, const Ref<ErrorInfo>&) override {}
+    void Log(const Ref<ClientLoggerRequestData>&) override {}
+
+    std::vector<std::string> Lines;
+};
 
 std::string CargoRemoval(const char* id) {
     return Record(MessageTypes::RemoveUpdateMessage, [&](auto& builder) {
@@ -143,6 +168,18 @@ protected:
             (void)PumpUntil([&] { return arrived; }, std::chrono::seconds(2));
         }
         EXPECT_TRUE(arrived);
+        stop();
+    }
+    /// Sends a frame written out whole, without the headers that `Deliver` adds, and waits until the client has
+    /// received it, without running a frame.
+    void DeliverWhole(const std::string& frame) {
+        bool arrived = false;
+        const Action stop = m_socket->OnTextWebsocketMessageReceived.Subscribe([&](const String&) { arrived = true; });
+        m_server.Invoke([&] {
+            m_session->SendBinary(frame);
+            m_session->SendText("mark");
+        });
+        EXPECT_TRUE(PumpUntil([&] { return arrived; }));
         stop();
     }
     /// Sends a text frame, and waits until the client has received it, without running a frame.
@@ -470,6 +507,88 @@ TEST_F(ViewServiceTest, AViewsFailuresGoToItsFailureActionOrAreReported) {
 
 // Started on a socket that is already open, the service calls back at once, and the next socket to open is a
 // reconnect, which asks for its views again.
+// The error and confirmation channels asked for while the socket is down are each reported once, and never sent.
+TEST_F(ViewServiceTest, AChannelAskedForWhileTheSocketIsDownIsReportedAndNotSent) {
+    Connect();
+    GoOffline();
+    const auto subscriptions = m_services->GetProvider<ISubscriptionsService>();
+    const struct {
+        std::function<void()> Ask;
+        const char* Description;
+    } cases[] = {
+        {[&] { subscriptions->SubscribeToErrorChannel("errors", "p1"); },
+         "Tried to SUBSCRIBE when websocket was not connected. Identifier: SubscribeToErrorChannel"},
+        {[&] { subscriptions->SubscribeToConfirmationChannel("confirmed"); },
+         "Tried to SUBSCRIBE when websocket was not connected. Identifier: SubscribeToConfirmationChannel"},
+        {[&] { subscriptions->UnsubscribeFromErrorChannel("errors"); },
+         "Tried to UNSUBSCRIBE when websocket was not connected. Identifier: UnsubscribeFromErrorChannel"},
+        {[&] { subscriptions->UnsubscribeFromConfirmationChannel("confirmed"); },
+         "Tried to UNSUBSCRIBE when websocket was not connected. Identifier: UnsubscribeFromConfirmationChannel"},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.Description);
+        const size_t before = Errors().size();
+        each.Ask();
+        StepFrames(2, 0);
+        ASSERT_EQ(Errors().size(), before + 1);
+        EXPECT_EQ(ErrorTypes().back(), WebSocketErrorType::FailedToConnect);
+        EXPECT_EQ(Errors().back()->Description, each.Description);
+    }
+    GoOnline();
+    for (const auto& frame : TakeFrames()) {
+        EXPECT_FALSE(frame.ends_with(" errors") || frame.ends_with(" confirmed")) << frame;
+    }
+}
+
+// What goes over the socket counts as its traffic, each frame by its size.
+TEST_F(ViewServiceTest, TheSocketsTrafficIsCountedAsItsOwn) {
+    const auto& socket = NetStats::Items()[NetStats::Websocket];
+    Connect();
+    const uint32_t sent = socket.Uploaded, received = socket.Downloaded;
+    EXPECT_GE(sent, std::string("CONNECT\n").size());
+    m_socket->StompSend({{"destination", "/counted"}}, "12345");
+    EXPECT_GE(socket.Uploaded, sent + 5);
+    const std::string body = Cargo("counted");
+    Deliver("galaxy", body);
+    EXPECT_GE(socket.Downloaded, received + body.size());
+    EXPECT_LT(socket.Downloaded, received + body.size() + 200) << "the frame and its headers only";
+    const uint32_t beforeText = socket.Downloaded;
+    DeliverText("twelve chars");
+    EXPECT_EQ(socket.Downloaded, beforeText + 12);
+}
+
+/// Opens whenever it is asked to, and counts the opens.
+class OpeningHandler final : public IWebsocketCallbackHandler {
+public:
+    bool IsReady() const override { return true; }
+    bool IsInitialized() const override { return true; }
+    void OnOpen(WebSocketConnection&) override { ++Opened; }
+    void OnMessageReceived(const Bytes&) override {}
+    void OnTextMessageReceived(const String&) override {}
+    void OnClosed(uint16_t, const String&) override {}
+
+    int Opened = 0;
+};
+
+// A connection sends nothing while it is down, and is let go of as the HTTP client quits.
+TEST_F(ViewServiceTest, AConnectionSendsNothingWhileDownAndEndsAtTheQuit) {
+    ASSERT_TRUE(Await([&] { return m_network->DataAllowed(); }));
+    const auto handler = Make<OpeningHandler>();
+    const auto connection = Make<WebSocketConnection>(*m_services, *handler, nullptr);
+    const Bytes frame = {'S', 'E', 'N', 'D'};
+    EXPECT_THAT([&] { connection->SendMessage(frame); },
+                testing::ThrowsMessage<InvalidOperationError>("Trying to send websocket message, but not connected"));
+
+    connection->Connect();
+    ASSERT_TRUE(Await([&] { return handler->Opened == 1; }));
+    EXPECT_TRUE(connection->IsConnected());
+
+    ASSERT_TRUE(Engine::HttpSettings::Instance().OnBeforeQuit);
+    EXPECT_TRUE(Engine::HttpSettings::Instance().OnBeforeQuit());
+    EXPECT_TRUE(connection->IsDisposed());
+    EXPECT_FALSE(connection->IsConnected());
+}
+
 TEST_F(ViewServiceTest, AServiceStartedOnAnOpenSocketTakesTheNextOpenForAReconnect) {
     m_socket->RequestConnection();
     ASSERT_TRUE(Await([&] { return m_socket->HasWebsocketConnection(); }));
@@ -648,6 +767,43 @@ TEST_F(ViewServiceTest, AFleetsActivityOlderThanTheLastAcceptedOrWithoutItsNumbe
     EXPECT_EQ(activity(), FleetActivity::Mining) << "an older one";
 }
 
+// Each alliance keeps its own count: an update older than the last applied one is dropped and told to the server's
+// log, and an equal one applies.
+TEST_F(ViewServiceTest, AnAllianceUpdateOlderThanTheLastAcceptedIsDroppedAndLogged) {
+    const auto logger = m_services->Register<IClientLoggerService>(Make<ClientLogLines>());
+    Connect();
+    m_views->SubscribeToGalaxy();
+    const auto name = [&](const char* id) -> std::string {
+        const auto alliance = Entity(id);
+        const auto data = alliance ? alliance->Current<AllianceSubscriptionData>() : nullptr;
+        return data && data->Summary ? data->Summary->Name.Str() : "none";
+    };
+    Push("galaxy", AllianceUpdate("alliance", 7, "seventh"));
+    Push("galaxy", AllianceUpdate("alliance", 5, "fifth"));
+    EXPECT_EQ(name("alliance"), "seventh");
+    EXPECT_THAT(logger->Lines, ElementsAre("ERROR Network AllianceSubscriptionData recieved out of order"));
+    Push("galaxy", AllianceUpdate("other", 5, "another's fifth"));
+    EXPECT_EQ(name("other"), "another's fifth");
+    Push("galaxy", AllianceUpdate("alliance", 7, "seventh again"));
+    EXPECT_EQ(name("alliance"), "seventh again");
+    EXPECT_EQ(logger->Lines.size(), 1u);
+}
+
+// A frame that does not say which client versions the server takes is refused, and the server's log hears of it.
+TEST_F(ViewServiceTest, AFrameWithoutTheMinimumVersionIsRefused) {
+    Connect();
+    m_views->SubscribeToGalaxy();
+    const std::string body = Cargo("lost");
+    DeliverWhole(fmt::format("MESSAGE\nsubscription:galaxy\ncontent-length:{}\n\n{}", body.size(), body));
+    StepFrames(2, 0);
+    m_services->EntityManager()->Update();
+    ASSERT_THAT(ErrorTypes(), ElementsAre(WebSocketErrorType::ErrorMessage));
+    EXPECT_EQ(Errors()[0]->Description,
+              m_services->GetProvider<ILocalizationService>()->Translate("txt_unable_to_read_minimum_version"));
+    EXPECT_TRUE(Errors()[0]->LogToServer());
+    EXPECT_FALSE(Entity("lost"));
+}
+
 TEST_F(ViewServiceTest, EachBadFrameGivesItsOwnErrorAndTheNextApplies) {
     using enum WebSocketErrorType;
     Connect();
@@ -757,6 +913,47 @@ TEST_F(ViewServiceTest, APushDoesNotShortenAPendingPingsDeadline) {
     EXPECT_TRUE(m_network->DataAllowed());
     StepFrames(1, 1);
     EXPECT_FALSE(m_network->DataAllowed());
+}
+
+// Traffic on the socket shows the server is there, so it puts off the next ping, but never past the longest gap; a
+// pause stops the pings, and the return sends one at once.
+TEST_F(ViewServiceTest, SocketTrafficPutsOffThePingUpToItsLongestGapAndAPauseStopsIt) {
+    Connect();
+    auto pings = std::make_shared<std::atomic<int>>(0);
+    Route("/ping/sessionV2", [pings](const auto&) {
+        ++*pings;
+        return DevServer::Response::Json(
+            fmt::format(R"({{"Available": true, "ServerUTCTime": {}}})", Clock::UtcNow().ToUnixMilliseconds()));
+    });
+    const auto settled = [] { return Engine::HttpClient::Instance().PendingCount() == 0; };
+    ASSERT_TRUE(Await(settled));
+    StepFrames(1, 30);
+    ASSERT_TRUE(Await([&] { return *pings == 1 && settled(); }));
+
+    StepFrames(1, 20);
+    Push("galaxy", "");
+    StepFrames(1, 10);
+    ASSERT_TRUE(Await(settled));
+    EXPECT_EQ(*pings, 1) << "put off by the push";
+    StepFrames(1, 20);
+    ASSERT_TRUE(Await([&] { return *pings == 2 && settled(); })) << "thirty seconds after the push";
+
+    for (int second = 10; second < 300; second += 10) {
+        StepFrames(1, 10);
+        Push("galaxy", "");
+    }
+    ASSERT_TRUE(Await(settled));
+    EXPECT_EQ(*pings, 2) << "a push every ten seconds";
+    StepFrames(1, 10);
+    ASSERT_TRUE(Await([&] { return *pings == 3 && settled(); })) << "the longest gap is kept";
+
+    ApplicationManager::Instance()->OnPause.Raise(true);
+    StepFrames(1, 600);
+    ASSERT_TRUE(Await(settled));
+    EXPECT_EQ(*pings, 3) << "none while paused";
+    ApplicationManager::Instance()->OnPause.Raise(false);
+    StepFrames(1, 0);
+    EXPECT_TRUE(Await([&] { return *pings == 4; })) << "one at the return";
 }
 
 TEST_F(ViewServiceTest, AnIdlePlayerIsAskedBeforeTheSessionIsPinged) {

@@ -60,15 +60,22 @@ TEST_F(FullStorage, ASignedInPlayerOnAFullDeviceIsToldAndLosesNothing) {
     EXPECT_EQ(PlayerName(), "Wren");
 }
 
-TEST_F(FullStorage, TheRoomThatTheServerAsksForIsEnough) {
+// The room is looked at before the server's configuration arrives, so the initial sizes hold then, though the dev
+// server asks for only 50 MiB and 10 more in reserve.
+TEST_F(FullStorage, TheRoomAskedForAtTheStartIsTheInitialOneWhateverTheServerAskedForBefore) {
     SignUpAndEnter("Wren");
     Close();
 
-    // The dev server asks for 50 MiB and 10 more in reserve.
     m_freeSpace = 77 << 20;
     Start();
+    ASSERT_TRUE(AwaitWidget(MessageBoxButton)) << Log();
+    EXPECT_EQ(BoxText(), NoRoom);
+
+    Engine::Device::Status().SetAvailableDiskSpace(157'286'401);
+    Tap(MessageBoxButton);
     ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base") << Log();
     EXPECT_FALSE(CanSee(MessageBoxButton)) << BoxText();
+    Engine::Device::Status().SetAvailableDiskSpace(std::nullopt);
 }
 
 // The room is looked at first, so a phone that is both full and off the network is told what it can mend itself.

@@ -1,10 +1,16 @@
 #include "components/definitions/galaxy.h"
 #include "contracts/navigation/i_navigation_service.h"
+#include "contracts/services/i_auth_service.h"
+#include "contracts/services/i_local_player_service.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/entity/entity_template.h"
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
+#include "services/account/telemetry/brask_telemetry_controller.h"
 #include "support/game/game_scenario.h"
+#include "world_rules/content/ftue_building.h"
+#include "world_rules/content/ftue_commander.h"
+#include "world_rules/content/ftue_player_content.h"
 
 namespace Brask {
 namespace {
@@ -94,6 +100,31 @@ TEST_F(NormalSession, TelemetryIsUploadedOneFileASendInterval) {
     // One file every 30 s, however many events the play made: three or four in 95 s, by where the interval stood.
     EXPECT_GE(uploads(), 3) << Log();
     EXPECT_LE(uploads(), 4) << Log();
+}
+
+// Every telemetry event carries who plays: the galaxy, the faction, the headquarters and the best commander, as the
+// game found them when it finished loading.
+TEST_F(NormalSession, TelemetryIsToldWhoPlaysAsTheGameFinishesLoading) {
+    EnterBase("Kestrel", "Insurgency");
+    const std::string player = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().ToString().Str();
+    Close();
+    m_server.Invoke([&] {
+        const auto content = m_server.Game().Live().FindPlayer(player);
+        for (const auto& building : content->Buildings) {
+            if (building->IsHeadquarters) building->Level = 4;
+        }
+        ASSERT_FALSE(content->Commanders.empty());
+        content->Commanders.front()->Level = 5;
+    });
+    Start(Engine::DisplayMode::Offscreen);
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
+    const auto& keys = BraskTelemetryController::Instance().CustomKeys();
+    const String galaxy = Services().GetProvider<IAuthService>()->CurrentSession()->GalaxyId;
+    EXPECT_FALSE(galaxy.IsNullOrEmpty());
+    EXPECT_EQ(keys.GetOrDefault("galaxy_id"), galaxy);
+    EXPECT_EQ(keys.GetOrDefault("faction"), "Insurgency");
+    EXPECT_EQ(keys.GetOrDefault("hq_level"), "4");
+    EXPECT_EQ(keys.GetOrDefault("max_commander_level"), "5");
 }
 
 }  // namespace

@@ -713,6 +713,39 @@ TEST_F(SectorMap, EveryAsteroidFieldHasItsIconWhenTheSceneLandsBeforeTheIcons) {
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
+// A field drawn as shapes has its icon at the middle of its shapes, each taken through the field's own transform:
+// scaled, then turned, then moved.
+TEST_F(SectorMap, AFieldOfShapesHasItsIconAtTheMeanOfItsShapesInItsTransform) {
+    EnterGame();
+    const auto sector =
+        Services().GetProvider<IDefinitionDatabaseService>()->DefinitionDatabase()->FindData<SectorDefinitionData>(
+            String("sec_quillan"));
+    ASSERT_TRUE(sector && !sector->AsteroidFields.empty());
+    const auto& field = sector->AsteroidFields.front();
+    field->GoTransform = Make<GameObjectTransformData>();
+    field->GoTransform->GoPosition = Vector3(100, 0, 50);
+    field->GoTransform->GoRotation = Make<QuaternionData>();
+    field->GoTransform->GoRotation->W = std::sqrt(0.5f);
+    field->GoTransform->GoRotation->Y = std::sqrt(0.5f);  // a quarter turn about the vertical
+    field->GoTransform->GoScale = Vector3(2);
+    field->BezierShapes.clear();
+    for (const Vector3& local : {Vector3(10, 0, 0), Vector3(10, 0, 10)}) {
+        auto& shape = field->BezierShapes.emplace_back(Make<BezierShapeData>());
+        shape->GoTransform = Make<GameObjectTransformData>();
+        shape->GoTransform->GoPosition = local;
+        shape->GoTransform->GoScale = Vector3(1);
+    }
+    OpenSector("sec_quillan");
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base") << Log();
+    decltype(Engine::SceneObject::Find("")) icon;
+    ASSERT_TRUE(Await([&] {
+        icon = Engine::SceneObject::Find("ai_" + field->Id);
+        return icon && icon->ChildCount() == 1;
+    })) << Log();
+    // The shapes' middle (10, 0, 5), doubled to (20, 0, 10), turned to (10, 0, -20) and moved by the field's place.
+    EXPECT_LT(glm::distance(icon->GetTransform()->Position(), Vector3(110, 0, 30)), 0.01f);
+}
+
 TEST_F(SectorMap, LeavingDuringTheLoadLeavesNothingBehind) {
     EnterGame();
     OpenSector();

@@ -3,6 +3,7 @@
 #include <regex>
 
 #include "components/definitions/i_definition_database.h"
+#include "components/definitions/items.h"
 #include "components/definitions/store.h"
 #include "components/messages/inventory.h"
 #include "components/messages/purchases.h"
@@ -432,6 +433,36 @@ TEST_F(StoreScenario, TheScriptsUseOfTheChosenItemSpendsOneAtOnce) {
     EXPECT_EQ(text("Title"), "Cannot use item");
     EXPECT_EQ(Services().GetProvider<IUIActionRegistry>()->GetActionContext("UseItem")->Context(),
               ActionContextValue::Valid);
+}
+
+// A consumable whose use leads on hands the use to its transition once the server has confirmed it; an empty action
+// leads nowhere.
+TEST_F(StoreScenario, AUseThatLeadsOnHandsItselfToItsTransitionOnceConfirmed) {
+    EnterTheGame();
+    const auto consumable =
+        Services().GetProvider<IDefinitionDatabase>()->FindData<ItemDefinitionData>("con_supply_crate")->Consumable;
+    ASSERT_TRUE(consumable);
+    consumable->PostConsumeTransition = Make<ClientStateTransitionData>();
+    consumable->PostConsumeTransition->Action = "";
+    OpenStore();
+    ASSERT_TRUE(Await([] { return Store() && Store()->GetItemByName("con_supply_crate"); })) << Log();
+    const int64_t crates = Held("con_supply_crate");
+    ASSERT_GE(crates, 2);
+    SelectEntry("con_supply_crate");
+    Store()->UseSelectedItem();
+    ASSERT_TRUE(Await([&] { return Held("con_supply_crate") == crates - 1; })) << Log();
+    Step(30);
+    EXPECT_TRUE(IsIn("global", "Inventory Store")) << StateOf("global").Str();
+
+    consumable->PostConsumeTransition->Action = "open_galaxy_switch";
+    const auto navigation = Services().GetProvider<INavigationService>();
+    Store()->UseSelectedItem();
+    ASSERT_TRUE(Await([] { return IsIn("global", "Galaxy Switch"); })) << StateOf("global").Str() << Log();
+    EXPECT_EQ(Held("con_supply_crate"), crates - 2) << "after the use";
+    const auto handed = navigation->PropertyBlock()->GetProperty("StoreTransactionData");
+    const auto transaction = handed ? handed->AsObject().AsObject<InventoryTransactionData>() : nullptr;
+    ASSERT_TRUE(transaction && transaction->TransactionData && transaction->TransactionData->itemModel);
+    EXPECT_EQ(transaction->TransactionData->itemModel->InventoryItemTemplate, "con_supply_crate");
 }
 
 // Opened to choose its first item, the store chooses the item it was opened for, which it lists first; with nothing

@@ -5,8 +5,7 @@
 /// The free-space rules that apply before content is written to the device. All sizes are bytes.
 namespace Brask::DiskSpaceUtils {
 
-// These hold until a client configuration is loaded. The sizes of the last one are kept on the device and hold from
-// the next start on.
+// These hold until a client configuration is loaded, at every start: the check made as the game starts comes before it.
 inline constexpr int64_t IntialSize = 100 << 20;
 inline constexpr int64_t InitialBufferSize = 25 << 20;
 

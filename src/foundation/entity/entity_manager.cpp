@@ -96,10 +96,14 @@ void EntityManager::UpdateEntityData(const EntityId& id, const String& templateN
     // The first component's slot is found through the list before it, and may lie a cache line on: asking for it as
     // soon as the entity is known spares the update a second wait on memory in a row.
     if (entity) __builtin_prefetch(entity->m_dataBlock.Bytes + offsetof(RuntimeEntity::Slot, Data));
-    // Taking components from a dying entity is no reason to bring it back.
+    // Taking components from a dying entity is no reason to bring it back: they go, and its reports stay ignored.
     const bool onlyRemoves = replaceData.empty() && !removeData.empty();
     if (!entity || (entity->IsQueuedForDestroy() && !onlyRemoves)) {
         CreateEntity(id, FindTemplate(templateName), replaceData);
+        return;
+    }
+    if (entity->IsQueuedForDestroy()) {
+        entity->RemoveData(removeData);
         return;
     }
     UpdateEntityData(*entity, replaceData, removeData);

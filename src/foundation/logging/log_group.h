@@ -17,6 +17,9 @@ public:
     const String& Name() const { return m_name; }
     const String& LowerCaseName() const { return m_lowerCaseName; }
     bool IsEnabled() const { return m_isEnabled; }
+    /// Records of a disabled group are dropped as they are made. The client's groups live for the process, so whoever
+    /// switches one off switches it on again.
+    void SetIsEnabled(bool isEnabled) { m_isEnabled = isEnabled; }
     String ToString() const override { return m_name; }
 
 private:

@@ -63,6 +63,17 @@ void PersistentLogger::DeleteAllLogs() {
     while (const auto file = LatestLogFile()) file->Delete();
 }
 
+Ref<IPersistentLogConditioner> PersistentLogger::LogConditioner() {
+    std::scoped_lock lock(m_mutex);
+    return m_conditioner;
+}
+
+void PersistentLogger::SetLogConditioner(Ref<IPersistentLogConditioner> conditioner) {
+    if (!conditioner) throw ArgumentError("A persistent logger needs a conditioner");
+    std::scoped_lock lock(m_mutex);
+    m_conditioner = std::move(conditioner);
+}
+
 void PersistentLogger::OnDispose() {
     m_subscriptions.Clear();
     std::scoped_lock lock(m_mutex);

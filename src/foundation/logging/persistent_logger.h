@@ -60,6 +60,10 @@ public:
     int MaxNumLogs;
     std::atomic<Brask::LogLevel> LogLevel;
 
+    /// What makes each record's text; the default gives the standard line.
+    Ref<IPersistentLogConditioner> LogConditioner();
+    void SetLogConditioner(Ref<IPersistentLogConditioner> conditioner);
+
 private:
     void OnDispose() override;
     void OnLogEvent(const LogEvent& logEvent);

@@ -18,7 +18,10 @@ void Extract(const ZipArchive& archive, const Path& folder) {
 }  // namespace
 
 Map<String, Bytes> Unzipper::UnzipToMemory(const Path& pathToZip) {
-    const ZipArchive archive(ReadFile(pathToZip));
+    return UnzipToMemory(ZipArchive(ReadFile(pathToZip)));
+}
+
+Map<String, Bytes> Unzipper::UnzipToMemory(const ZipArchive& archive) {
     Map<String, Bytes> entries;
     for (const String& name : archive.Names()) {
         if (!entries.TryAdd(name, archive.Read(name)))

@@ -93,16 +93,17 @@ public:
     Ref<Generated::DataComponents::DeviceConfigData> DeviceConfigData() const { return m_config->DeviceConfig; }
 
     /// The periods of repeated work are at least `MinimumServerInterval`, whatever the server says: a 0 or a small
-    /// value would have every client ask again at every frame. A WebSocket heartbeat of 0 stays off, and so does a
-    /// session heartbeat of 0 or less (or none), which then never pings nor asks an idle player whether to stay.
+    /// value would have every client ask again at every frame. A session heartbeat of 0 or less (or none) stays off,
+    /// and then never pings nor asks an idle player whether to stay. The WebSocket's own ping is sent by the socket,
+    /// not by the frame, so it keeps the server's period, and 0 or less leaves it off too.
     TimeSpan ClientConfigDownloadInterval() const { return Interval(m_config->ClientConfigDownloadIntervalSec); }
     TimeSpan UserSessionHeartbeatInterval() const {
         return m_config->UserSessionHeartbeatIntervalSec <= 0 ? TimeSpan()
                                                               : Interval(m_config->UserSessionHeartbeatIntervalSec);
     }
     TimeSpan WebSocketHeartbeatInterval() const {
-        return m_config->WebSocketHeartbeatIntervalSec == 0 ? TimeSpan()
-                                                            : Interval(m_config->WebSocketHeartbeatIntervalSec);
+        return m_config->WebSocketHeartbeatIntervalSec <= 0 ? TimeSpan()
+                                                            : Seconds(m_config->WebSocketHeartbeatIntervalSec);
     }
     TimeSpan WebSocketRetryInterval() const { return Interval(m_config->WebSocketRetryIntervalSec); }
     TimeSpan ViewServiceTimeout() const { return Seconds(m_config->ViewServiceTimeoutSec); }

@@ -285,6 +285,14 @@ TEST_F(ConflictModels, AScheduleIsValidFromBeforeItsStartUntilJustBeforeItsEnd) 
             << c.start << ".." << c.end << " at " << c.now;
     }
     EXPECT_FALSE(SectorConflictModel::IsValidConflictSchedule(Make<ConflictDetailScheduleData>(), 0));
+    for (const bool startMissing : {true, false}) {
+        auto schedule = Make<ConflictDetailScheduleData>();
+        schedule->ScheduledInterval = Interval(100, 200);
+        (startMissing ? schedule->ScheduledInterval->UniverseTimeStartDate
+                      : schedule->ScheduledInterval->UniverseTimeEndDate) = nullptr;
+        EXPECT_FALSE(SectorConflictModel::IsValidConflictSchedule(schedule, 150))
+            << (startMissing ? "without a start" : "without an end");
+    }
 }
 
 TEST_F(ConflictModels, WhatTheSummaryDoesNotCarryKeepsItsFirstValueAndEachSidesScoreIsItsPhasesWon) {

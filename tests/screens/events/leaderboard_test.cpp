@@ -1,9 +1,15 @@
+#include "components/definitions/loot.h"
+#include "components/messages/players.h"
+#include "definitions/i_faction_config.h"
+#include "foundation/binding/models/proxy_model.h"
 #include "screens/events/leaderboard_entry_model.h"
 #include "screens/events/leaderboard_fixture.h"
 #include "screens/events/leaderboard_models.h"
 #include "screens/events/player_leaderboard_models.h"
 #include "screens/events/prize_track_models.h"
 #include "screens/shared/alliance/alliance_model.h"
+#include "services/game/player/local_player_service.h"
+#include "support/game/service_stand_ins.h"
 #include "support/raise_action.h"
 
 namespace Brask {
@@ -225,6 +231,42 @@ TEST_F(FactionLeadershipBoard, ThePlayersPrizeTrackShowsTheirOwnScoreCutToAWhole
     breakdown->PlayerSoloScore = 12.9;
     m_requests->Breakdowns[0].Callback(breakdown);
     EXPECT_EQ(track->Contribution(), 12);
+    track->Dispose();
+}
+
+// A tier whose prize depends on the player's progress shows it as the values cached for the player work it out.
+TEST_F(FactionLeadershipBoard, APrizeThatDependsOnProgressIsWorkedOutWithThePlayersCachedValues) {
+    // A player of the faction whose prize track the definitions give.
+    auto summary = Make<PlayerSummaryData>();
+    summary->Contents = Make<PlayerSummaryContentsData>();
+    summary->Contents->Faction = "Insurgency";
+    AddEntity("me", "", {summary});
+    const auto player = m_services->Register<ILocalPlayerService>(Make<LocalPlayerService>(*m_services));
+    player->SetLocalPlayerId(EntityId("me"));
+    m_services->Register<IDynamicAmountService>(Make<CachedValueRewards>());
+    m_services->GetProvider<IFactionConfigProviderService>()->Initialize();
+    const auto config = player->PlayerFactionConfig();
+    ASSERT_TRUE(config);
+    const auto tiers = config->LeadershipIndividualContributionRewards();
+    ASSERT_FALSE(tiers.empty());
+    const auto reward = m_database->FindData<RewardDefinitionData>(tiers.front()->Reward);
+    ASSERT_TRUE(reward);
+    auto rule = Make<DynamicRuleRewardsData>();
+    rule->Rule = "growth";
+    reward->Rewards.clear();
+    reward->DynamicRewards = {rule};
+
+    const auto track = Make<FLEPrizeTrackModel>(*m_services, "PrizeTrack");
+    track->FetchAndUpdateLocalPlayerProgress();
+    ASSERT_EQ(m_requests->Breakdowns.size(), 1u);
+    auto breakdown = Make<FactionLeadershipEntryBreakdownData>();
+    breakdown->PlayerSoloScore = 10;
+    breakdown->PlayerCachedDynamicRules.Set("growth", 0.5f);
+    m_requests->Breakdowns[0].Callback(breakdown);
+    const auto first =
+        track->TryGetModel<ListModelCollection>("PrizeTiers")->GetIndexedModels().front().As<ProxyModel>();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(Long(*first->ReferencedModel(), "ShownPrizeCount"), 500);
     track->Dispose();
 }
 

@@ -338,6 +338,15 @@ TEST_F(BuffSets, ABuffWithItsOwnStatTextShowsOneRowAndTheSummaryOfIt) {
         set->SetValues({Status("buff_named", expiry)});
         EXPECT_EQ(Column(*set, "Stats", "HasExpiry"), std::vector<String>{shown}) << expiry;
     }
+
+    // The value alone is still the buff's one fixed row, with an empty name, whatever its modifiers would give.
+    auto valueOnly = AddTemplate("buff_value_only")->AddData<BuffDefinitionData>();
+    valueOnly->StatDisplayValue = "txt_percentage:7";
+    Mods(*valueOnly).FlatBonuses.push_back(Modifier(Id::MiningSpeed, 1));
+    Mods(*valueOnly).PercentageBonuses.push_back(Modifier(Id::Damage, 0.15f));
+    set->SetValues({Status("buff_value_only", 99)});
+    EXPECT_EQ(Column(*set, "Stats", "Name"), std::vector<String>{""});
+    EXPECT_EQ(Column(*set, "Stats", "Value"), std::vector<String>{"7 %"});
 }
 
 TEST_F(BuffSets, RowsOfOneStatMergeInTheAggregate) {

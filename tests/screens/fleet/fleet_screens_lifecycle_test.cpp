@@ -10,6 +10,7 @@
 #include "components/messages/inventory.h"
 #include "components/messages/player_base.h"
 #include "components/messages/players.h"
+#include "components/messages/rallies.h"
 #include "components/messages/stationed_fleets.h"
 #include "components/messages/unit_stacks.h"
 #include "definitions/i_faction_config.h"
@@ -101,9 +102,19 @@ public:
     }
     void CancelRally(const String&) override {}
     void LaunchRally(const String&) override {}
-    void GetETAToPoi(const String&, const String&, int64_t, AnswerCallback<ETAToRallyResultData>) override {}
+    void GetETAToPoi(const String&, const String& destination, int64_t,
+                     AnswerCallback<ETAToRallyResultData> answer) override {
+        EtaAskedFor = destination;
+        AnswerEta = [answer](int64_t arrival) {
+            auto result = Make<ETAToRallyResultData>();
+            result->ArrivalTime = arrival;
+            answer(result);
+        };
+    }
 
     String Asked;
+    String EtaAskedFor;
+    std::function<void(int64_t)> AnswerEta;
     std::function<void(RallyOperationOutcome)> Answer;
     std::function<void()> Fail;
 };
@@ -618,6 +629,32 @@ TEST_F(FleetScreensLifecycle, ANewFleetsRallyOpensItsDetailsOrSaysWhyItWasRefuse
         }
         screen->Dispose();
     }
+}
+
+// Joining a rally whose gathering place is beyond the map, the fleet screen asks the server for the arrival, and shows
+// the time from now to it.
+TEST_F(FleetScreensLifecycle, ANewFleetForARallyShowsTheTimeToTheArrivalThatTheServerGives) {
+    const auto rallies = Make<HeldNewFleetRallies>();
+    m_services->Register<IRallyRequestsService>(rallies);
+    m_services->Register<IViewService>(Make<CountingViews>());
+    m_services->Register<IUIDataProvidingService>(Make<UIDataProvidingService>());
+    m_services->Register<ISendFleetInformationService>(Make<SendFleetInformationService>())
+        ->SetSelectedCommander(AddEntity("cmdr", "", {}));
+    auto rally = Make<RallySummaryData>();
+    rally->DestinationNodeId = RuntimeEntityRef(EntityId("gathering"));
+    AddEntity("rally-1", "", {rally});
+    m_services->GetProvider<IEntitySelectionService>()->SetSelectedEntity(nullptr);
+    const auto screen = Make<CreateFleetUnitsDataProvider>();
+    screen->SelectedRally = "rally-1";
+    screen->Initialize(*m_services);
+    ASSERT_TRUE(rallies->AnswerEta);
+    EXPECT_EQ(rallies->EtaAskedFor, "gathering");
+    rallies->AnswerEta(100000 + 90000);  // the still clock's now, and a minute and a half
+    const auto time = screen->TryGetModel<StringModel>(*UIDataKey::CreateDataKey("Fleet.Time"));
+    ASSERT_TRUE(time);
+    EXPECT_EQ(time->AsString(), m_services->GetProvider<ITimeProvider>()->TimeString(90));
+    EXPECT_NE(time->AsString(), m_services->GetProvider<ITimeProvider>()->TimeString(190));
+    screen->Dispose();
 }
 
 // A new fleet with ships aboard may be sent once the command points for a launch are held: gaining them offers Send,

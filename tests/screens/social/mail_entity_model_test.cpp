@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "components/definitions/constants.h"
+#include "components/definitions/loot.h"
 #include "components/definitions/presentation.h"
 #include "components/messages/alliance_requests.h"
 #include "components/messages/alliances.h"
@@ -14,6 +15,7 @@
 #include "definitions/definition_database.h"
 #include "foundation/binding/ui_data_provider.h"
 #include "foundation/entity/entity_manager.h"
+#include "foundation/entity/entity_template.h"
 #include "foundation/service_context.h"
 #include "foundation/time/time_provider.h"
 #include "screens/register_types.h"
@@ -960,6 +962,38 @@ TEST_F(OpenMail, ClientWrittenBodiesPassEachKindsValuesAndListThePrizesFromTheLo
     }
 }
 
+// The prizes that depend on the player's progress are worked out with the values that the mail brought: the prize
+// track's reward, each contribution tier in its list, and the prize lines of the body that the client writes.
+TEST_F(OpenMail, DynamicPrizesAreWorkedOutWithTheValuesTheMailCached) {
+    m_services->Register<IDynamicAmountService>(Make<CachedValueRewards>());
+    AddTexts(*m_services,
+             {{"txt_fle_resolution_body", "top {8}; {9}"}, {"txt_bronze", "Bronze"}, {"txt_credits_name", "Credits"}});
+    auto grown = Make<EntityTemplate>("reward_grown");
+    auto rule = Make<DynamicRuleRewardsData>();
+    rule->Rule = "growth";
+    grown->AddData<RewardDefinitionData>()->DynamicRewards = {rule};
+    m_database->AddDefinition("reward_grown", grown);
+
+    auto prize = Make<PrizetrackMailData>();
+    prize->RewardGranted = "reward_grown";
+    prize->CachedDynamicRules.Set("growth", 0.5f);
+    m_model->SetWrapper(PushMail("p1", "defaultMail", {prize}));
+    EXPECT_EQ(Field("PrizeTrack.Rewards")->AsString(), "Credits: 500\n");
+
+    auto tiers = Make<ContributionRewardsMailData>();
+    auto tier = Make<ContributionPrizetrackDefinitionData>();
+    tier->MinContributionPoint = 100;
+    tier->Label = "txt_bronze";
+    tier->Reward = "reward_grown";
+    tiers->Rewards = {tier};
+    tiers->CachedDynamicRules.Set("growth", 0.25f);
+    m_model->SetWrapper(PushMail("c1", "fleResolution", {tiers}));
+    EXPECT_EQ(Field("Simple.Body")->AsString(), "top Bronze; Bronze: 250 Credits\n");
+    const auto items = m_model->TryGetModel<ListModelCollection>(*UIDataKey::CreateDataKey("Rewards.List[0].ItemList"));
+    ASSERT_TRUE(items);
+    EXPECT_EQ(items->Count(), 1) << "the credits of the rule";
+}
+
 // A project is named in its mail by the flavour of the player's faction, "Dominion" or any other; a project without a
 // flavour for that faction is named by its template.
 TEST_F(OpenMail, AProjectIsNamedByTheFlavourOfThePlayersFaction) {
@@ -1494,6 +1528,14 @@ TEST_F(PhaseSummary, BeachheadsOfTheSectorPutTheEstablishedFirstAndThoseOfThePha
     EXPECT_EQ(Field("PhaseSummaryMail.BeachheadSummary.Phase.FinalThreshold")->AsInt(), 40);
     EXPECT_EQ(Field("PhaseSummaryMail.BeachheadSummary.Phase.BeachheadsEstablished")->AsInt(), 1);
     EXPECT_EQ(Field("PhaseSummaryMail.BeachheadSummary.Phase.BeachheadsDefended")->AsInt(), 2);
+
+    // Contested planets without thresholds: no beachhead of the phase, and a final threshold of 0.
+    auto bare = Summary();
+    bare->BeachheadThresholds.clear();
+    Show(bare);
+    EXPECT_THAT(Beachheads("PhaseSummaryMail.BeachheadSummary.Phase.Beachheads"), testing::IsEmpty());
+    EXPECT_EQ(Field("PhaseSummaryMail.BeachheadSummary.Phase.FinalThreshold")->AsInt(), 0);
+    EXPECT_EQ(Field("PhaseSummaryMail.BeachheadSummary.Phase.BeachheadsEstablished")->AsInt(), 0);
 }
 
 TEST_F(PhaseSummary, OnlyAMailWithAPhaseSummaryHasTheBlock) {

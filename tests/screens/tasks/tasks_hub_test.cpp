@@ -425,6 +425,19 @@ TEST_F(TaskScreens, TheNewOperationsBadgeShowsARefreshLaterThanTheOperationsWere
     Close(summary);
 }
 
+// The operations count down to the server's next refresh of the offer: its last refresh and then the configured rate.
+TEST_F(TaskScreens, TheOperationsCountDownToTheLastRefreshAndTheRefreshRate) {
+    LoadPackage(*m_database, PackDefinitions("OperationsConfigDefinition:\n  operations_config: {refresh_rate: 60}\n"));
+    const auto fetcher = Make<OperationsEventSummariesFetcher>();
+    fetcher->Initialize(*m_services);
+    auto totals = Make<OperationsSummaryData>();
+    totals->RefreshTime = 5000;
+    Entities()->UpdateEntityData(EntityId("me"), "", {totals});
+    Entities()->Update();
+    EXPECT_EQ(fetcher->GetCountdown(), (std::pair<int64_t, String>(65'000, "txt_event_endin_label")));
+    fetcher->Cleanup();
+}
+
 TEST_F(TaskScreens, OperationCardsFollowTheirOperationAndCompleteOnce) {
     const auto push = [&](const char* id, bool running, bool done, OperationType type = OperationType::Standard) {
         auto summary = Make<OperationSummaryData>();

@@ -181,7 +181,7 @@ TEST(BraskClientConfigTest, RepeatedWorkWaitsAtLeastTenSecondsWhateverTheServerS
         double Expected;
         double ExpectedPing;
         double ExpectedSession;
-    } cases[] = {{0, 10, 0, 0}, {-5, 10, 10, 0}, {1, 10, 10, 10}, {10, 10, 10, 10}, {300, 300, 300, 300}};
+    } cases[] = {{0, 10, 0, 0}, {-5, 10, 0, 0}, {1, 10, 1, 10}, {10, 10, 10, 10}, {300, 300, 300, 300}};
     for (const auto& each : cases) {
         config->ClientConfigDownloadIntervalSec = config->UserSessionHeartbeatIntervalSec =
             config->WebSocketRetryIntervalSec = config->WebSocketHeartbeatIntervalSec = each.Seconds;
@@ -189,7 +189,8 @@ TEST(BraskClientConfigTest, RepeatedWorkWaitsAtLeastTenSecondsWhateverTheServerS
         EXPECT_EQ(settings.ClientConfigDownloadInterval().TotalSeconds(), each.Expected) << each.Seconds;
         EXPECT_EQ(settings.UserSessionHeartbeatInterval().TotalSeconds(), each.ExpectedSession) << each.Seconds;
         EXPECT_EQ(settings.WebSocketRetryInterval().TotalSeconds(), each.Expected) << each.Seconds;
-        EXPECT_EQ(settings.WebSocketHeartbeatInterval().TotalSeconds(), each.ExpectedPing) << "0 leaves pings off";
+        EXPECT_EQ(settings.WebSocketHeartbeatInterval().TotalSeconds(), each.ExpectedPing)
+            << "0 or less leaves pings off";
     }
 }
 

@@ -313,6 +313,38 @@ TEST_F(RequirementsTest, ATierRuleAsksTheTierOfTheHomeSectorWhichWithoutALevelIs
     }
 }
 
+// A home rule names the sector and the planet where the base must stand; a part that it leaves empty holds anywhere.
+TEST_F(RequirementsTest, AHomeRuleAsksForTheSectorAndThePlanetOfTheBase) {
+    Define<SectorDefinitionData>("sec_home");
+    Define<SpaceNodeDefinitionData>("pln_home");
+    auto node = Make<SpaceNodeSummaryData>();
+    node->Sector = RuntimeEntityRef(EntityId("sector"));
+    Entities()->UpdateEntityData(EntityId("sector"), "sec_home", {});
+    Entities()->UpdateEntityData(EntityId("home"), "pln_home", {node});
+    auto base = Make<PlayerBaseUpdateData>();
+    base->HomePOI = RuntimeEntityRef(EntityId("home"));
+    Services->GetProvider<ILocalPlayerService>()->SetLocalPlayerId(
+        Entities()->CreateEntity(DataList{base})->UniqueId());
+    Entities()->Update();
+
+    const struct {
+        const char* Sector;
+        const char* Planet;
+        bool Met;
+    } cases[] = {{"sec_home", "", true},   {"", "pln_home", true},           {"sec_home", "pln_home", true},
+                 {"sec_other", "", false}, {"sec_other", "pln_home", false}, {"sec_home", "pln_other", false}};
+    for (const auto& each : cases) {
+        const String name(fmt::format("{}/{}", each.Sector, each.Planet));
+        auto rule = Make<PlayerRequirementRuleData>();
+        rule->RuleType = RuleType::PlayerHomeRule;
+        rule->PlayerHomeRuleData = Make<PlayerHomeRuleDataData>();
+        rule->PlayerHomeRuleData->Sector = each.Sector;
+        rule->PlayerHomeRuleData->Planet = each.Planet;
+        Define<PlayerRequirementDefinitionData>(name)->Rules.push_back(rule);
+        EXPECT_EQ(Requirements->EvaluateRequirement(name), each.Met) << name;
+    }
+}
+
 TEST_F(RequirementsTest, DynamicAmountsAndRewardsFollowTheBase) {
     const auto rule = Define<DynamicRuleData>("growth");
     rule->BuildingType = BuildingType::Vault;
@@ -323,6 +355,7 @@ TEST_F(RequirementsTest, DynamicAmountsAndRewardsFollowTheBase) {
     amount->Rule = "growth";
     amount->StartValue = 100;
     amount->EndValue = 200;
+    amount->MinLerpValue = amount->MaxLerpValue = 0;
     EXPECT_EQ(service->GetAmount(*amount), 150);
     EXPECT_EQ(service->GetAmount(*amount, {{"growth", 0.25f}}), 125);
     amount->MinLerpValue = 0.6f;
@@ -431,7 +464,7 @@ TEST_F(RequirementsTest, AFractionIsClampedBetweenItsBoundsAndAnAmountIsAWholeNu
 // An amount between its start and end is cut toward zero; a bound left out, like one of 0, gates nothing (the sound
 // form: read as a bound, the absent marker would make every such amount 0); the first of two fixed points at one
 // value wins; a rule that is not defined gives the value 0.
-TEST_F(RequirementsTest, AnAmountIsCutTowardZeroAndOnlyABoundThatIsWrittenAndAbove0GatesIt) {
+TEST_F(RequirementsTest, AnAmountIsCutTowardZeroAndOnlyABoundAbove0GatesIt) {
     const auto service = Make<DynamicAmountService>(*Services);
     const CachedDynamicRules half{{"growth", 0.5f}};
     const auto amount = [](int64_t start, int64_t end, float min = 0, float max = 0) {
@@ -450,7 +483,8 @@ TEST_F(RequirementsTest, AnAmountIsCutTowardZeroAndOnlyABoundThatIsWrittenAndAbo
     } cases[] = {
         {"12.5", amount(10, 15), 12},
         {"-12.5", amount(-10, -15), -12},
-        {"bounds left out", amount(10, 20, UnsetFloat, UnsetFloat), 15},
+        {"bounds left out: the least is above every value", amount(10, 20, UnsetFloat, UnsetFloat), 0},
+        {"the most left out", amount(10, 20, 0, UnsetFloat), 15},
         {"below the least", amount(10, 20, 0.6f), 0},
         {"above the most", amount(10, 20, 0, 0.4f), 0},
     };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "components/definitions/loot.h"
 #include "components/messages/session.h"
 #include "contracts/first_session/i_ftue_account_service.h"
 #include "contracts/navigation/i_navigation_flow_service.h"
@@ -15,6 +16,7 @@
 #include "server_api/requests/i_mail_requests.h"
 #include "services/account/auth/brask_account.h"
 #include "services/account/sdk/tessel_wrapper_base.h"
+#include "services/game/requirements/dynamic_amount_service.h"
 #include "ui/presentation/panels/brask_panel_group.h"
 
 namespace Brask {
@@ -335,6 +337,30 @@ public:
 
 private:
     Map<String, Ref<FTUEAccount>> m_accounts;
+};
+
+/// Gives for each dynamic reward a thousand credits times the value cached for its rule, and nothing for a rule
+/// without one, so that what shows is worked out with the values that the caller handed over.
+class CachedValueRewards final : public IDynamicAmountService {
+public:
+    float EvaluateRule(const String&) const override { return 0; }
+    float ProcessRule(const String&) override { return 0; }
+    void RemoveProcessRule(const String&) override {}
+    void RemoveProcessRules(const std::vector<String>&) override {}
+    int64_t GetAmount(const DynamicAmountData&, const CachedDynamicRules&) const override { return 0; }
+    std::vector<Ref<ItemWithAmountData>> GetRewards(const std::vector<Ref<DynamicRuleRewardsData>>& data,
+                                                    const CachedDynamicRules& cached) const override {
+        std::vector<Ref<ItemWithAmountData>> items;
+        for (const auto& each : data) {
+            const float* value = each ? cached.Find(each->Rule) : nullptr;
+            if (!value) continue;
+            auto& item = items.emplace_back(Make<ItemWithAmountData>());
+            item->Item = "credits";
+            item->Amount = std::lround(*value * 1000);
+        }
+        return items;
+    }
+    Ref<DynamicRuleData> GetRuleData(const String&) const override { return nullptr; }
 };
 
 /// Keeps the mails marked as received, and sends nothing.

@@ -1398,6 +1398,23 @@ TEST_F(GuidanceTest, AStateOffersEachTutorialWhoseConditionsAllHoldAsItIsEntered
     }
 }
 
+// A screen whose data may have changed asks the state it stands in to offer its tutorials again: those whose conditions
+// hold now are offered without the state being left, and nothing is offered in a state without tutorials.
+TEST_F(GuidanceTest, AScreensRecheckOffersTheTutorialsOfTheStateItStandsIn) {
+    Player("");
+    InConflict(false);
+    Go("guided");
+    const auto service = Make<StatelyTutorialService>(*Services);
+    Tutorials->Asked.clear();
+    InConflict(true);
+    service->CheckStateForTutorial("base");
+    EXPECT_THAT(Tutorials->Asked, ElementsAre("tut_always", "tut_conflict"));
+    Go("idle");
+    Tutorials->Asked.clear();
+    service->CheckStateForTutorial("base");
+    EXPECT_THAT(Tutorials->Asked, IsEmpty()) << "the idle state carries none";
+}
+
 // An alliance's pending offer, a governed sector with planets to give, and a warship chosen on the training screen
 // each bring their tutorial; a settled offer or a sector without planets does not.
 TEST_F(GuidanceTest, OffersAssignablePlanetsAndAChosenWarshipEachBringTheirTutorial) {

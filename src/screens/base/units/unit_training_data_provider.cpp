@@ -3,6 +3,8 @@
 #include <charconv>
 
 #include "components/definitions/factions.h"
+#include "components/definitions/i_definition_database.h"
+#include "components/definitions/items.h"
 #include "components/definitions/ui_display_data_extension.h"
 #include "components/messages/inventory.h"
 #include "contracts/first_session/i_ftue_service.h"
@@ -301,6 +303,16 @@ void UnitTrainingModel::OnDispose() {
 }
 
 // ---- UnitTrainingDataProvider
+
+bool UnitTrainingDataProvider::IsNonCargoShipSelected(IServiceContext& services) {
+    const auto providers = services.TryGetServiceProvider<IUIDataProvidingService>();
+    const auto training = providers ? providers->GetDataProvider<UnitTrainingDataProvider>() : nullptr;
+    const auto model = training ? training->Model() : nullptr;
+    if (!model || model->GetCurrentUnit().IsNullOrEmpty()) return false;
+    const auto definitions = services.TryGetServiceProvider<IDefinitionDatabase>();
+    const auto unit = definitions ? definitions->FindData<UnitDefinitionData>(model->GetCurrentUnit()) : nullptr;
+    return unit && !(unit->Unit && Contains(unit->Unit->Classes, ShipClass::Cargo));
+}
 
 void UnitTrainingDataProvider::Initialize(IServiceContext& services) {
     BraskUIDataProviderBase::Initialize(services);

@@ -126,6 +126,10 @@ private:
 /// Publishes "UnitTraining" and takes the actions of its panels.
 class UnitTrainingDataProvider final : public BraskUIDataProviderBase {
 public:
+    /// Whether the open training screen has chosen a defined ship none of whose classes is cargo: the guidance's
+    /// requirement of a warship chosen for training.
+    static bool IsNonCargoShipSelected(IServiceContext& services);
+
     void Initialize(IServiceContext& services) override;
     const Ref<UnitTrainingModel>& Model() const { return m_unitTrainingModel; }
 

@@ -53,8 +53,10 @@ public:
     }
 };
 
+// The server reads a bound that a table leaves out as it is written, the float marker far above any rule value: an
+// absent least value therefore gates every value, and an absent most value none. The shown amounts follow it.
 bool IsBound(float limit) {
-    return IsSet(limit) && limit > 0;
+    return limit > 0;
 }
 
 int StepOf(const Ref<DynamicRuleData>& rule, float fraction) {
@@ -69,10 +71,12 @@ DynamicAmountService::DynamicAmountService(IServiceContext& services) : m_servic
     m_rules.Add(DynamicRuleType::BuildingLevel, Make<BuildingLevelDynamicRule>(services));
     m_rules.Add(DynamicRuleType::BuildingCount, Make<BuildingCountDynamicRule>(services));
     const auto events = services.EventDispatcher();
-    const auto update = Bind(this, &DynamicAmountService::UpdateWatches);
-    m_subscriptions.Add(events->Subscribe<BuildingLevelChangeEvent>(update));
-    m_subscriptions.Add(events->Subscribe<BuildingAddedEvent>(update));
-    m_subscriptions.Add(events->Subscribe<BuildingRemovedEvent>(update));
+    m_subscriptions.Add(events->Subscribe<BuildingLevelChangeEvent>(
+        Bind(this, &DynamicAmountService::OnWatchedEvent<BuildingLevelChangeEvent>)));
+    m_subscriptions.Add(
+        events->Subscribe<BuildingAddedEvent>(Bind(this, &DynamicAmountService::OnWatchedEvent<BuildingAddedEvent>)));
+    m_subscriptions.Add(events->Subscribe<BuildingRemovedEvent>(
+        Bind(this, &DynamicAmountService::OnWatchedEvent<BuildingRemovedEvent>)));
 }
 
 Ref<DynamicRuleData> DynamicAmountService::GetRuleData(const String& rule) const {

@@ -55,6 +55,11 @@ private:
     Ref<IDynamicRule> RuleOf(const Ref<DynamicRuleData>& data) const;
     float FractionOf(const String& rule, const CachedDynamicRules& cachedDynamicRules) const;
     void UpdateWatches(const IEvent& event);
+    /// The listener of one event class: the dispatcher takes a callback for one class only.
+    template <class Event>
+    void OnWatchedEvent(const Event& event) {
+        UpdateWatches(event);
+    }
 
     WeakRef<IServiceContext> m_serviceContext;
     Map<DynamicRuleType, Ref<IDynamicRule>> m_rules;

@@ -27,11 +27,14 @@ RequirementService::RequirementService(IServiceContext& services)
     m_buildingInfoProcessor->Initialize();
     services.EntityManager()->AddProcessor(m_buildingInfoProcessor);
     const auto events = services.EventDispatcher();
-    const auto update = Bind(this, &RequirementService::UpdateWatches);
-    m_subscriptions.Add(events->Subscribe<BuildingLevelChangeEvent>(update));
-    m_subscriptions.Add(events->Subscribe<BuildingAddedEvent>(update));
-    m_subscriptions.Add(events->Subscribe<BuildingRemovedEvent>(update));
-    m_subscriptions.Add(events->Subscribe<PlayerResearchStateChanged>(update));
+    m_subscriptions.Add(events->Subscribe<BuildingLevelChangeEvent>(
+        Bind(this, &RequirementService::OnWatchedEvent<BuildingLevelChangeEvent>)));
+    m_subscriptions.Add(
+        events->Subscribe<BuildingAddedEvent>(Bind(this, &RequirementService::OnWatchedEvent<BuildingAddedEvent>)));
+    m_subscriptions.Add(
+        events->Subscribe<BuildingRemovedEvent>(Bind(this, &RequirementService::OnWatchedEvent<BuildingRemovedEvent>)));
+    m_subscriptions.Add(events->Subscribe<PlayerResearchStateChanged>(
+        Bind(this, &RequirementService::OnWatchedEvent<PlayerResearchStateChanged>)));
 }
 
 void RequirementService::OnDispose() {

@@ -39,6 +39,11 @@ private:
     Ref<PlayerRequirementRuleData> FirstUnmetEntry(const String& requirementName) const;
     bool CaresAboutEvent(const String& requirementName, const std::type_info& eventType) const;
     void UpdateWatches(const IEvent& event);
+    /// The listener of one event class: the dispatcher takes a callback for one class only.
+    template <class Event>
+    void OnWatchedEvent(const Event& event) {
+        UpdateWatches(event);
+    }
 
     WeakRef<IServiceContext> m_serviceContext;
     RequirementRules m_rules;

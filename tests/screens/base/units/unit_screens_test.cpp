@@ -228,6 +228,30 @@ protected:
     Ref<RuntimeEntity> Yard;
 };
 
+// The guidance asks whether the open training screen has a warship chosen: a defined ship none of whose classes is
+// cargo. No screen, or a ship without a definition, is none.
+TEST_F(UnitScreens, AWarshipIsChosenOnlyForADefinedShipWithoutACargoClass) {
+    const auto providers = Services->Register<IUIDataProvidingService>(Make<UIDataProvidingService>());
+    EXPECT_FALSE(UnitTrainingDataProvider::IsNonCargoShipSelected(*Services)) << "no screen open";
+    const auto training = OpenTraining();
+    providers->AddDataProvider(Provider);
+    ASSERT_EQ(training->GetCurrentUnit(), "fighter");
+    const auto unit = Definitions->FindData<UnitDefinitionData>("fighter")->Unit;
+    const struct {
+        std::vector<ShipClass> Classes;
+        bool Warship;
+    } cases[] = {{{}, true},
+                 {{ShipClass::Starfighter}, true},
+                 {{ShipClass::Starfighter, ShipClass::Cargo}, false},
+                 {{ShipClass::Cargo}, false}};
+    for (const auto& each : cases) {
+        unit->Classes = each.Classes;
+        EXPECT_EQ(UnitTrainingDataProvider::IsNonCargoShipSelected(*Services), each.Warship) << each.Classes.size();
+    }
+    Define("fighter", {With<ItemDefinitionData>([](auto& d) { d.ItemType = ItemType::Ship; })});
+    EXPECT_FALSE(UnitTrainingDataProvider::IsNonCargoShipSelected(*Services)) << "no definition of the ship";
+}
+
 TEST_F(UnitScreens, TheOrderLimitIsTheLargerOfWhatResourcesAndCrystalsBuyWithinTheFreeRoom) {
     Own("credits", 300);  // 5 fighters
     Own("crystals", 20);  // 20 fighters at once
