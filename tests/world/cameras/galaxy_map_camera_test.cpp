@@ -7,6 +7,7 @@
 #include "services/game/world/entity_selection_service.h"
 #include "ui/binding/ui_action_registry.h"
 #include "world/cameras/camera_fixture.h"
+#include "world/common/facing.h"
 #include "world/selection/touch_selection.h"
 
 namespace Brask {
@@ -207,6 +208,14 @@ TEST_F(GalaxyMapCameraTest, AFocusedSectorEndsNearTheCentreUnderATiltedAndTurned
         m_camera->TAFDeselect();
         StepSeconds(2.5);
     }
+}
+
+// The sector labels turn with the galaxy map's camera, the only camera there.
+TEST_F(GalaxyMapCameraTest, AScreenAlignedLabelTakesTheGalaxyCamerasRotation) {
+    const auto label = SceneObject::Create("Label")->AddComponent<ScreenAlignedBillboard>();
+    m_tilt->GetTransform()->SetEulerAngles({25, 60, 0});
+    StepFrames();
+    EXPECT_NEAR(std::abs(glm::dot(label->GetTransform()->Rotation(), m_camera->GetTransform()->Rotation())), 1, 1e-5);
 }
 
 TEST_F(GalaxyMapCameraTest, DragsTurnAndShiftTheMapWithinTheirLimits) {
