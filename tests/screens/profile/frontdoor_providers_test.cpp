@@ -93,6 +93,10 @@ public:
         StatusChanged = callback;
         return Make<StatusUpdateListener>();
     }
+    void RemoveKeymarkStatusUpdateListener(const Ref<StatusUpdateListener>& listener) override {
+        if (listener) ++ListenersRemoved;
+    }
+    int ListenersRemoved = 0;
     void LoginWithKivoAccount(LoginCallback onSuccess, Action onMissing, LoginCallback onNotActive,
                               LoginErrorCallback onError) override {
         OnSuccess = onSuccess;
@@ -667,6 +671,53 @@ TEST_F(FrontDoorProviders, PlayingAnAccountTheServerDoesNotKnowIsToldToTelemetry
     Raise(picker, "UserAccounts[1]", "PlayDominion");
     EXPECT_THAT(heard->Types, ElementsAre("tentative"));
     EXPECT_THAT(heard->Statuses, ElementsAre(" success"));
+}
+
+// The splash screen's sign-in flag follows the SDK's identity and its "Logout" signs out; the picker's "DebugLogout"
+// signs out too, and its "DebugClearCache" clears the first session's accounts as well. The splash lets go of the
+// identity's news as it closes.
+TEST_F(FrontDoorProviders, TheSplashFollowsTheIdentityAndTheSplashAndThePickerSignOut) {
+    const auto splash = Open<SplashScreenUIDataProvider>();
+    EXPECT_FALSE(Flag(splash, "LoggedIntoHubline"));
+    ASSERT_TRUE(m_auth->StatusChanged);
+    const auto identityChanged = [&] {
+        m_auth->StatusChanged({.status = TesselBridge_KeymarkService::StatusInfo::Status::READY});
+    };
+    m_auth->SignedIn = true;
+    identityChanged();
+    EXPECT_TRUE(Flag(splash, "LoggedIntoHubline"));
+    m_actions->TriggerAction("Logout");
+    EXPECT_FALSE(m_auth->SignedIn);
+    identityChanged();
+    EXPECT_FALSE(Flag(splash, "LoggedIntoHubline"));
+
+    Open<LoginMenuDataProvider>();
+    m_auth->SignedIn = true;
+    m_actions->TriggerAction("DebugLogout");
+    EXPECT_FALSE(m_auth->SignedIn);
+    m_actions->TriggerAction("DebugClearCache");
+    EXPECT_EQ(m_firstSession->CacheClears, 1);
+
+    const int removed = m_auth->ListenersRemoved;
+    splash->Dispose();
+    EXPECT_EQ(m_auth->ListenersRemoved, removed + 1);
+}
+
+// An account's details show what identifies it, and never its key or its tokens.
+TEST_F(FrontDoorProviders, AnAccountsDetailsLeaveOutItsKeyAndTokens) {
+    const auto account = m_auth->Add("ada", "Dominion", false);
+    account->PersonaId = "persona-7";
+    account->BraskSecret.Key = "secret-key";
+    account->TesselToken = "sdk-token";
+    account->BraskToken = "game-token";
+    const auto picker = Open<LoginMenuDataProvider>();
+    Raise(picker, "UserAccounts[0]", "ShowDetails");
+    ASSERT_EQ(m_popups->Open.Count(), 1);
+    EXPECT_EQ(m_popups->Front().Title.Text, "Details");
+    const std::string shown = m_popups->Front().Message.Text.Str();
+    for (const char* fact : {"ada", "persona-7", "Dominion"}) EXPECT_NE(shown.find(fact), std::string::npos) << fact;
+    for (const char* secret : {"secret-key", "sdk-token", "game-token"})
+        EXPECT_EQ(shown.find(secret), std::string::npos) << secret;
 }
 
 // Clearing the device's caches leaves no account, and so starts a new one.

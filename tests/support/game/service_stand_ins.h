@@ -322,7 +322,7 @@ public:
     void RemoveFTUEAccount(const String&) override {}
     Ref<FTUEAccount> CreateFTUEAccount(const String&) override { return nullptr; }
     void SaveFTUEAccountCacheToDisk() override {}
-    void ClearFTUEAccountCache() override {}
+    void ClearFTUEAccountCache() override { ++CacheClears; }
     void SetupFTUEForAccount(const Ref<BraskAccount>& account) override {
         Current = Make<FTUEAccount>();
         Current->Username = account->Username;
@@ -332,6 +332,7 @@ public:
     void GetFTUEStateData(Ref<FTUEPlayerContent>&, Ref<FTUEGalaxyContent>&) override {}
 
     Ref<FTUEAccount> Current;
+    int CacheClears = 0;
 
 private:
     Map<String, Ref<FTUEAccount>> m_accounts;
