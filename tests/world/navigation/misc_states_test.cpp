@@ -27,6 +27,7 @@
 #include "definitions/faction_config_provider_service.h"
 #include "definitions/templates_load_operation.h"
 #include "engine/assets/resources.h"
+#include "engine/canvas/rect_transform.h"
 #include "engine/scene/scene.h"
 #include "flow/flow.h"
 #include "foundation/binding/ui_data_provider.h"
@@ -56,6 +57,7 @@
 #include "screens/tasks/tutorial_data_provider.h"
 #include "server_api/requests/i_consumable_requests_service.h"
 #include "services/account/auth/brask_account.h"
+#include "services/account/watermark_controller.h"
 #include "services/game/audio/brask_sound.h"
 #include "services/game/guidance/i_tutorial_service.h"
 #include "services/game/platform/event_system_service.h"
@@ -114,6 +116,7 @@ objects:
             - {TransitionName: destroy_units_menu, Target: "@Destroy Units Menu"}
             - {TransitionName: research, Target: "@Research"}
             - {TransitionName: building_requirements, Target: "@Building Requirements"}
+            - {TransitionName: definitions, Target: "@Definitions"}
             - {TransitionName: faction_select_menu, Target: "@Faction Select Menu"}
             - {TransitionName: login_loading, Target: "@Login Loading"}
             - {TransitionName: login_hiding, Target: "@Login Hiding"}
@@ -138,6 +141,7 @@ objects:
           - name: Research
             StatelyState: {Transitions: [{TransitionName: back, Target: "@Idle"}]}
             PlayerBaseBuildingResearchNavState: {}
+          - {name: Definitions, StatelyState: {}, DefinitionDataLoadState: {}}
           - name: Building Requirements
             StatelyState: {Transitions: [{TransitionName: back, Target: "@Idle"}]}
             PlayerBasePurchaseBuildingRequirementsNavState: {}
@@ -918,6 +922,24 @@ public:
     bool IsInitialized() const override { return Initialized > 0; }
     int Initialized = 0;
 };
+
+// The definitions' loading, as after a logout, hides the stamp of the player who was in the game.
+TEST_F(MiscStatesTest, LoadingTheDefinitionsHidesTheWatermark) {
+    const auto overlay = Engine::SceneObject::Create("WatermarkOverlay");
+    overlay->SetActive(false);
+    const auto watermark = overlay->AddComponent<WatermarkController>();
+    watermark->Watermark = Engine::RectTransform::Create("Watermark", overlay);
+    overlay->SetActive(true);
+    Push("me", {With<PlayerSummaryData>([](auto& d) {
+             d.Contents = With<PlayerSummaryContentsData>([](auto& c) { c.DisplayName = "Vega"; });
+         })});
+    watermark->Initialize(*Services);
+    ASSERT_TRUE(watermark->IsInitialized());
+    Go("definitions");
+    EXPECT_EQ(Where(), "Definitions");
+    EXPECT_FALSE(watermark->IsInitialized());
+    EXPECT_FALSE(watermark->Watermark->GetSceneObject()->ActiveSelf());
+}
 
 TEST_F(MiscStatesTest, TheTutorialTurnsItsPagesAndLeavesNothingBehind) {
     const size_t providers = Providers->AllProviders().size();
