@@ -397,7 +397,9 @@ public:
     void SubscribeToMailbox() override {}
     void UnsubscribeToMailbox() override {}
     void SubscribeToPlayer(const String&) override {}
-    bool IsPlayerReady(const String&) const override { return true; }
+    bool IsPlayerReady(const String&) const override { return PlayerReady; }
+    /// Whether the local player's own subscription has come.
+    bool PlayerReady = true;
     void SubscribeToSectorOverview(const String&) override {}
     void UnsubscribeSectorOverview() override {}
     void SubscribeToGalaxy() override {}
