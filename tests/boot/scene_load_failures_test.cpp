@@ -9,9 +9,13 @@
 #include "foundation/entity/entity_manager.h"
 #include "foundation/entity/entity_template.h"
 #include "navigation/galaxy_map/galaxy_map_states.h"
+#include "navigation/player_base/player_base_nav_states.h"
 #include "navigation/unit_scenes/unit_scene_states.h"
 #include "network/errors/error_info.h"
+#include "services/game/inventory/capacity_service.h"
+#include "services/game/inventory/inventory_service.h"
 #include "services/game/player/local_player_service.h"
+#include "services/game/player/player_base_utility_service.h"
 #include "support/game/service_stand_ins.h"
 
 namespace Brask {
@@ -24,7 +28,8 @@ protected:
     void SetUp() override {
         Publish({{"bundles/maps/bundle.yaml", "tags: [starter_dlc]"},
                  {"bundles/maps/maps.yaml",
-                  "scene: Galaxy_scn\nobjects: [{name: Stars}]\n---\nscene: Train_scn\nobjects: [{name: Dock}]"}});
+                  "scene: Galaxy_scn\nobjects: [{name: Stars}]\n---\nscene: Train_scn\nobjects: [{name: Dock}]\n---\n"
+                  "scene: Base_scn\nobjects: [{name: Ground}]"}});
         SetUpBundles();
         auto faction = Make<EntityTemplate>("factionconfig_Dominion");
         const auto config = faction->AddData<FactionConfigurationData>();
@@ -36,6 +41,10 @@ protected:
             ->Initialize();
         m_services->Register<ILocalPlayerService>(Make<LocalPlayerService>(*m_services))->SetLocalPlayerId(m_me);
         m_services->Register<IViewService>(m_views);
+        m_services->Register<ICapacityService>(Make<CapacityService>());
+        m_services->Register<IInventoryService>(Make<InventoryService>(*m_services));
+        m_services->Register<IPlayerBaseUtilityService>(Make<PlayerBaseUtilityService>(*m_services))
+            ->SetSceneInPlaceOfBase("Base_scn");
         auto summary = Make<PlayerSummaryData>();
         summary->Contents = Make<PlayerSummaryContentsData>();
         summary->Contents->Faction = "Dominion";
@@ -62,12 +71,14 @@ protected:
 };
 
 // A scene that the bundles cannot load is told once by its loader as a content error, beside the bundle manager's own
-// report, and the loader never reports it loaded: the galaxy map with the load's own text, the ship training naming
-// its scene.
+// report, and the loader never reports it loaded: the base and the ship training naming their scenes, the galaxy map
+// with the load's own text.
 TEST_F(SceneLoads, AScreensSceneThatCannotLoadIsToldOnceAndItsLoadNeverEnds) {
     Serve(Remote(), {DevServer::Response::Text("", 500)});
     const auto galaxy = Engine::SceneObject::Create("Galaxy Map")->AddComponent<GalaxyMapNavState>();
+    const auto base = Engine::SceneObject::Create("Base")->AddComponent<PlayerBaseNavState>();
     const std::vector<std::pair<Ref<IStateAssetLoader>, std::string>> loaders{
+        {Make<PlayerBaseStateAssetLoader>(*m_services, base), "Failed to load base scene Base_scn"},
         {Make<GalaxyStateAssetLoader>(*m_services, *galaxy), "Failed to load scene: Galaxy_scn. Asset Bundle ["},
         {Make<UnitSceneStateAssetLoader>(*m_services, UnitSceneStateAssetLoader::UnitScene::TrainUnits),
          "Failed to load scene Train_scn"}};
