@@ -17,10 +17,12 @@
 #include "foundation/automation/taf_brask.h"
 #include "foundation/entity/entity_manager.h"
 #include "navigation/brask_navigation_manager.h"
+#include "navigation/data_reload/dynamic_data_reloader.h"
 #include "network/errors/error_info.h"
 #include "network/settings/brask_client_config.h"
 #include "server_api/requests/active_requests.h"
 #include "services/game/data_utility.h"
+#include "services/game/platform/system_status_service.h"
 #include "support/game/definition_packages.h"
 #include "support/game/starter_services.h"
 #include "ui/binding/ui_action_registry.h"
@@ -211,12 +213,14 @@ objects:
             - {TransitionName: idle, Target: "@Idle"}
             - {TransitionName: hold, Target: "@Holding"}
             - {TransitionName: hold_none, Target: "@Holding Nothing"}
+            - {TransitionName: reload, Target: "@Reloading"}
         children:
           - {name: Idle, StatelyState: {}}
           - name: Loading
             StatelyState: {Transitions: [{TransitionName: advance, Target: "@Loaded"}]}
             InstantLoadingState: {FetchDataPackageManifest: true, CanDynamicReloadData: true}
           - {name: Loaded, StatelyState: {}}
+          - {name: Reloading, StatelyState: {}, DynamicDataReloader: {FetchDataManifest: true}}
           - {name: Holding, StatelyState: {}, DataProcessorHolderNavState: {DataProcessors: [ActiveRequestsProcessor]}}
           - {name: Holding Nothing, StatelyState: {}, DataProcessorHolderNavState: {}}
       - name: Global
@@ -236,6 +240,7 @@ protected:
         m_graphs = PackedContent::FromFiles({{"resources/graphs.yaml", LoadingGraphs}});
         m_services->Register<IUIActionRegistry>(Make<UIActionRegistry>());
         m_services->Register<IDataPackagesService>(m_packages);
+        m_services->Register<ISystemStatusService>(Make<SystemStatusService>());
         m_scene = Engine::Scenes::Load(Engine::Resources::FindScene("Graphs"), Engine::LoadSceneMode::Additive);
         Engine::Scenes::FindComponent<BraskNavigationBehaviour>()->RegisterWithServices(*m_services);
         m_navigation = m_services->GetProvider<INavigationService>();
@@ -333,6 +338,74 @@ TEST_F(LoadingStateTest, AListThatCannotBeFetchedOrDefinitionsThatDoNotLoadKeepT
         EXPECT_EQ(Errors().front()->Description, c.text);
     }
 }
+
+/// How the server answers a reloader that asks for the package list.
+enum class ListAnswer { Same, Changed, Refused, Unreadable };
+
+class ReloaderTest : public LoadingStateTest, public testing::WithParamInterface<ListAnswer> {};
+
+// A reloader told to fetch the package list asks the server for it while its state loads: an unchanged list, or a
+// changed package once loaded, lets the state count as loaded; a list that cannot be fetched keeps the state loading,
+// told as a content error, and definitions that do not load are told as a fatal one.
+TEST_P(ReloaderTest, FetchesTheListAndLoadsWhatChangedBeforeItsStateIsLoaded) {
+    const auto first = Offer("v1.zip", AsText(PackDefinitions("ItemDefinition: {ore: {item_type: resource}}")));
+    first->Packages.front()->Tags = {DataPackage::DYNAMIC_RELOAD_TAG};
+    ASSERT_TRUE(StartWith(first));
+    m_packages->CreateLoadOperation()->Start();
+    const auto reloader = Engine::Scenes::FindComponent<DynamicDataReloader>();
+    ASSERT_TRUE(reloader);
+    const char* error = nullptr;
+    OperationErrorCode code{};
+    switch (GetParam()) {
+        case ListAnswer::Same: List(first); break;
+        case ListAnswer::Changed:
+            List(Offer("v2.zip", AsText(PackDefinitions("ItemDefinition: {gas: {item_type: resource}}"))));
+            break;
+        case ListAnswer::Refused:
+            Route("/clientdatalocation/getclientdatalocation",
+                  [](const auto&) { return DevServer::Response::Text("down", 500); });
+            error = "No list";
+            code = OperationErrorCode::Network;
+            break;
+        case ListAnswer::Unreadable:
+            List(Offer("v3.zip", "not a package"));
+            error = "No data";
+            code = OperationErrorCode::Fatal;
+            break;
+    }
+    m_navigation->HandleNavigationRequest("reload");
+    (void)Await([&] { return reloader->IsDoneLoading() || !Errors().empty(); });
+    StepFrames(3);
+    if (!error) {
+        EXPECT_TRUE(reloader->IsDoneLoading());
+        EXPECT_THAT(Errors(), testing::IsEmpty());
+        EXPECT_FALSE(m_packages->HasPendingLoad());
+        EXPECT_EQ(m_database->TryGetDefinition("gas") != nullptr, GetParam() == ListAnswer::Changed)
+            << "a changed package's definitions come in on the way";
+        return;
+    }
+    EXPECT_FALSE(reloader->IsDoneLoading()) << "its state stays loading";
+    ASSERT_EQ(Errors().size(), 1u);
+    const auto told = Errors().front().As<DlcErrorInfo>();
+    ASSERT_TRUE(told);
+    EXPECT_EQ(told->Description, error);
+    EXPECT_EQ(told->ErrorPriority, DlcErrorInfo::ErrorTypeFromOperationErrorCode(code));
+}
+
+std::string NameOf(const testing::TestParamInfo<ListAnswer>& answer) {
+    switch (answer.param) {
+        case ListAnswer::Same: return "Same";
+        case ListAnswer::Changed: return "Changed";
+        case ListAnswer::Refused: return "Refused";
+        case ListAnswer::Unreadable: return "Unreadable";
+    }
+    return "Unknown";
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ReloaderTest,
+                         testing::Values(ListAnswer::Same, ListAnswer::Changed, ListAnswer::Refused,
+                                         ListAnswer::Unreadable),
+                         NameOf);
 
 // A state that holds processors has them in the store only while it is entered, the same ones each time; one that
 // lists none adds nothing.

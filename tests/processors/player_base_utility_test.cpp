@@ -215,6 +215,48 @@ TEST_F(PlayerBaseUtilityTest, AnUpgradeIsAvailableUntilTheLastLevelAndItsTimeRun
 
 // The base's scene is the one that its node names for the player's faction, and the node's plain scene where it names
 // none for that faction; a player without a base has none.
+TEST_F(PlayerBaseUtilityTest, ABuildingDoesWhatItsTypeDoesOnceItIsBuilt) {
+    using Ability = bool (PlayerBaseUtilityService::*)(const PlayerBaseUtilityService::Building&) const;
+    const auto define = [&](const char* name, BuildingType type, std::vector<String> researchTables = {}) {
+        Define(name, {With<BuildingDefinitionData>([&](auto& d) {
+                   d.BuildingType = type;
+                   d.ResearchTables = With<ResearchTableCollectionData>(
+                       [&](auto& tables) { tables.ResearchTableIds = researchTables; });
+               })});
+    };
+    define("yard", BuildingType::Shipyard);
+    define("repair", BuildingType::ShipRepair);
+    define("hangar", BuildingType::Hangar);
+    define("techshop", BuildingType::Materials);
+    define("dock", BuildingType::FlagshipPlatform);
+    define("lab", BuildingType::ResearchLab, {"research_fleet"});
+    define("bare_lab", BuildingType::ResearchLab);
+    struct Case {
+        const char* ability;
+        Ability can;
+        const char* doer;
+    };
+    const std::vector<Case> cases = {{"train", &PlayerBaseUtilityService::CanTrainUnits, "yard"},
+                                     {"repair", &PlayerBaseUtilityService::CanRepairUnits, "repair"},
+                                     {"destroy", &PlayerBaseUtilityService::CanDestroyUnits, "hangar"},
+                                     {"craft", &PlayerBaseUtilityService::CanCraftMaterials, "techshop"},
+                                     {"equip", &PlayerBaseUtilityService::CanEquipUpgrades, "dock"},
+                                     {"research", &PlayerBaseUtilityService::CanResearch, "lab"}};
+    std::vector<std::pair<std::string, Ref<RuntimeEntity>>> built;
+    for (const char* name : {"yard", "repair", "hangar", "techshop", "dock", "lab", "bare_lab"}) {
+        for (const int level : {0, 1})
+            built.emplace_back(fmt::format("{}@{}", name, level),
+                               Build(fmt::format("{}{}", name, level), name, 0, level));
+    }
+    for (const Case& c : cases) {
+        for (const auto& [which, building] : built) {
+            SCOPED_TRACE(fmt::format("{} by {}", c.ability, which));
+            EXPECT_EQ(((*Base).*c.can)(building), which == fmt::format("{}@1", c.doer))
+                << "only the built building of its type; a lab without research tables researches nothing";
+        }
+    }
+}
+
 TEST_F(PlayerBaseUtilityTest, TheBaseSceneIsTheOneItsNodeNamesForThePlayersFactionElseItsOwn) {
     const auto scenes = [](const char* dominion, const char* insurgency) {
         return With<SceneData>([&](auto& d) {

@@ -470,6 +470,17 @@ TEST_F(ChatScenario, APlayersNameInTheChatOpensTheirProfileAndTheirAlliance) {
     EXPECT_TRUE(Await([&] { return alliance() == "BOBS"; })) << alliance().Str();
     Step(20);
     SaveScreenshot("chat_players_alliance");
+    Services().GetProvider<INavigationService>()->HandleNavigationRequest("global_menu_close");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global").Str();
+
+    // The tooltip's chat button opens a room of the two, which the chat selects when it arrives.
+    ASSERT_NO_FATAL_FAILURE(openBobsTooltip());
+    ASSERT_TRUE(AwaitTappable(std::string(Tooltip) + "ChatButton")) << Log();
+    Tap(std::string(Tooltip) + "ChatButton");
+    EXPECT_TRUE(Await([&] {
+        const auto room = ChatScenario::Chat()->SelectedRoom();
+        return room && room->OtherPlayerId() == bob.PlayerId && !room->ChannelId().IsNullOrEmpty();
+    })) << Log();
     Close();
 }
 
@@ -492,10 +503,10 @@ TEST_F(ChatScenario, APlayerAndTheirAllianceAreReportedFromThePopupWithTheCompla
     });
     Say(bob, "Anyone near the capital?");
     Say(bob, "Buy cheap crystals");
-    // The name on Bob's latest line: a report quotes the lines that led up to the one reported.
-    const auto bobsName = [&]() -> std::string {
+    // The name on Bob's latest line: a report quotes the lines that led up to the one reported. The rows share one
+    // name, so the button is tapped as the object it is.
+    const auto bobsName = [&]() -> Ref<Engine::SceneObject> {
         const auto rows = Engine::SceneObject::Find(std::string(Chat) + "Room/Lines/Rows");
-        std::string last;
         for (const auto& row : rows ? rows->Children() : std::vector<Ref<Engine::SceneObject>>()) {
             const auto button = row->FindChild("NameButton");
             const auto name = button ? button->FindChild("Heading/Title") : nullptr;
@@ -503,16 +514,16 @@ TEST_F(ChatScenario, APlayerAndTheirAllianceAreReportedFromThePopupWithTheCompla
             if (button && button->ActiveInHierarchy() &&
                 name->GetComponent<Engine::CanvasText>()->Text() == "[BOBS] Bob" && line &&
                 line->GetComponent<Engine::CanvasText>()->Text() == "Buy cheap crystals")
-                last = button->Path().Str();
+                return button;
         }
-        return last;
+        return nullptr;
     };
     const auto openBobsTooltip = [&] {
         if (!IsIn("global", "Chat Rooms")) Tap("ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatClosed_VISBOUND");
         ASSERT_TRUE(Await([] { return IsIn("global", "Chat Rooms"); })) << StateOf("global").Str() << Log();
-        ASSERT_TRUE(Await([&] { return !bobsName().empty(); })) << Listed() << Log();
-        AwaitRest(bobsName());
-        Tap(bobsName());
+        ASSERT_TRUE(Await([&] { return bobsName() != nullptr; })) << Listed() << Log();
+        AwaitRest(std::string(Chat) + "Room/Lines/Rows");
+        Ui().Tap(*bobsName());
         ASSERT_TRUE(AwaitTappable(std::string(Tooltip) + "ChatOnly/Actions/ReportButton")) << Log();
     };
     const auto petitions = [&] {
@@ -539,6 +550,8 @@ TEST_F(ChatScenario, APlayerAndTheirAllianceAreReportedFromThePopupWithTheCompla
     EXPECT_EQ(player.Query("contentType"), "CHAT");
     EXPECT_EQ(player.Query("target1accountId"), bob.PersonaId.Str());
     EXPECT_EQ(player.Query("contentId"), bob.PersonaId.Str() + "|PP");
+    EXPECT_THAT(player.Query("petitionDetail"), testing::EndsWith(bob.PersonaId.Str() + ":Anyone near the capital?"))
+        << "the lines before the one reported, without it";
     EXPECT_TRUE(Await([&] { return !Engine::SceneObject::Find(std::string(Popup) + "Options"); }))
         << "the popup closes once it is sent";
     Step(30);

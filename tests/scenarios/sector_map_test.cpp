@@ -1152,11 +1152,10 @@ protected:
     }
 };
 
-// The player has been home to the sector once, from the base, and has looked down at its belt of loose rock, where
-// the last visit leaves the camera. Back on the galaxy map, the sector's card ("Enter sector") opens the overview over
-// the sector's nodes, not over the rock, and its "Sector map" goes down onto them; the HUD's "Home sector" from the
-// base does the same.
-TEST_P(SectorFramingAtSize, EachWayInFramesTheSectorsNodesWhereverTheLastVisitLeftTheCamera) {
+// The player has been home to the sector once, from the base: the first visit frames the sector's nodes. They look
+// down at its belt of loose rock, where the visit leaves the camera. Back on the galaxy map, the sector's card ("Enter
+// sector") opens the sector where the camera was left; so does the HUD's "Home sector" from the base.
+TEST_P(SectorFramingAtSize, TheFirstVisitFramesTheSectorsNodesAndLaterOnesOpenWhereTheLastLeftTheCamera) {
     EnterGame(Engine::DisplayMode::Offscreen);
     ASSERT_TRUE(AwaitWidget("MainHudBottom/Modes/NavButton_Sector")) << Log();
     Tap("MainHudBottom/Modes/NavButton_Sector");
@@ -1165,6 +1164,11 @@ TEST_P(SectorFramingAtSize, EachWayInFramesTheSectorsNodesWhereverTheLastVisitLe
     // A look at the belt of loose rock, the first thing that catches the eye, and down onto it.
     Ui().TapAt(Vector2(IGameCamera::Active()->Camera()->WorldToScreenPoint(Vector3(-150, 0, 110))));
     ASSERT_NO_FATAL_FAILURE(Shows("DefaultSectorMap", "sector_map_on_the_belt"));
+    const auto lookedAt = [] {
+        const Vector3 ground = IGameCamera::CenterScreenToPlanePos();
+        return Vector2(ground.x, ground.z);
+    };
+    const Vector2 left = lookedAt();
 
     Tap("MainHudBottom/Modes/NavButton_Galaxy");
     ASSERT_TRUE(Await([] { return IsIn("base", "GalaxyDefault") && !Loading(); })) << StateOf("base") << Log();
@@ -1175,21 +1179,14 @@ TEST_P(SectorFramingAtSize, EachWayInFramesTheSectorsNodesWhereverTheLastVisitLe
     Step(5);
     Tap("gal_SectorSelected/Panel/btn_Primary_pfb");
     ASSERT_NO_FATAL_FAILURE(Shows("DefaultSectorOverview", "sector_entered_from_galaxy"));
-    EXPECT_EQ(NodesOutOfSight(), "");
+    EXPECT_LT(glm::distance(lookedAt(), left), 1.0f) << "opened over " << lookedAt().x << ", " << lookedAt().y;
 
-    ASSERT_TRUE(AwaitWidget("SectorHud/SectorZoomButton_VISBOUND/Button/btn_tertiary(Clone)")) << Log();
-    Tap("SectorHud/SectorZoomButton_VISBOUND/Button/btn_tertiary(Clone)");
-    ASSERT_NO_FATAL_FAILURE(Shows("DefaultSectorMap", "sector_map_from_overview"));
-    EXPECT_EQ(NodesOutOfSight(), "");
-
-    // Left looking at the belt once more, for the base; the HUD's "Home sector" opens the overview over the nodes too.
-    IGameCamera::Active()->GetTouchCamera()->PanTo(-150, 110);
-    Pass(3);
+    // Left once more, for the base; the HUD's "Home sector" opens the sector where it was left too.
     Tap("MainHudBottom/Modes/NavButton_Base");
     ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase") && !Loading(); })) << StateOf("base") << Log();
     Tap("MainHudBottom/Modes/NavButton_Sector");
     ASSERT_NO_FATAL_FAILURE(Shows("DefaultSectorOverview", "sector_home_again_from_base"));
-    EXPECT_EQ(NodesOutOfSight(), "");
+    EXPECT_LT(glm::distance(lookedAt(), left), 1.0f) << "opened over " << lookedAt().x << ", " << lookedAt().y;
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

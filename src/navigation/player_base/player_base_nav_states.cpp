@@ -426,10 +426,19 @@ void PlayerBasePurchaseBuildingRequirementsNavState::Describe(
 
 void PlayerBasePurchaseBuildingRequirementsNavState::OnEnter() {
     const auto faction = Services().GetProvider<ILocalPlayerService>()->PlayerFactionConfig();
-    const auto definition = faction ? faction->GetBuildingDefinition(BuildingName.View()) : nullptr;
-    if (!definition) return DoTransition("back");
-    if (const auto panel = Services().TryGetServiceProvider<IPurchaseBuildingRequirementsDataProvider>())
-        panel->SetBuildingDefinition(definition);
+    m_definition = faction ? faction->GetBuildingDefinition(BuildingName.View()) : nullptr;
+    if (!m_definition) return DoTransition("back");
+    HandOverDefinition();
+}
+
+void PlayerBasePurchaseBuildingRequirementsNavState::OnUpdate(float /*deltaTime*/) {
+    HandOverDefinition();
+}
+
+void PlayerBasePurchaseBuildingRequirementsNavState::HandOverDefinition() {
+    const auto panel = Services().TryGetServiceProvider<IPurchaseBuildingRequirementsDataProvider>();
+    if (m_definition && panel && panel->BuildingDefinition() != m_definition)
+        panel->SetBuildingDefinition(m_definition);
 }
 
 void BuildingInfoNavState::OnEnter() {

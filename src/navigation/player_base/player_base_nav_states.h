@@ -5,6 +5,7 @@
 
 namespace Brask {
 
+class BuildingDefinition;
 class DataProcessorCollection;
 class IAudioService;
 class IBuildingSlotManager;
@@ -155,6 +156,11 @@ public:
 
 private:
     void OnEnter() override;
+    /// The panel's provider registers itself once its panel has loaded, which may be after the state has entered.
+    void OnUpdate(float deltaTime) override;
+    void HandOverDefinition();
+
+    Ref<BuildingDefinition> m_definition;
 };
 
 /// A building's information: the camera rests.

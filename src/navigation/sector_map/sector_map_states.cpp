@@ -451,10 +451,8 @@ void SectorMapLoadingNavState::SetupCamera() {
     const auto touch = camera ? camera->GetTouchCamera() : nullptr;
     if (!touch) return;
     const auto activeSector = Services().GetProvider<IActiveSectorService>();
-    // The map opens where the player left it. The overview is the view of the whole sector: it opens over the
-    // player's home node or the capital, since a pose kept from the last visit may look at an empty corner of the
-    // sector, where the overview and the map under it would show none of its nodes.
-    if (touch->IsCameraRestoredFromData() && activeSector->InitialSectorFocus != SectorFocus::Overview) return;
+    // The sector opens where the player left it; a first visit opens over the player's home node or the capital.
+    if (touch->IsCameraRestoredFromData()) return;
     auto node = activeSector->GetFleetTerminalSpaceNodeIfInSector();
     if (!node) node = activeSector->GetCapitalSpaceNode();
     const auto position = node ? node->Current<PositionData>() : nullptr;

@@ -184,16 +184,7 @@ void GameModeDataProvider::OnDispose() {
 
 void GameModeDataProvider::UpdateCurrentSector(const EntityId& sectorId) {
     m_currentSectorId = sectorId;
-    ShowActiveSector(true);
-}
-
-void GameModeDataProvider::ShowActiveSector(bool changed) {
-    // The base lies in no sector: the top bar names the sector on the maps only, and keeps it for the way back.
-    const bool inBase = m_navigationManager && NavigationUtil::IsInPlayerBase(*m_navigationManager);
-    const EntityId& shown = inBase ? EntityId::Empty : m_currentSectorId;
-    if (!m_activeSectorModel || (!changed && shown == m_shownSectorId)) return;
-    m_shownSectorId = shown;
-    m_sharedModelService->GetEntityModelProxy<SectorModel>(shown, m_activeSectorModel);
+    if (m_activeSectorModel) m_sharedModelService->GetEntityModelProxy<SectorModel>(sectorId, m_activeSectorModel);
 }
 
 // Mode changes
@@ -397,7 +388,6 @@ void GameModeDataProvider::OnNavigationRootMachineStateChanged(const String& nav
                                                                const Ref<StatelyState>&) {
     if (navspaceId != BraskNavigationConstants::BASE_NAVSPACE_ID) return;
     UpdateButtonContext();
-    ShowActiveSector(false);
     if (m_currentHudButtonState != HudButtonState::None) m_isModeTransitionInProgressModel->SetValue(false);
 }
 

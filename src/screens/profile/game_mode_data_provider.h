@@ -112,8 +112,6 @@ private:
     void ChangeMode(TransitionId transitionId, const String& wipeStyle, const String& transition);
     void OnModeNavigationRequested();
     void UpdateCurrentSector(const EntityId& sectorId);
-    /// `changed`: the active sector changed, rather than the screen.
-    void ShowActiveSector(bool changed);
     void UpdateButtonContext();
     void InvalidateButtons();
     void SetContext(std::string_view actionName, bool valid);
@@ -135,8 +133,6 @@ private:
     Ref<ProxyModel> m_activeSectorModel;
     EntityId m_prevSectorId;
     EntityId m_currentSectorId;
-    /// The sector that the top bar names.
-    EntityId m_shownSectorId;
     std::optional<GameViewState> m_storedGameViewState;
     /// The listeners as they were added, to remove the same ones.
     std::vector<std::pair<String, UIActionDelegate>> m_listeners;

@@ -137,7 +137,10 @@ void TerrianSystem::Build() {
     m_buildableTerrain = AddChild("Buildable Terrain", nullptr);
     m_deformerStack = m_buildableTerrain->AddComponent<DeformerStack>();
     m_defomersGo = AddChild("Deformers", nullptr);
-    m_grid = AddChild("Terrain Grid", m_buildableTerrain)->AddComponent<ProceduralGrid>();
+    // The grid hands its mesh to the renderer beside it, which this engine does not add by itself.
+    const auto gridObject = AddChild("Terrain Grid", m_buildableTerrain);
+    gridObject->AddComponent<Engine::MeshRenderer>();
+    m_grid = gridObject->AddComponent<ProceduralGrid>();
     m_roadDeformer = AddChild("Road Deformer", m_defomersGo)->AddComponent<ProjectToProceduralGridDeformer>();
     m_roadDeformer->Distance = 0.5f;
     m_roadsGo = AddChild("Roads", nullptr);
@@ -190,6 +193,7 @@ void TerrianSystem::AddSmoothDeformer() {
 
 void TerrianSystem::AddRoad() {
     const auto road = AddChild("Road", m_roadsGo);
+    const auto renderer = road->AddComponent<Engine::MeshRenderer>();
     const auto spline = road->AddComponent<Spline>();
     spline->AddControlPoint(Make<SplineTransform>(Vector3(-10, 0, 0), 1.0f));
     spline->AddControlPoint(Make<SplineTransform>(Vector3(10, 0, 0), 1.0f));
@@ -200,8 +204,7 @@ void TerrianSystem::AddRoad() {
         m_roadDeformer->Grid = m_grid;
         mesh->Deformers = {m_roadDeformer};
     }
-    if (const auto renderer = road->GetComponent<Engine::MeshRenderer>(); renderer && m_roadMaterial)
-        renderer->SetSharedMaterial(m_roadMaterial);
+    if (m_roadMaterial) renderer->SetSharedMaterial(m_roadMaterial);
 }
 
 void TerrianSystem::AddProp() {

@@ -27,6 +27,7 @@
 #include "screens/profile/frontend/sign_in_providers.h"
 #include "screens/shared/profile/models/player_avatar_model.h"
 #include "services/account/auth/brask_account.h"
+#include "services/account/auth/i_platform_login.h"
 #include "services/account/sdk/editor_tessel_wrapper.h"
 #include "services/game/platform/name_validation_service.h"
 #include "services/game/platform/system_status_service.h"
@@ -48,8 +49,25 @@ using testing::IsEmpty;
 using StepType = FTUEIntroStepData::StepTypeEnum;
 
 /// An account cache in memory, with the first session switched on, and a login that the test answers.
+/// The device's own sign-in, signed in until it is logged out.
+class SignedInPlatform final : public IPlatformLogin {
+public:
+    void Login() override { SignedIn = true; }
+    void Logout() override { SignedIn = false; }
+    bool IsLoggedIn() const override { return SignedIn; }
+    bool IsLoggedInAndAuthenticated() const override { return SignedIn; }
+    String Description() const override { return "Play"; }
+    String ErrorDomain() const override { return "play"; }
+    String AuthFailedMsg() const override { return {}; }
+    String SignInFailedMsg() const override { return {}; }
+
+    bool SignedIn = true;
+};
+
 class DeviceAccounts final : public SessionOnlyAuthService {
 public:
+    Ref<IPlatformLogin> PlatformLogin() const override { return Platform; }
+    Ref<IPlatformLogin> Platform;
     bool IsReady() const override { return Ready; }
     std::vector<Ref<BraskAccount>> Accounts() const override { return Cached; }
     Ref<BraskAccount> CreateBraskAccountLocally(const String& name, const String& faction) override {
@@ -75,6 +93,10 @@ public:
         StatusChanged = callback;
         return Make<StatusUpdateListener>();
     }
+    void RemoveKeymarkStatusUpdateListener(const Ref<StatusUpdateListener>& listener) override {
+        if (listener) ++ListenersRemoved;
+    }
+    int ListenersRemoved = 0;
     void LoginWithKivoAccount(LoginCallback onSuccess, Action onMissing, LoginCallback onNotActive,
                               LoginErrorCallback onError) override {
         OnSuccess = onSuccess;
@@ -150,9 +172,18 @@ public:
         Answer = std::move(callback);
     }
     bool IsLoggedIntoGame() const override { return false; }
-    void GenerateGameLoginTelemetry(const String&, const String&) override {}
-    void GenerateGameLogoutTelemetry(const String&, const String&) override {}
+    void GenerateGameLoginTelemetry(const String& status, const String& code) override {
+        Telemetry.push_back(fmt::format("login {} [{}]", status.View(), code.View()));
+        if (Told) Told();
+    }
+    void GenerateGameLogoutTelemetry(const String& reason, const String& code) override {
+        Telemetry.push_back(fmt::format("logout {} [{}]", reason.View(), code.View()));
+        if (Told) Told();
+    }
 
+    std::vector<std::string> Telemetry;
+    /// Runs as each event is told, to see what happened before it.
+    std::function<void()> Told;
     std::vector<Ref<BraskAccount>> Sent;
     ResultCallback Answer;
 };
@@ -642,6 +673,53 @@ TEST_F(FrontDoorProviders, PlayingAnAccountTheServerDoesNotKnowIsToldToTelemetry
     EXPECT_THAT(heard->Statuses, ElementsAre(" success"));
 }
 
+// The splash screen's sign-in flag follows the SDK's identity and its "Logout" signs out; the picker's "DebugLogout"
+// signs out too, and its "DebugClearCache" clears the first session's accounts as well. The splash lets go of the
+// identity's news as it closes.
+TEST_F(FrontDoorProviders, TheSplashFollowsTheIdentityAndTheSplashAndThePickerSignOut) {
+    const auto splash = Open<SplashScreenUIDataProvider>();
+    EXPECT_FALSE(Flag(splash, "LoggedIntoHubline"));
+    ASSERT_TRUE(m_auth->StatusChanged);
+    const auto identityChanged = [&] {
+        m_auth->StatusChanged({.status = TesselBridge_KeymarkService::StatusInfo::Status::READY});
+    };
+    m_auth->SignedIn = true;
+    identityChanged();
+    EXPECT_TRUE(Flag(splash, "LoggedIntoHubline"));
+    m_actions->TriggerAction("Logout");
+    EXPECT_FALSE(m_auth->SignedIn);
+    identityChanged();
+    EXPECT_FALSE(Flag(splash, "LoggedIntoHubline"));
+
+    Open<LoginMenuDataProvider>();
+    m_auth->SignedIn = true;
+    m_actions->TriggerAction("DebugLogout");
+    EXPECT_FALSE(m_auth->SignedIn);
+    m_actions->TriggerAction("DebugClearCache");
+    EXPECT_EQ(m_firstSession->CacheClears, 1);
+
+    const int removed = m_auth->ListenersRemoved;
+    splash->Dispose();
+    EXPECT_EQ(m_auth->ListenersRemoved, removed + 1);
+}
+
+// An account's details show what identifies it, and never its key or its tokens.
+TEST_F(FrontDoorProviders, AnAccountsDetailsLeaveOutItsKeyAndTokens) {
+    const auto account = m_auth->Add("ada", "Dominion", false);
+    account->PersonaId = "persona-7";
+    account->BraskSecret.Key = "secret-key";
+    account->TesselToken = "sdk-token";
+    account->BraskToken = "game-token";
+    const auto picker = Open<LoginMenuDataProvider>();
+    Raise(picker, "UserAccounts[0]", "ShowDetails");
+    ASSERT_EQ(m_popups->Open.Count(), 1);
+    EXPECT_EQ(m_popups->Front().Title.Text, "Details");
+    const std::string shown = m_popups->Front().Message.Text.Str();
+    for (const char* fact : {"ada", "persona-7", "Dominion"}) EXPECT_NE(shown.find(fact), std::string::npos) << fact;
+    for (const char* secret : {"secret-key", "sdk-token", "game-token"})
+        EXPECT_EQ(shown.find(secret), std::string::npos) << secret;
+}
+
 // Clearing the device's caches leaves no account, and so starts a new one.
 TEST_F(FrontDoorProviders, ClearingTheCachesStartsANewAccount) {
     m_auth->Add("ada", "Dominion", false);
@@ -810,6 +888,40 @@ TEST_F(FrontDoorProviders, BothLogoutConfirmationsAskTheirQuestionUnderTheirTitl
     }
     EXPECT_TRUE(m_auth->SignedIn);
     EXPECT_THAT(m_navigation->Requests, IsEmpty());
+}
+
+// The account menu's sign-in tells telemetry of a normal login before it opens the sign-in flow; a confirmed logout
+// tells of a normal logout, and a declined one of nothing.
+TEST_F(FrontDoorProviders, SigningInAndOutIsToldToTelemetryAsNormal) {
+    Open<AccountMenuDataProvider>();
+    Open<AuthDataProvider>();
+    size_t requestsWhenTold = 99;
+    m_login->Told = [&] { requestsWhenTold = m_navigation->Requests.size(); };
+    m_actions->TriggerAction("Login");
+    EXPECT_THAT(m_login->Telemetry, ElementsAre("login normal []"));
+    EXPECT_EQ(requestsWhenTold, 0u) << "told before the flow is asked for";
+    EXPECT_THAT(m_navigation->Requests, ElementsAre("enter_global_kivologin_flow"));
+
+    m_auth->SignedIn = true;
+    m_actions->TriggerAction("Logout");
+    m_popups->Press(1);  // No.
+    EXPECT_EQ(m_login->Telemetry.size(), 1u);
+    m_actions->TriggerAction("Logout");
+    m_popups->Press(0);
+    EXPECT_THAT(m_login->Telemetry, ElementsAre("login normal []", "logout normal []"));
+    EXPECT_FALSE(m_auth->SignedIn);
+}
+
+// The device's own sign-in, confirmed, is logged out of, and the menu says so.
+TEST_F(FrontDoorProviders, APlatformLogoutOnYesSignsTheDeviceOut) {
+    const auto platform = Make<SignedInPlatform>();
+    m_auth->Platform = platform;
+    const auto menu = Open<DeviceAccountMenuDataProvider>();
+    EXPECT_TRUE(Flag(menu, "DeviceAccount.LoggedIntoPlatform"));
+    m_actions->TriggerAction("PlatformLogout");
+    m_popups->Press(0);
+    EXPECT_FALSE(platform->SignedIn);
+    EXPECT_FALSE(Flag(menu, "DeviceAccount.LoggedIntoPlatform"));
 }
 
 // Signed out of the e-mail account, the game's logout has no identity change to wait for.

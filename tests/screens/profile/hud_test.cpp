@@ -18,6 +18,7 @@
 #include "screens/register_types.h"
 #include "screens/shared/profile/shared_model_service.h"
 #include "screens/shared/world/sector_model.h"
+#include "services/game/platform/url_manager_service.h"
 #include "services/game/player/local_player_service.h"
 #include "services/game/requirements/i_requirements_service.h"
 #include "services/game/transitions/i_camera_wipe_service.h"
@@ -319,9 +320,7 @@ TEST_F(Hud, FromTheBaseToTheGalaxyToTheHomeSectorAndBack) {
     EXPECT_EQ(m_navigation->Requests.back(), "enter_base");
     EXPECT_THAT(m_wipes->Styles, ElementsAre("BaseToGalaxyMap", "GalaxyMapToSector", "SectorToBase"));
     m_navigation->Arrive<PlayerBaseNavState>();
-    EXPECT_EQ(ActiveSectorShown(), EntityId::Empty) << "the top bar names no sector over the base";
-    EnterSectorMap(m_home);
-    EXPECT_EQ(ActiveSectorShown(), m_home);
+    EXPECT_EQ(ActiveSectorShown(), m_home) << "the active sector stays the last one entered, also over the base";
 }
 
 TEST_F(Hud, ARequestForWhereThePlayerIsAlreadyDoesNothing) {
@@ -471,6 +470,15 @@ TEST_F(Hud, RestoringToASectorOpensItOnWhatWasLookedAt) {
     }
 }
 
+/// The address aliases that were opened.
+class OpenedAliases final : public IURLManagerService {
+public:
+    void OpenURIAlias(std::string_view alias) override { Aliases.emplace_back(alias); }
+    void OpenURI(const Uri&, bool) override {}
+
+    std::vector<String> Aliases;
+};
+
 TEST_F(Hud, TheMenusNeedALocatedHudButGovernanceAlwaysOpens) {
     Open();
     Trigger("OpenAlliances");
@@ -496,6 +504,11 @@ TEST_F(Hud, TheMenusNeedALocatedHudButGovernanceAlwaysOpens) {
     ASSERT_EQ(box.Options.size(), 2u);
     EXPECT_EQ(box.Options[0].ButtonText.Text, "txt_supportprompt_getsupport");
     EXPECT_EQ(box.Options[1].ButtonText.Text, "txt_supportprompt_leavefeedback");
+    const auto addresses = m_services->Register<IURLManagerService>(Make<OpenedAliases>());
+    m_popups->Press(0);
+    Trigger("OpenSupportAndFeedback");
+    m_popups->Press(1);
+    EXPECT_THAT(addresses->Aliases, ElementsAre("URLSupport", "URLFeedback"));
 }
 
 TEST_F(Hud, ElementsFollowTheirRequirementsAndOnlyModeButtonsMoveTheContexts) {

@@ -3,6 +3,7 @@
 #include "components/definitions/items.h"
 #include "components/instances/coalition_tree_node_data.h"
 #include "components/messages/coalitions.h"
+#include "components/messages/commanders.h"
 #include "components/messages/inventory.h"
 #include "components/messages/leaderboards.h"
 #include "components/messages/players.h"
@@ -20,6 +21,7 @@
 #include "screens/profile/avatar_change_data_provider.h"
 #include "screens/profile/player_profile_data_provider.h"
 #include "screens/register_types.h"
+#include "screens/shared/fleet/buff_set_model.h"
 #include "screens/shared/profile/models/player_avatar_model.h"
 #include "screens/shared/profile/shared_model_service.h"
 #include "screens/shared/store/inventory_store_data.h"
@@ -308,6 +310,49 @@ TEST_F(Profile, AnInvitationIsWithdrawnAtOnceAndAFriendRemovedOnlyAfterTheQuesti
     EXPECT_THAT(m_friends->Calls, ElementsAre("cancel persona_corvid", "delete persona_corvid"));
     EXPECT_FALSE(Flag("IsFriend"));
     EXPECT_TRUE(Flag("CanAddFriend"));
+}
+
+// Declining a player's invitation asks first, naming the player.
+TEST_F(Profile, DecliningAnInvitationAsksFirstNamingThePlayer) {
+    const auto popups = m_services->Register<IUIPopupService>(Make<RecordingPopups>());
+    AddTexts(*m_services, {{"txt_ui_btn_friends_decline_invite", "Decline the invitation of {0}?"},
+                           {"txt_ui_friends_confirm_decline", "Decline invitation"}});
+    m_friends->Incoming.Add("corvid");
+    Open("corvid");
+    EXPECT_TRUE(Act("FriendsDeclineInvite"));
+    ASSERT_EQ(popups->Open.Count(), 1);
+    EXPECT_EQ(popups->Front().Message.Text, "Decline the invitation of Corvid?");
+    EXPECT_EQ(popups->Front().Title.Text, "Decline invitation");
+    EXPECT_THAT(m_friends->Calls, IsEmpty()) << "nothing is declined before the answer";
+    popups->Press(0);
+    EXPECT_THAT(m_friends->Calls, ElementsAre("decline persona_corvid"));
+}
+
+// The profile lists the shown player's buffs: the own player's from their entity, another's from their metrics.
+TEST_F(Profile, TheBuffSetListsTheShownPlayersBuffs) {
+    const auto buff = [](const char* name) {
+        auto status = Make<BuffStatusData>();
+        status->Buff = name;
+        status->IsActive = true;
+        return status;
+    };
+    const auto listed = [&] {
+        std::vector<std::string> names;
+        const auto set =
+            m_profile->TryGetModel<BuffSetModel>(*UIDataKey::CreateDataKey("PlayerProfile.PlayerProfileBuffSet"));
+        for (const auto& each : set->Buffs()) names.push_back(each->Buff.Str());
+        return names;
+    };
+    m_services->EntityManager()->GetEntity(m_me)->AddOrModify<PlayerBuffsData>()->Buffs = {buff("buff_shield")};
+    m_services->EntityManager()->Update();
+    Open();
+    EXPECT_THAT(listed(), ElementsAre("buff_shield"));
+    m_profile->Dispose();
+
+    m_players->Metrics = Make<PlayerMetricsSummaryData>();
+    m_players->Metrics->Buffs = {buff("buff_speed")};
+    Open("corvid");
+    EXPECT_THAT(listed(), ElementsAre("buff_speed"));
 }
 
 // A remote profile's contributions come with the player's metrics: the leadership event's own row takes the last

@@ -1,9 +1,16 @@
+#include "components/messages/players.h"
+#include "definitions/definition_database.h"
+#include "definitions/entity_template_provider.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/canvas/rect_transform.h"
 #include "engine/scene/scene_object.h"
+#include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
+#include "services/account/sdk/editor_tessel_wrapper.h"
 #include "services/account/watermark_controller.h"
+#include "services/game/player/local_player_service.h"
 #include "support/engine_fixture.h"
+#include "support/game/service_stand_ins.h"
 
 namespace Brask {
 namespace {
@@ -60,6 +67,32 @@ TEST_F(Watermarks, StaysHiddenUntilThePlayerIsKnownAndShowsTheNameInCapitals) {
 
     m_controller->Uninitialize();
     EXPECT_FALSE(m_panel->GetSceneObject()->ActiveSelf());
+}
+
+// The stamp names the local player as the server knows them, in preference to the name of the sign-in, and its
+// account label shows the SDK's persona, also while no name is known.
+TEST_F(Watermarks, ShowsTheLocalPlayersNameOverTheSignInsAndTheSdksPersona) {
+    m_controller->AccountLabel =
+        MakeRect("Persona", m_panel->GetSceneObject(), {100, 20})->GetSceneObject()->AddComponent<CanvasText>();
+    const auto auth = m_services->Register<IAuthService>(Make<SessionOnlyAuthService>());
+    const auto sdk = Make<EditorTesselWrapper>();
+    auth->Wrapper = sdk;
+    m_controller->Initialize(*m_services);
+    EXPECT_FALSE(m_controller->IsInitialized());
+    EXPECT_EQ(m_controller->AccountLabel->Text(), sdk->GetPersona().personaId);
+    EXPECT_FALSE(m_controller->AccountLabel->Text().IsNullOrEmpty());
+
+    WatermarkController::SetAuthUsername("old name");
+    const auto database = Make<DefinitionDatabase>();
+    m_services->Register<IEntityManagerService>(Make<EntityManagerService>(Make<EntityTemplateProvider>(database)));
+    m_services->Register<ILocalPlayerService>(Make<LocalPlayerService>(*m_services))->SetLocalPlayerId(EntityId("me"));
+    auto summary = Make<PlayerSummaryData>();
+    summary->Contents = Make<PlayerSummaryContentsData>();
+    summary->Contents->DisplayName = "New Name";
+    m_services->EntityManager()->CreateEntity(EntityId("me"), nullptr, {summary});
+    m_services->EntityManager()->Update();
+    m_controller->Initialize(*m_services);
+    EXPECT_EQ(m_controller->IdentifierLabel->Text(), "NEW NAME");
 }
 
 TEST_F(Watermarks, MovesOneIntervalAfterStartingAndThenEveryInterval) {

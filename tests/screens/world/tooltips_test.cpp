@@ -10,6 +10,7 @@
 #include "screens/shared/fleet/buff_set_model.h"
 #include "screens/shared/profile/models/player_model.h"
 #include "screens/shared/profile/shared_model_service.h"
+#include "screens/shared/social/chat_channel_model.h"
 #include "screens/shared/social/report_behaviour_popup.h"
 #include "screens/shared/store/inventory_store_data.h"
 #include "screens/shared/world/player_interaction_tooltip.h"
@@ -61,6 +62,7 @@ protected:
         m_services->Register<IChatService>(m_chat);
         m_services->Register<IRequirementsService>(m_requirements);
         m_services->Register<ITooltipService>(m_tooltips);
+        m_services->Register<IAuthService>(Make<SessionOnlyAuthService>());
         m_requirements->Status.Set("req_headquarters_3", true);
         m_chat->AddMuteListChangedListener([this](const EntityId& player, auto&&) { Muted.push_back(player); });
         m_provider->Initialize(*m_services);
@@ -74,12 +76,14 @@ protected:
         m_held.push_back(proxy);
         return proxy;
     }
-    /// A chat message as the chat screen binds it: its "Player" and its index in the room.
-    Ref<NamedModelCollection> Message(const Ref<ProxyModel>& player, int index) {
-        auto message = Make<NamedModelCollection>("Message");
-        message->AddModel(ProxyModel::Create("Player", player->ReferencedModel()));
-        message->Add<IntModel>("Index", index);
-        return message;
+    /// A line of the chat written by the player shown, as the chat screen binds it.
+    Ref<ChatMessageModel> Message(const Ref<ProxyModel>& shown, int index) {
+        const auto player = shown->TryCastReferencedModel<PlayerModel>();
+        auto line = Make<ChatMessage>();
+        line->PlayerId = player->PlayerId().Id();
+        line->PersonaId = player->PersonaId();
+        line->Contents = "Hello";
+        return Make<ChatMessageModel>(*m_services, line, String(ChatType::Faction), index);
     }
     const Ref<PlayerInteractionTooltipModel>& Tooltip() const { return m_provider->Model(); }
     bool Act(const char* action) { return RaiseAction(Tooltip(), action); }
@@ -160,6 +164,13 @@ TEST_F(PlayerTooltip, MuteAndReportActOnThePlayerShownAndNeverOnAnEarlierOne) {
     m_registry->TriggerAction(PlayerInteractionTooltipModel::REPORT_CONTENT_ACTION);
     EXPECT_EQ(m_desk->Petitions.size(), 1u) << "a later report of another screen files nothing here";
     EXPECT_EQ(m_popups->Open.Count(), 1) << "and the reporter is offered to mute p2";
+}
+
+TEST_F(PlayerTooltip, UnmuteLetsThePlayerShownBackAtOnce) {
+    m_registry->TriggerAction(PlayerInteractionTooltipDataProvider::SHOW_ACTION, {String("Key"), Shown("p1")});
+    EXPECT_TRUE(Act("Unmute"));
+    EXPECT_THAT(Muted, testing::ElementsAre(EntityId("p1"))) << "the chat service heard of p1";
+    EXPECT_EQ(m_popups->Open.Count(), 0) << "without asking";
 }
 
 TEST_F(PlayerTooltip, NavigatesToProfileGiftingAndAllianceAndLeavesUnknownActionsAlone) {

@@ -324,7 +324,7 @@ public:
     void RemoveFTUEAccount(const String&) override {}
     Ref<FTUEAccount> CreateFTUEAccount(const String&) override { return nullptr; }
     void SaveFTUEAccountCacheToDisk() override {}
-    void ClearFTUEAccountCache() override {}
+    void ClearFTUEAccountCache() override { ++CacheClears; }
     void SetupFTUEForAccount(const Ref<BraskAccount>& account) override {
         Current = Make<FTUEAccount>();
         Current->Username = account->Username;
@@ -334,6 +334,7 @@ public:
     void GetFTUEStateData(Ref<FTUEPlayerContent>&, Ref<FTUEGalaxyContent>&) override {}
 
     Ref<FTUEAccount> Current;
+    int CacheClears = 0;
 
 private:
     Map<String, Ref<FTUEAccount>> m_accounts;
@@ -422,7 +423,9 @@ public:
     void SubscribeToMailbox() override {}
     void UnsubscribeToMailbox() override {}
     void SubscribeToPlayer(const String&) override {}
-    bool IsPlayerReady(const String&) const override { return true; }
+    bool IsPlayerReady(const String&) const override { return PlayerReady; }
+    /// Whether the local player's own subscription has come.
+    bool PlayerReady = true;
     void SubscribeToSectorOverview(const String&) override {}
     void UnsubscribeSectorOverview() override {}
     void SubscribeToGalaxy() override {}

@@ -7,6 +7,8 @@
 #include "services/game/world/entity_selection_service.h"
 #include "ui/binding/ui_action_registry.h"
 #include "world/cameras/camera_fixture.h"
+#include "world/common/facing.h"
+#include "world/first_session_hud.h"
 #include "world/selection/touch_selection.h"
 
 namespace Brask {
@@ -207,6 +209,74 @@ TEST_F(GalaxyMapCameraTest, AFocusedSectorEndsNearTheCentreUnderATiltedAndTurned
         m_camera->TAFDeselect();
         StepSeconds(2.5);
     }
+}
+
+// The sector labels turn with the galaxy map's camera, the only camera there.
+TEST_F(GalaxyMapCameraTest, AScreenAlignedLabelTakesTheGalaxyCamerasRotation) {
+    const auto label = SceneObject::Create("Label")->AddComponent<ScreenAlignedBillboard>();
+    m_tilt->GetTransform()->SetEulerAngles({25, 60, 0});
+    StepFrames();
+    EXPECT_NEAR(std::abs(glm::dot(label->GetTransform()->Rotation(), m_camera->GetTransform()->Rotation())), 1, 1e-5);
+}
+
+// In the first session the camera takes no tap and no pinch; the map still turns under a drag.
+TEST_F(GalaxyMapCameraTest, TheFirstSessionNeitherSelectsNorZoomsButTheMapStillTurns) {
+    FirstSessionHud hud(*m_services);
+    const Vector2 sector(m_engineCamera->WorldToScreenPoint({40, 0, 30}));
+    Tap(sector);
+    EXPECT_EQ(m_camera->CurrentZoomLevel, Level::Far);
+    EXPECT_EQ(Selected(), "none");
+    Gesture({Centre() - Vector2(100, 0), Centre() + Vector2(100, 0)},
+            {Centre() - Vector2(500, 0), Centre() + Vector2(500, 0)}, 10);
+    EXPECT_EQ(m_camera->Distance(), -215);
+    EXPECT_EQ(m_camera->CurrentZoomLevel, Level::Far);
+    const float yaw = m_rotator->Rotation();
+    Gesture({Centre()}, {Centre() + Vector2(100, 0)}, 3);
+    EXPECT_NE(m_rotator->Rotation(), yaw);
+
+    hud.End();
+    StepSeconds(3);
+    Tap(Vector2(m_engineCamera->WorldToScreenPoint({40, 0, 30})));
+    EXPECT_EQ(Selected(), "sector_7") << "the same tap, once the first session is over";
+}
+
+// A drag's release lets the map glide on in the drag's direction, slowing, for the inertia's two seconds.
+TEST_F(GalaxyMapCameraTest, TheMapGlidesOnAfterADragAndComesToRest) {
+    const float start = m_rotator->Rotation();
+    Gesture({Centre()}, {Centre() + Vector2(15, 0)}, 3);
+    const float released = m_rotator->Rotation();
+    ASSERT_LT(released, start) << "a drag to the right turns the map the negative way";
+    StepFrames(3);
+    const float gliding = m_rotator->Rotation();
+    EXPECT_LT(gliding, released) << "it glides on the same way";
+    StepSeconds(2.1);
+    const float rested = m_rotator->Rotation();
+    EXPECT_LT(rested, gliding);
+    EXPECT_GT(rested, -25) << "within its limits";
+    StepSeconds(1);
+    EXPECT_EQ(m_rotator->Rotation(), rested) << "and has stopped";
+}
+
+// A sector let go of brings the rig back, within the map clock's time, to the pose it had before the selection.
+TEST_F(GalaxyMapCameraTest, TheRigTurnsBackToItsPoseOnceASectorIsLetGo) {
+    // A shift that reaches its limit while the finger is down, so that the glide adds nothing to where it returns.
+    Gesture({Centre()}, {Centre() + Vector2(0, -300)}, 3);
+    Gesture({Centre()}, {Centre() + Vector2(15, 0)}, 3);
+    StepSeconds(3);
+    const auto yaw = m_rotator->GetTransform();
+    const auto tilt = m_tilt->GetTransform();
+    const Quaternion yawBefore = yaw->LocalRotation(), tiltBefore = tilt->LocalRotation();
+    const Vector3 offsetBefore = tilt->LocalPosition();
+    ASSERT_NE(offsetBefore.z, 0) << "the drag moved the map";
+
+    m_camera->SelectSectorByObject(m_sector);
+    StepSeconds(1.5);
+    ASSERT_LT(std::abs(glm::dot(yaw->LocalRotation(), yawBefore)), 0.9999f) << "the rig turned to the sector";
+    m_camera->TAFDeselect();
+    StepSeconds(1.5);
+    EXPECT_NEAR(std::abs(glm::dot(yaw->LocalRotation(), yawBefore)), 1, 1e-5);
+    EXPECT_NEAR(std::abs(glm::dot(tilt->LocalRotation(), tiltBefore)), 1, 1e-5);
+    EXPECT_THAT(tilt->LocalPosition(), NearVector(offsetBefore, 1e-3f));
 }
 
 TEST_F(GalaxyMapCameraTest, DragsTurnAndShiftTheMapWithinTheirLimits) {

@@ -309,6 +309,18 @@ TEST_F(SceneBehavioursTest, BillboardsAndLookAtsTurnAsTheirRulesSay) {
     EXPECT_NEAR(euler.x, 0, 1e-3);
     EXPECT_NEAR(euler.z, 0, 1e-3);
     EXPECT_NEAR(euler.y, 45, 1e-2);
+
+    // Under a camera tilted down and turned by 40 degrees, the axis billboard faces the camera's forward with its
+    // vertical part removed: upright, and turned about the vertical only.
+    camera->GetTransform()->SetEulerAngles({35, 40, 0});
+    StepFrames();
+    Vector3 level = camera->GetTransform()->Forward();
+    level.y = 0;
+    EXPECT_NEAR(glm::dot(axis->GetTransform()->Forward(), glm::normalize(level)), 1, 1e-5);
+    const Vector3 upright = axis->GetTransform()->EulerAngles();
+    EXPECT_NEAR(upright.x, 0, 1e-3);
+    EXPECT_NEAR(upright.z, 0, 1e-3);
+    EXPECT_NEAR(upright.y, 40, 1e-2);
 }
 
 TEST_F(SceneBehavioursTest, AttractorRemovesArrivedParticlesAndCapsSpeed) {

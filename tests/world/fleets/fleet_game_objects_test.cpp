@@ -6,6 +6,7 @@
 #include "components/instances/sector_position_data.h"
 #include "components/messages/fleets.h"
 #include "components/runtime/fleet_data.h"
+#include "components/runtime/scene_data.h"
 #include "engine/animation/animation_graph.h"
 #include "foundation/entity/entity_component.h"
 #include "foundation/entity/framework_data.h"
@@ -112,6 +113,29 @@ TEST_F(FleetGameObjectsTest, FleetFliesAlongItsTravelAndArrivesOnce) {
     StepFrames();
     EXPECT_THAT(transform->LocalPosition(), IsAt(100, 0, 100));
     EXPECT_THAT(transform->Forward(), IsAt(0, 0, 1));
+}
+
+// A fleet whose next key lies in another sector is entering hyperspace: shown in the sector, it stays where it is
+// while its leave animation plays. Without the sector's visual data the same travel flies on towards that sector.
+TEST_F(FleetGameObjectsTest, AFleetEnteringHyperspaceHoldsStillWhileItLeaves) {
+    Push("S", {With<TransformData>([](auto& d) { d.Position = {0, 0, 0}; })});
+    Push("T", {With<TransformData>([](auto& d) { d.Position = {100, 0, 0}; })});
+    const auto keys = [] {
+        auto away = Key(10000, 0, 0);
+        away->Position->Sector = RefTo("T");
+        return std::vector{Key(0, 0, 0), away};
+    };
+    const auto summary = [] { return With<FleetSummaryData>([](auto& d) { d.UnitToShow = "unit_a"; }); };
+    const auto leaving = Push("leaving", {summary(), With<FleetTravelData>([&](auto& d) { d.PositionKeys = keys(); }),
+                                          Make<FleetSectorVisualData>()});
+    const auto passing = Push("passing", {summary(), With<FleetTravelData>([&](auto& d) { d.PositionKeys = keys(); })});
+    const auto held = Show<FleetGameObjectController>(leaving)->GetTransform();
+    const auto flown = Show<FleetGameObjectController>(passing)->GetTransform();
+    const Vector3 heldAt = held->LocalPosition();
+    AdvanceTo(5000);
+    StepFrames();
+    EXPECT_EQ(held->LocalPosition(), heldAt);
+    EXPECT_THAT(flown->LocalPosition(), IsAt(50, 0, 0));
 }
 
 // The manipulator's own step along a travel puts the ship where the sector's packed flight does, and keeps the

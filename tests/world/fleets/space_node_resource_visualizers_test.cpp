@@ -10,9 +10,11 @@
 #include "components/messages/stationed_fleets.h"
 #include "components/runtime/fleet_data.h"
 #include "components/runtime/scene_data.h"
+#include "engine/canvas/world_text.h"
 #include "engine/scene/transform.h"
 #include "foundation/entity/entity_component.h"
 #include "processors/processor_fixture.h"
+#include "ui/presentation/localization/brask_localization_manager.h"
 #include "world/fleets/outbound_fleet_groups.h"
 #include "world/fleets/star_field.h"
 #include "world/fleets/world_bundles.h"
@@ -229,6 +231,29 @@ TEST_F(OutboundFleetsTest, DeparturesOlderThanThirtySecondsOrSeenBeforeAreNotSho
     ASSERT_EQ(view->ActiveOutboundFleets().size(), 1u);
     Depart(70001, {Departure({0, 1}, 5)});
     EXPECT_EQ(view->ActiveOutboundFleets().size(), 1u) << "the same departures launch once";
+}
+
+// A group's label shows the departure's strength, rounded half to even, as the player's language writes an integer.
+TEST_F(OutboundFleetsTest, AGroupsLabelShowsItsStrengthRoundedHalfToEven) {
+    const auto localization =
+        Services->Register<ILocalizationService, ILocalizationManager>(Make<BraskLocalizationManager>(*Services));
+    for (const char* name : {"out_dom", "out_cmw"}) {
+        const auto label = SceneObject::Create("Strength", (*Bundles->Templates.Find(name)));
+        (*Bundles->Templates.Find(name))->GetComponent<OutboundFleetGroupGameObjectController>()->StrengthText =
+            label->AddComponent<Engine::WorldText>();
+    }
+    const auto departure = [](double blaster, double torpedo) {
+        auto each = Departure({0, 1}, 5);
+        each->TotalStrength->DamageStrengths = {{DamageType::Blaster, blaster}, {DamageType::Torpedo, torpedo}};
+        return each;
+    };
+    AdvanceTo(10000);
+    const auto view = ShowDepartures();
+    Depart(10000, {departure(1000, 234.5)}, {departure(1000, 235.5)});
+    ASSERT_EQ(view->ActiveOutboundFleets().size(), 2u);
+    EXPECT_EQ(view->ActiveOutboundFleets()[0]->StrengthText->Text(), localization->LocalizeInteger(1236));
+    EXPECT_EQ(view->ActiveOutboundFleets()[1]->StrengthText->Text(), localization->LocalizeInteger(1234));
+    EXPECT_EQ(localization->LocalizeInteger(1234), "1,234") << "in the language of the tests";
 }
 
 TEST_F(OutboundFleetsTest, AGroupFliesOutJumpsAndGoesBackToThePool) {

@@ -234,6 +234,14 @@ TEST_F(DeformerTest, SmoothingPullsTowardsNeighboursAndCopesWithCoincidentOnes) 
     EXPECT_LT(fan->Verts()[0].y, 0.9f);
     EXPECT_GT(fan->Verts()[0].y, 0);
 
+    // Farther neighbours pull harder, each by its share of the distances from where the vertex was: a 1 away pulls by
+    // a quarter, then b 3 away by three quarters.
+    smooth->Amount = 1;
+    auto uneven = MeshOf({{0, 0, 0}, {1, 0, 0}, {0, 0, 3}}, {0, 1, 2});
+    std::vector<DeformerData> weighed{{{0, 0, 0}, uneven}};
+    smooth->Deform(weighed);
+    EXPECT_THAT(uneven->Verts()[0], IsAt(0.0625f, 0, 2.25f));
+
     auto collapsed = MeshOf({{2, 2, 2}, {2, 2, 2}, {2, 2, 2}}, {0, 1, 2});
     std::vector<DeformerData> flat{{{0, 0, 0}, collapsed}};
     smooth->Deform(flat);

@@ -316,6 +316,23 @@ TEST_F(CurveDeformerTest, VerticesGoAlongWithTheirSamples) {
     EXPECT_THAT(Bend({{10, 0, 1}})->Verts(), ElementsAre(IsAt(1, 0, -10)));
 }
 
+// With two influences a vertex is carried by its nearest sample, then drawn towards where the next nearest sample would
+// carry it, by that sample's share of the two distances.
+TEST_F(CurveDeformerTest, TwoInfluencesBlendTheirCarriedPointsByTheFartherSamplesShare) {
+    m_curve->BaseSpline = m_base;
+    // Twice as long, in the same direction: each sample moves by its own distance from the start.
+    m_curve->AfterSpline = MakeSpline(SceneObject::Create("stretched"), {{0, 0, 0}, {20, 0, 0}, {40, 0, 0}});
+    m_curve->Influences = 2;
+    const Vector3 v(5.5f, 0, 1);
+    auto samples = m_base->GetPoints();
+    std::ranges::sort(samples, {}, [&](const auto& sample) { return glm::distance(v, sample->Position); });
+    const Vector3 nearest = samples[0]->Position, next = samples[1]->Position;
+    const float share = glm::distance(v, next) / (glm::distance(v, nearest) + glm::distance(v, next));
+    ASSERT_GT(share, 0.5f) << "the fixture's samples are not as it expects";
+    const Vector3 expected = Engine::Lerp(v + nearest, v + next, share);
+    EXPECT_THAT(Bend({v})->Verts(), ElementsAre(IsAt(expected.x, expected.y, expected.z)));
+}
+
 TEST_F(CurveDeformerTest, InfluencesAreAtLeastOneAndSplineChangesAreAnnounced) {
     m_curve->BaseSpline = m_curve->AfterSpline = m_base;
     m_curve->Influences = 0;
@@ -375,6 +392,36 @@ TEST_F(SoftEditTest, AnEditReachesItsTargetWithinTheFalloffAndFadesToTheRadius) 
     StepFrames();
     EXPECT_THAT(Edit({{10, 40, 0}, {0, 11, 37.5f}, {0, -7, 60}}),
                 ElementsAre(IsAt(10, 3, 0), IsAt(0, 7, 37.5f), IsAt(0, -7, 60)));
+}
+
+// After its first frame, each change of what shapes the edit is announced once, on the next frame, and a frame without
+// one announces nothing.
+TEST_F(SoftEditTest, EachChangeOfItsShapeIsAnnouncedOnceOnTheNextFrame) {
+    m_edit->DeformType = DeformerType::Spline;
+    StepFrames();
+    ASSERT_TRUE(m_edit->RegionSpline);
+    const auto announced = std::make_shared<int>(0);
+    m_edit->Changed.Add([announced](DeformerChangeType type, IMeshDeformer&) {
+        *announced += type == DeformerChangeType::PropertiesChanged;
+    });
+    const auto region = m_edit->RegionSpline->GetSceneObject()->GetTransform();
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"radius", [&] { m_edit->Radius = 40; }},
+        {"falloff", [&] { m_edit->Falloff = 20; }},
+        {"end point", [&] { m_edit->EndPoint = {0, 5, 0}; }},
+        {"region moved", [&] { region->SetLocalPosition({3, 0, 0}); }},
+        {"deformer moved", [&] { m_object->GetTransform()->SetPosition({1, 3, 0}); }},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        StepFrames();
+        *announced = 0;
+        change();
+        StepFrames();
+        EXPECT_EQ(*announced, 1);
+        StepFrames();
+        EXPECT_EQ(*announced, 1) << "and no more once it is taken";
+    }
 }
 
 TEST_F(SoftEditTest, ARegionSplineIsMadeForSplineModeAndEditsItsInside) {

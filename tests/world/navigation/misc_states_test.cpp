@@ -4,8 +4,10 @@
 #include "boot/content/packages/i_data_packages_service.h"
 #include "boot/flow/bootflow_state.h"
 #include "components/common.h"
+#include "components/definitions/buildings.h"
 #include "components/definitions/factions.h"
 #include "components/definitions/galaxy.h"
+#include "components/definitions/shared.h"
 #include "components/definitions/space_nodes.h"
 #include "components/messages/alliances.h"
 #include "components/messages/commanders.h"
@@ -19,11 +21,13 @@
 #include "components/runtime/scene_data.h"
 #include "contracts/first_session/i_ftue_account_service.h"
 #include "contracts/navigation/i_navigation_service.h"
+#include "contracts/screens/i_purchase_building_requirements_data_provider.h"
 #include "contracts/screens/i_watermark_controller.h"
 #include "contracts/ui/i_ui_panel_service.h"
 #include "definitions/faction_config_provider_service.h"
 #include "definitions/templates_load_operation.h"
 #include "engine/assets/resources.h"
+#include "engine/canvas/rect_transform.h"
 #include "engine/scene/scene.h"
 #include "flow/flow.h"
 #include "foundation/binding/ui_data_provider.h"
@@ -35,6 +39,7 @@
 #include "navigation/game_view_state_data_util.h"
 #include "navigation/links/navigation_flow_service.h"
 #include "navigation/panel_prefetch/panel_prefetch_behaviour.h"
+#include "navigation/player_base/player_base_nav_states.h"
 #include "navigation/recoverable_state.h"
 #include "navigation/sector_map/sector_map_active_states.h"
 #include "navigation/sector_map/sector_map_states.h"
@@ -52,6 +57,7 @@
 #include "screens/tasks/tutorial_data_provider.h"
 #include "server_api/requests/i_consumable_requests_service.h"
 #include "services/account/auth/brask_account.h"
+#include "services/account/watermark_controller.h"
 #include "services/game/audio/brask_sound.h"
 #include "services/game/guidance/i_tutorial_service.h"
 #include "services/game/platform/event_system_service.h"
@@ -109,6 +115,8 @@ objects:
             - {TransitionName: train_units_menu, Target: "@Train Units Menu"}
             - {TransitionName: destroy_units_menu, Target: "@Destroy Units Menu"}
             - {TransitionName: research, Target: "@Research"}
+            - {TransitionName: building_requirements, Target: "@Building Requirements"}
+            - {TransitionName: definitions, Target: "@Definitions"}
             - {TransitionName: faction_select_menu, Target: "@Faction Select Menu"}
             - {TransitionName: login_loading, Target: "@Login Loading"}
             - {TransitionName: login_hiding, Target: "@Login Hiding"}
@@ -133,6 +141,10 @@ objects:
           - name: Research
             StatelyState: {Transitions: [{TransitionName: back, Target: "@Idle"}]}
             PlayerBaseBuildingResearchNavState: {}
+          - {name: Definitions, StatelyState: {}, DefinitionDataLoadState: {}}
+          - name: Building Requirements
+            StatelyState: {Transitions: [{TransitionName: back, Target: "@Idle"}]}
+            PlayerBasePurchaseBuildingRequirementsNavState: {}
           - {name: Train Units Menu, StatelyState: {}, TrainUnitsActiveNavState: {}}
           - {name: Destroy Units Menu, StatelyState: {}, DestroyUnitsActiveNavState: {}}
           - {name: Faction Select Menu, StatelyState: {}, FactionSelectActiveNavState: {}}
@@ -714,6 +726,53 @@ TEST_F(MiscStatesTest, TheGalaxyMapIsTheSceneThatThePlayersFactionNames) {
     EXPECT_EQ(bundles->DelayedUnloads, std::vector<String>({"GalaxyMap_Insurgency"}));
 }
 
+/// The requirement panel's provider, as the state that hands it its building sees it.
+class RequirementPanel final : public IPurchaseBuildingRequirementsDataProvider {
+public:
+    const Ref<Brask::BuildingDefinition>& BuildingDefinition() const override { return m_definition; }
+    void SetBuildingDefinition(const Ref<Brask::BuildingDefinition>& definition) override { m_definition = definition; }
+    const Ref<Brask::BuildingSlotData>& BuildingSlotData() const override { return m_slot; }
+    void SetBuildingSlotData(const Ref<Brask::BuildingSlotData>& slot) override { m_slot = slot; }
+
+private:
+    Ref<Brask::BuildingDefinition> m_definition;
+    Ref<Brask::BuildingSlotData> m_slot;
+};
+
+// The requirement panel's provider registers itself once its panel has loaded, after the state has entered: the state
+// hands it the building then. A building that the player's faction does not build goes back.
+TEST_F(MiscStatesTest, TheBuildingRequirementsStateHandsItsBuildingToThePanelOnceThePanelIsThere) {
+    Define("cantina_levels", {Make<BuildingLevelTableData>()});
+    Define("cantina", {With<BuildingDefinitionData>([](auto& d) { d.LevelTable = "cantina_levels"; }),
+                       With<StreamedPrefabData>([](auto& d) { d.PrefabName = "Cantina"; })});
+    Define("factionconfig_Dominion", {With<FactionConfigurationData>([](auto& d) {
+               d.BuildMenu = With<BuildMenuDefinitionData>([](auto& menu) { menu.Buildings = {"cantina"}; });
+           })});
+    const auto factions = Make<FactionConfigProviderService>(*Services, Definitions);
+    factions->Initialize();
+    Services->Register<IFactionConfigProviderService>(factions);
+    Push("me", {With<PlayerSummaryData>([](auto& d) {
+             d.Contents = With<PlayerSummaryContentsData>([](auto& c) { c.Faction = "Dominion"; });
+         })});
+    const auto ask = [&](const char* building) {
+        Navigation->PropertyBlock()->SetProperty(PlayerBasePurchaseBuildingRequirementsNavState::BUILDING_PROPERTY,
+                                                 String(building));
+        Go("building_requirements");
+    };
+
+    ask("cantina");
+    EXPECT_EQ(Where(), "Building Requirements");
+    const auto panel = Services->Register<IPurchaseBuildingRequirementsDataProvider>(Make<RequirementPanel>());
+    StepFrames(1);
+    ASSERT_TRUE(panel->BuildingDefinition()) << "the panel came after the state";
+    EXPECT_EQ(panel->BuildingDefinition()->Name, "cantina");
+    Go("idle");
+    Services->UnregisterServiceProvider<IPurchaseBuildingRequirementsDataProvider>(panel);
+
+    ask("shipyard");
+    EXPECT_EQ(Where(), "Idle") << "a building the faction does not build";
+}
+
 /// Ready when told, and with a first-session account when given one.
 class ReadyWhenToldAuth final : public SessionOnlyAuthService {
 public:
@@ -863,6 +922,24 @@ public:
     bool IsInitialized() const override { return Initialized > 0; }
     int Initialized = 0;
 };
+
+// The definitions' loading, as after a logout, hides the stamp of the player who was in the game.
+TEST_F(MiscStatesTest, LoadingTheDefinitionsHidesTheWatermark) {
+    const auto overlay = Engine::SceneObject::Create("WatermarkOverlay");
+    overlay->SetActive(false);
+    const auto watermark = overlay->AddComponent<WatermarkController>();
+    watermark->Watermark = Engine::RectTransform::Create("Watermark", overlay);
+    overlay->SetActive(true);
+    Push("me", {With<PlayerSummaryData>([](auto& d) {
+             d.Contents = With<PlayerSummaryContentsData>([](auto& c) { c.DisplayName = "Vega"; });
+         })});
+    watermark->Initialize(*Services);
+    ASSERT_TRUE(watermark->IsInitialized());
+    Go("definitions");
+    EXPECT_EQ(Where(), "Definitions");
+    EXPECT_FALSE(watermark->IsInitialized());
+    EXPECT_FALSE(watermark->Watermark->GetSceneObject()->ActiveSelf());
+}
 
 TEST_F(MiscStatesTest, TheTutorialTurnsItsPagesAndLeavesNothingBehind) {
     const size_t providers = Providers->AllProviders().size();

@@ -202,6 +202,24 @@ TEST_F(BuildingViewsTest, TheBadgeTakesTheColoursOfTheLastLevelAnUpgradeInReachO
     EXPECT_EQ(cheap->State(), BuildingState::Active);
 }
 
+// The badge follows the cost of the building's next step: after an upgrade, the new level's cost.
+TEST_F(BuildingViewsTest, TheBadgeFollowsTheCostOfTheNextLevelAfterAnUpgrade) {
+    DefineBuilding(
+        "steps", BuildingType::Credits, {With<BuildingLevelTableData>([&](auto& d) {
+            d.Levels.push_back(Make<BuildingLevelEntryData>());
+            d.Levels.push_back(With<BuildingLevelEntryData>([&](auto& e) { e.Cost = {Cost("credits", 10)}; }));
+            d.Levels.push_back(With<BuildingLevelEntryData>([&](auto& e) { e.Cost = {Cost("chromium", 50)}; }));
+            d.Levels.push_back(Make<BuildingLevelEntryData>());
+        })});
+    const auto view = Show(Building("steps_1", "steps", 1));
+    EXPECT_EQ(LevelColor(view), Settings->LevelTextDefaultColor) << "no credits for the step to level 2";
+    Building("steps_1", "steps", 2);
+    StepFrames();
+    EXPECT_EQ(LevelColor(view), Settings->LevelTextDefaultColor) << "no chromium for the step to level 3";
+    Own("chromium", 50);
+    EXPECT_EQ(LevelColor(view), Settings->LevelTextUpgradeColor) << "the new level's cost came within reach";
+}
+
 // While a building is upgraded its countdown runs in whole seconds rounded up, and the view plays the construction at
 // level 0 or the upgrade above it. Selected, it keeps only its own countdown; the others hide theirs.
 TEST_F(BuildingViewsTest, AnUpgradesCountdownRoundsUpAndOnlyTheSelectedBuildingKeepsItsOwn) {

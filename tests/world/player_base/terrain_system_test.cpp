@@ -10,9 +10,12 @@
 #include "engine/scene/frame_loop.h"
 #include "engine/scene/scene_object.h"
 #include "support/engine_fixture.h"
+#include "world/geometry/curve_deformers.h"
 #include "world/geometry/deformable_mesh.h"
+#include "world/geometry/mesh_deformers.h"
 #include "world/geometry/procedural_grid.h"
 #include "world/geometry/splat_mask_builder.h"
+#include "world/geometry/spline_mesh.h"
 #include "world/player_base/building_slots.h"
 
 namespace Brask {
@@ -34,6 +37,10 @@ TEST_F(TerrainTest, ANewTerrainBuildsItsPartsAndDropsPropsOntoItsGround) {
     EXPECT_EQ(m_terrain->Grid()->Width, 500);
     StepFrames(2);
     ASSERT_TRUE(m_terrain->Grid()->MeshData());
+    const auto renderer = m_terrain->Grid()->GetComponent<Engine::MeshRenderer>();
+    ASSERT_TRUE(renderer) << "the grid carries its renderer";
+    ASSERT_TRUE(renderer->GetMesh()) << "and the ground is drawn";
+    EXPECT_EQ(renderer->GetMesh()->Vertices().size(), m_terrain->Grid()->MeshData()->Verts().size());
     // The ground can be taken away as a mesh of its own: the grid as it is now, apart from the grid's own data.
     const auto ground = m_terrain->GenerateMesh();
     ASSERT_TRUE(ground);
@@ -54,12 +61,60 @@ TEST_F(TerrainTest, ANewTerrainBuildsItsPartsAndDropsPropsOntoItsGround) {
     EXPECT_EQ(outside->GetTransform()->Position().y, 40);
 }
 
+// The helpers add each part with its defaults: the deformers join the ground's stack, a road carries its renderer and
+// is drawn projected onto the ground, and a prop marker falls onto the ground every frame.
+TEST_F(TerrainTest, TheHelpersAddDeformersARoadThatIsDrawnAndAPropThatFallsOntoTheGround) {
+    const auto& root = m_terrain->GetSceneObject();
+    const auto paving = Engine::Material::Default()->Copy();
+    m_terrain->SetRoadMaterial(paving);
+    m_terrain->AddSoftEditDeformer();
+    m_terrain->AddRandomDeformer();
+    m_terrain->AddSmoothDeformer();
+    m_terrain->AddRoad();
+    m_terrain->AddProp();
+
+    const auto deformers = root->FindChild("Deformers");
+    const auto soft = deformers->FindChild("Soft Edit Deformer")->GetComponent<SoftEditDeformer>();
+    const auto random = deformers->FindChild("Random Deformer")->GetComponent<RandomDeformer>();
+    const auto smooth = deformers->FindChild("Smooth Deformer")->GetComponent<SmoothDeformer>();
+    ASSERT_TRUE(soft && random && smooth);
+    EXPECT_EQ(soft->Radius, 50);
+    EXPECT_EQ(soft->Falloff, 25);
+    EXPECT_EQ(soft->EndPoint, Vector3(0, 10, 0));
+    EXPECT_EQ(random->Amplitude, 3);
+    EXPECT_EQ(smooth->Amount, 0.75f);
+    const auto stack = root->FindChild("Buildable Terrain")->GetComponent<DeformerStack>();
+    ASSERT_TRUE(stack);
+    EXPECT_THAT(stack->Deformers,
+                testing::ElementsAre(Ref<MeshDeformer>(soft), Ref<MeshDeformer>(random), Ref<MeshDeformer>(smooth)));
+
+    const auto road = root->FindChild("Roads")->FindChild("Road");
+    ASSERT_TRUE(road);
+    const auto roadMesh = road->GetComponent<SplineMesh>();
+    ASSERT_TRUE(roadMesh);
+    ASSERT_EQ(roadMesh->Deformers.size(), 1u);
+    EXPECT_EQ(roadMesh->Deformers[0].As<ProjectToProceduralGridDeformer>()->Grid, m_terrain->Grid());
+    const auto marker = root->FindChild("Props")->FindChild("Prop");
+    ASSERT_TRUE(marker && marker->GetComponent<PlayerBasePropCatagoy>());
+    marker->GetTransform()->SetPosition({30, 40, -20});
+    StepFrames(3);
+    const auto roadRenderer = road->GetComponent<Engine::MeshRenderer>();
+    ASSERT_TRUE(roadRenderer) << "the road carries its renderer";
+    EXPECT_EQ(roadRenderer->SharedMaterial(), paving);
+    ASSERT_TRUE(roadRenderer->GetMesh()) << "and is drawn";
+    EXPECT_FALSE(roadRenderer->GetMesh()->Vertices().empty());
+
+    const auto probe = SceneObject::Create("Probe");
+    probe->GetTransform()->SetPosition({30, 40, -20});
+    m_terrain->ProjectToGround(probe);
+    ASSERT_LT(probe->GetTransform()->Position().y, 40) << "the ground lies below";
+    EXPECT_NEAR(marker->GetTransform()->Position().y, probe->GetTransform()->Position().y, 1e-3);
+}
+
 TEST_F(TerrainTest, ATerrainThatComesWithItsPartsFindsThemAndBuildsNoOthers) {
     const auto& root = m_terrain->GetSceneObject();
     const auto ground = Engine::Material::Default()->Copy();
-    SceneObject::Create("Patch", root->FindChild("Buildable Terrain"))
-        ->AddComponent<Engine::MeshRenderer>()
-        ->SetSharedMaterial(ground);
+    m_terrain->Grid()->GetComponent<Engine::MeshRenderer>()->SetSharedMaterial(ground);
     // As a saved scene brings it back: the parts are there, the terrain's own references are not.
     const auto saved = Engine::Instantiate(root);
     const auto found = saved->GetComponent<TerrianSystem>();

@@ -4,18 +4,25 @@
 
 #include <gmock/gmock.h>
 
+#include "app/application_manager.h"
 #include "engine/physics/collider.h"
 #include "engine/platform/screen.h"
 #include "engine/render/camera.h"
+#include "foundation/binding/ui_data_provider.h"
 #include "foundation/entity/entity_component.h"
+#include "foundation/entity/entity_template.h"
 #include "foundation/entity/framework_data.h"
 #include "foundation/input/input_manager.h"
 #include "foundation/service_context.h"
+#include "services/account/telemetry/brask_telemetry_controller.h"
+#include "services/account/telemetry/telemetry_gateway.h"
 #include "services/game/platform/event_system_service.h"
 #include "services/game/world/entity_selection_service.h"
 #include "support/engine_fixture.h"
+#include "ui/binding/binders/brask_binder_utils.h"
 #include "ui/binding/controls/button_controls.h"
 #include "ui/binding/ui_action_registry.h"
+#include "world/first_session_hud.h"
 
 namespace Brask {
 namespace {
@@ -28,7 +35,8 @@ class TouchSelectionTest : public EngineFixture {
 protected:
     TouchSelectionTest() {
         InputManager::InitializeInputManager();
-        m_services->Register<IUIActionRegistry>(Make<UIActionRegistry>());
+        BraskBinderUtils::SetUiServiceContext(m_services);
+        m_services->Register<IUIActionRegistry>(m_registry);
         m_services->Register<IEventSystemService>(m_events);
         m_selection = m_services->Register<IEntitySelectionService>(Make<EntitySelectionService>(*m_services));
         const auto camera = SceneObject::Create("Camera");
@@ -71,6 +79,7 @@ protected:
 
     Ref<ServiceContext> m_services = Make<ServiceContext>();
     Ref<EventSystemService> m_events = Make<EventSystemService>();
+    Ref<UIActionRegistry> m_registry = Make<UIActionRegistry>();
     Ref<IEntitySelectionService> m_selection;
     Ref<TouchSelection> m_touch;
 };
@@ -99,11 +108,61 @@ TEST_F(TouchSelectionTest, ATapSelectsTheNearestSelectableEntityAlongTheRay) {
 TEST_F(TouchSelectionTest, AWorldButtonInFrontTakesTheTap) {
     Place("fleet", 5, true);
     const auto button = Place("button", 0, std::nullopt);
-    button->FindChild("Collider")->AddComponent<CanvaslessButtonControl>();
+    // The button binds through the screens' data providing service, as one in a world scene would.
+    const auto providers = m_services->Register<IUIDataProvidingService>(Make<UIDataProvidingService>());
+    const auto provider = Make<UIDataProviderBase>();
+    providers->AddDataProvider(provider);
+    int docked = 0;
+    m_registry->AddActionListener("Dock", [&docked](std::string_view, const Values&) { ++docked; });
+    m_registry->SetActionContext("Dock", ActionContextValue::Valid);
+    const auto collider = button->FindChild("Collider");
+    collider->SetActive(false);
+    collider->AddComponent<CanvaslessButtonControl>()->ActionName = "Dock";
+    collider->SetActive(true);
+    StepFrames();
+    m_registry->Update();
     Tap();
+    EXPECT_EQ(docked, 1) << "the button was pressed";
     EXPECT_EQ(Selected(), "none");
     EXPECT_TRUE(m_touch->TapCanvaslessButtonIfPossible(*button->FindChild("Collider")));
     EXPECT_FALSE(m_touch->TapCanvaslessButtonIfPossible(*button));
+    provider->Dispose();
+}
+
+/// Keeps what each tap that reaches telemetry says it tapped.
+class TapRecorder final : public ITelemetryForwarder {
+public:
+    bool IsInterestedInEvent(const TelemetryEvent& event) const override { return event.EventName == "ui_interaction"; }
+    std::vector<std::string> Taps;
+
+private:
+    void Forward(TelemetryEvent& event) override {
+        const Json& json = event.GetJson();
+        Taps.push_back(json.value("action", "") + " " + json.value("object_type", "") + " " +
+                       json.value("object_id", ""));
+    }
+};
+
+// In the first session a tap picks nothing. Once it is over the same tap selects the fleet, and tells telemetry that it
+// tapped a selectable of the fleet's template.
+TEST_F(TouchSelectionTest, TheFirstSessionPicksNothingAndASelectingTapIsToldToTelemetry) {
+    ApplicationManager::InitializeOnLoadBeforeScene();
+    auto& telemetry = BraskTelemetryController::Instance();
+    telemetry.Initialize();
+    const auto taps = Make<TapRecorder>();
+    telemetry.GetTelemetryService().As<TelemetryGateway>()->AddForwarder(taps);
+    telemetry.GetTelemetryService()->SetEnable(true);
+    Place("fleet", 5, true)
+        ->GetComponent<EntityComponent>()
+        ->Entity->SetTemplate(Make<EntityTemplate>("fleet_frigate"));
+
+    FirstSessionHud hud(*m_services);
+    Tap();
+    EXPECT_EQ(Selected(), "none");
+    hud.End();
+    Tap();
+    EXPECT_EQ(Selected(), "fleet");
+    EXPECT_THAT(taps->Taps, testing::ElementsAre("tap selectable fleet_frigate"));
 }
 
 TEST_F(TouchSelectionTest, TapsAreIgnoredWhileTheyCannotBeTaken) {

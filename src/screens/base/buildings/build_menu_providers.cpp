@@ -213,11 +213,6 @@ void PurchaseBuildingsMenuDataProvider::OnDispose() {
     m_listModelCollection = nullptr;
 }
 
-void PurchaseBuildingRequirementsDataProvider::Describe(Fields<PurchaseBuildingRequirementsDataProvider>& fields) {
-    fields.Inject(PlayerBasePurchaseBuildingRequirementsNavState::BUILDING_PROPERTY,
-                  &PurchaseBuildingRequirementsDataProvider::BuildingName);
-}
-
 void PurchaseBuildingRequirementsDataProvider::Initialize(IServiceContext& services) {
     BraskUIDataProviderBase::Initialize(services);
     HandleAction(PURCHASE_ACTION, Bind(this, &PurchaseBuildingRequirementsDataProvider::Purchase));
@@ -233,10 +228,6 @@ void PurchaseBuildingRequirementsDataProvider::Initialize(IServiceContext& servi
     m_requirementsModel->Modified.Add(
         Brask::Bind(this, &PurchaseBuildingRequirementsDataProvider::OnRequirementsModified));
     AddModel(m_buildingUpgradeModel);
-    if (!m_buildingDefinition && !BuildingName.IsNullOrEmpty()) {
-        const auto faction = services.GetProvider<ILocalPlayerService>()->PlayerFactionConfig();
-        if (faction) SetBuildingDefinition(faction->GetBuildingDefinition(BuildingName.View()));
-    }
 }
 
 void PurchaseBuildingRequirementsDataProvider::SetBuildingDefinition(const Ref<Brask::BuildingDefinition>& definition) {

@@ -93,12 +93,7 @@ private:
 class PurchaseBuildingRequirementsDataProvider final : public BraskUIDataProviderBase,
                                                        public IPurchaseBuildingRequirementsDataProvider {
 public:
-    static void Describe(Fields<PurchaseBuildingRequirementsDataProvider>& fields);
-
     void Initialize(IServiceContext& services) override;
-
-    /// From "PurchaseBuildingRequirementsBuilding", for a panel that opens before its state hands it the building.
-    String BuildingName;
 
     const Ref<Brask::BuildingDefinition>& BuildingDefinition() const override { return m_buildingDefinition; }
     void SetBuildingDefinition(const Ref<Brask::BuildingDefinition>& definition) override;

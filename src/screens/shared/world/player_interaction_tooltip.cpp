@@ -277,12 +277,16 @@ void PlayerInteractionTooltipDataProvider::OnShowFromAlliance(std::string_view, 
 }
 
 void PlayerInteractionTooltipDataProvider::OnShowForChat(std::string_view, const Values& actionParams) {
-    const auto message = UIActionUtils::GetModelFromActionWithKeyParams<ModelBase>(actionParams);
+    const auto message = UIActionUtils::GetModelFromActionWithKeyParams<ChatMessageModel>(actionParams);
     const auto proxy = message ? message->GetModel("Player").As<ProxyModel>() : nullptr;
     const auto player = proxy ? proxy->TryCastReferencedModel<PlayerModel>() : nullptr;
     if (!player) return;
-    const auto index = message->TryGetModel<IntModel>("Index");
-    m_playerInteractionToolTipModel->SetPlayerFromChat(player, index ? index->AsInt() : -1);
+    // The line's place in its room's list counts the greeting and the day headers; the transcript counts lines.
+    const auto providers = Services().TryGetServiceProvider<IUIDataProvidingService>();
+    const auto chat = providers ? providers->GetDataProvider<ChatDataProvider>() : nullptr;
+    const auto room = chat ? chat->SelectedRoom() : nullptr;
+    m_playerInteractionToolTipModel->SetPlayerFromChat(player,
+                                                       room ? room->MessagePosition(message->MessageIndex()) : -1);
 }
 
 }  // namespace Brask
