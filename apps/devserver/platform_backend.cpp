@@ -24,6 +24,7 @@ struct PlatformBackend::Services {
         if (operation == "chat/channels") return Chat.Channels(call);
         if (operation == "chat/joinWorld") return Chat.JoinWorld(call);
         if (operation == "chat/invite") return Chat.Invite(call);
+        if (operation == "chat/leave") return Chat.Leave(call);
         if (operation == "chat/history") return Chat.History(call);
         if (operation == "chat/send") return Chat.Send(call);
         if (operation == "friends/list") return Friends.List(call);

@@ -28,6 +28,7 @@
 #include "raw_connection.h"
 #include "support/game/definition_packages.h"
 #include "support/temp_folder.h"
+#include "tessel/platform_protocol.h"
 
 namespace Brask::DevServer {
 namespace {
@@ -555,6 +556,60 @@ TEST(PlatformGrowthTest, OneCallerCannotGrowTheFilesWithoutBound) {
     const Json invited = ParseJson(call("friends/list", {{"list", "outbound"}, {"start", 0}, {"count", 0}}).Body);
     EXPECT_EQ(invited.at("total"), 0) << "the refused invitation left nothing";
     EXPECT_EQ(call("friends/change", {{"action", "block"}, {"other", std::string(65, 'p')}}).Status, 400);
+}
+
+/// Serving a game, where every caller here is a player of it: an invitation counts against the one who opened it, so
+/// a player named in sixty-four others' chats still joins its faction's room and opens its own, after a restart too,
+/// and may leave a chat that it was named in; the game's own channels are not the player's to leave.
+TEST(PlatformGrowthTest, BeingNamedInOthersChatsTakesNoneOfAPlayersPlaces) {
+    TempFolder folder;
+    const auto tokenOf = [](int player) { return fmt::format("{:064x}", player + 1); };
+    const auto personaOf = [&](int player) { return Tessel::Platform::PersonaIdOfToken(tokenOf(player)).Str(); };
+    const auto serve = [](PlatformBackend& platform) {
+        platform.SetWorldRoomOf([](const std::string&) { return std::optional<std::string>("Dominion"); });
+    };
+    const auto caller = [&](PlatformBackend& platform, int player) {
+        return [&platform, token = tokenOf(player)](const std::string& operation, Json arguments) {
+            arguments["token"] = token;
+            return platform.Handle("POST", "/platform/" + operation, PrintJson(arguments).Str());
+        };
+    };
+    {
+        PlatformBackend platform{folder.Root(), nullptr};
+        serve(platform);
+        const auto spammer = caller(platform, 0);
+        for (int chat = 0; chat <= 64; ++chat) {
+            Json members = Json::array({"made-up " + std::to_string(chat)});
+            for (int player = 1; player < 48; ++player) members.push_back(personaOf(player));
+            ASSERT_EQ(spammer("chat/invite", {{"members", members}}).Status, chat < 64 ? 200 : 429) << chat;
+        }
+        EXPECT_EQ(caller(platform, 1)("chat/joinWorld", {{"name", "Dominion"}}).Status, 200);
+        EXPECT_EQ(caller(platform, 1)("chat/invite", {{"members", {personaOf(2)}}}).Status, 200);
+    }
+    PlatformBackend platform{folder.Root(), nullptr};
+    serve(platform);
+    const auto named = caller(platform, 2);
+    EXPECT_EQ(named("chat/joinWorld", {{"name", "Dominion"}}).Status, 200) << "after a restart too";
+
+    platform.SetChannel(String("alliance:ANNS"), "ANNS", {String(personaOf(2))});
+    std::string invitation;
+    const auto channelsOfNamed = [&] {
+        std::map<std::string, int> byType;
+        const Json channels = ParseJson(named("chat/channels", {}).Body).at("channels");
+        for (const Json& channel : channels) {
+            const auto id = channel.at("id").get<std::string>();
+            ++byType[id.substr(0, id.find(':'))];
+            if (id.starts_with("invite:")) invitation = id;
+        }
+        return byType;
+    };
+    EXPECT_EQ(channelsOfNamed(), (std::map<std::string, int>{{"alliance", 1}, {"invite", 65}, {"world", 1}}));
+    const std::string left = invitation;
+    EXPECT_EQ(named("chat/leave", {{"channel", left}}).Status, 200);
+    EXPECT_EQ(named("chat/leave", {{"channel", left}}).Status, 403) << "it is no longer the player's";
+    EXPECT_EQ(named("chat/send", {{"channel", left}, {"text", "still here?"}}).Status, 403);
+    EXPECT_EQ(named("chat/leave", {{"channel", "alliance:ANNS"}}).Status, 403);
+    EXPECT_EQ(channelsOfNamed(), (std::map<std::string, int>{{"alliance", 1}, {"invite", 64}, {"world", 1}}));
 }
 
 // Each chat channel and each of its lines is a row of its own: a line sent writes that line and its channel, the
