@@ -65,6 +65,7 @@ std::string StoredSettingsOf(const Player& player) {
 constexpr size_t MaxSecretLength = 256;
 constexpr size_t MaxAvatarLength = 64;
 constexpr size_t MaxLocaleLength = 16;
+constexpr size_t MaxTransactionIdLength = 256;
 /// The reports that the support desk keeps, the newest, and the most that one may hold.
 constexpr size_t MaxPetitions = 1000;
 constexpr size_t MaxPetitionBytes = 64 << 10;
@@ -943,9 +944,12 @@ Response GameBackend::CreatePlayer(const Json& request) {
 }
 
 /// The SDK's test store signs a purchase with the digest of its data, which names the product. A transaction is granted
-/// once: the client sends it again after it was killed before the answer.
+/// once: the client sends it again after it was killed before the answer. Its id is kept for good, so it is bounded as
+/// the secret is; the test store's ids are a few dozen characters.
 std::string GameBackend::CompletePurchase(Player& player, const Json& request) {
     const std::string transaction = TextOf(request, "TransactionId");
+    if (transaction.size() > MaxTransactionIdLength)
+        throw RefusedOrder(fmt::format("A transaction's id has at most {} characters", MaxTransactionIdLength));
     const std::string receipt = TextOf(request, "Receipt");
     if (transaction.empty() || receipt.empty() ||
         TextOf(request, "Signature") != ToHex(Sha256(AsBytes(receipt))).Str()) {
