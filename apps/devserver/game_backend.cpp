@@ -15,6 +15,7 @@
 #include "devserver/game/fleet_orders.h"
 #include "devserver/game/governance_mails.h"
 #include "devserver/game/governance_orders.h"
+#include "devserver/game/id_lists.h"
 #include "devserver/game/mail_orders.h"
 #include "devserver/game/power_scores.h"
 #include "devserver/game/project_orders.h"
@@ -755,7 +756,8 @@ void GameBackend::MountPlayer(Router& router) {
         return Json{{"MTXPurchaseResult", CompletePurchase(player, ParseJson(request.Body))}};
     });
     AddForPlayer(router, PlayerEndpoint::GetPlayerSummariesV2, [this](Player&, const Request& request) {
-        return Json{{"PlayerSummaries", m_summaries.PlayerSummaries(ParseJson(request.Body).at("PlayerIds"))}};
+        return Json{
+            {"PlayerSummaries", m_summaries.PlayerSummaries(DistinctIds(ParseJson(request.Body).at("PlayerIds")))}};
     });
     AddForPlayer(router, PlayerEndpoint::GetIdsFromPersonaIds,
                  [this](Player&, const Request& request) { return Json{{"PlayerIds", PlayersOf(request)}}; });
@@ -985,11 +987,11 @@ Json GameBackend::SuggestNames() {
     return names;
 }
 
-/// The players of the request's "PersonaIds", as far as they exist.
+/// The players of the request's "PersonaIds", as far as they exist, each once.
 Json GameBackend::PlayersOf(const Request& request) const {
     const Json body = ParseJson(request.Body);
     Json found = Json::array();
-    for (const Json& personaId : body.at("PersonaIds")) {
+    for (const Json& personaId : DistinctIds(body.at("PersonaIds"))) {
         const auto player = m_players.FindByPersona(personaId);
         if (!player) continue;
         found.push_back({{"PlayerId", player->Id},

@@ -740,6 +740,57 @@ TEST(PlatformGrowthTest, AChatSendThatFailsChangesNothing) {
 }
 
 /// Malformed orders of a signed-in player, as REST bodies and as the broker takes SENDs off a socket.
+/// A list route answers each id of its request once, in the order first asked, and refuses a list longer than any
+/// that a client batches, however often its ids repeat: one request cannot make an answer many times its own size.
+using ListRouteTest = DevServerPlayerTest;
+
+TEST_F(ListRouteTest, EachIdIsAnsweredOnceAndAListPastTheBoundIsRefused) {
+    const std::string player = m_session->PlayerId.Str();
+    const std::string persona = Tessel::Platform::PersonaIdOfToken(Token).Str();
+    struct Route {
+        const char* Method;
+        const char* Path;
+        const char* Asked;
+        const char* Answered;
+        std::string Id;
+    };
+    const Route routes[] = {
+        {"POST", "/player/summariesV2", "PlayerIds", "PlayerSummaries", player},
+        {"POST", "/player/idsFromPersonaIds", "PersonaIds", "PlayerIds", persona},
+        {"POST", "/player/getPlayersFromPersonaIds", "PersonaIds", "Players", persona},
+        {"GET", "/alliance/summaryList", "AllianceIds", "Entries", "NOSUCH"},
+        {"GET", "/alliance/detailsList", "AllianceIds", "Entries", "NOSUCH"},
+    };
+    for (const Route& route : routes) {
+        const auto ask = [&](size_t copies, const std::string& other) {
+            Json ids = Json::array({route.Id, other});
+            while (ids.size() < copies) ids.push_back(route.Id);
+            return m_server->Routes().Answer({route.Method,
+                                              route.Path,
+                                              {{"Authorization", m_session->Id.Str()}},
+                                              PrintJson(Json{{route.Asked, ids}}).Str(),
+                                              {}});
+        };
+        const Response answer = ask(1000, "other");
+        ASSERT_EQ(answer.Status, 200) << route.Path << ": " << answer.Body;
+        const Json answered = ParseJson(answer.Body).at(route.Answered);
+        // The persona routes answer only the personas that have a player.
+        EXPECT_EQ(answered.size(),
+                  route.Answered == std::string("Players") || route.Answered == std::string("PlayerIds") ? 1u : 2u)
+            << route.Path << ": " << answer.Body;
+        const Response refused = ask(1001, "other");
+        EXPECT_EQ(refused.Status, 400) << route.Path;
+        EXPECT_EQ(refused.Body, "A list asks for at most 1000 ids, not 1001") << route.Path;
+    }
+    // A summary is matched to its id by its place, so the first of each id keeps its place.
+    const Response summaries =
+        Order("/player/summariesV2", PrintJson(Json{{"PlayerIds", {"other", player, "other"}}}).Str());
+    const Json answered = ParseJson(summaries.Body).at("PlayerSummaries");
+    ASSERT_EQ(answered.size(), 2u) << summaries.Body;
+    EXPECT_EQ(answered.at(0), Json::object());
+    EXPECT_NE(answered.at(1), Json::object());
+}
+
 class MalformedOrderTest : public DevServerPlayerTest {
 protected:
     /// The error details that a frame brought back on the error channel, or nothing when it brought none.
