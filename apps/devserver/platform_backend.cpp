@@ -47,12 +47,19 @@ PlatformBackend::PlatformBackend(const Path& folder, CodeSender sendCode, bool o
 void PlatformBackend::Open() {
     if (m_services) return;
     m_services = std::make_unique<Services>(m_folder, m_sendCode);
-    m_services->Chat.WorldRoomOf = m_worldRoomOf;
+    Serve(*m_services, m_worldRoomOf);
 }
 
 void PlatformBackend::SetWorldRoomOf(WorldRoomFinder finder) {
     m_worldRoomOf = std::move(finder);
-    if (m_services) m_services->Chat.WorldRoomOf = m_worldRoomOf;
+    if (m_services) Serve(*m_services, m_worldRoomOf);
+}
+
+void PlatformBackend::Serve(Services& services, const WorldRoomFinder& finder) {
+    services.Chat.WorldRoomOf = finder;
+    std::function<bool(const std::string&)> isPlayer;
+    if (finder) isPlayer = [finder](const std::string& personaId) { return finder(personaId).has_value(); };
+    services.Friends.IsPlayer = isPlayer;
 }
 
 Path PlatformBackend::StoreFile() const {

@@ -1,7 +1,7 @@
 // What a local program or a web page can do to the dev server: guess codes, hold connections, send what no client
 // sends, and use another player's session.
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 #include <malloc.h>
 
 #include <atomic>
@@ -20,6 +20,7 @@
 #include "devserver/dev_server.h"
 #include "devserver/game/push_broker.h"
 #include "devserver/http_server.h"
+#include "devserver/platform/friendships.h"
 #include "devserver/platform_backend.h"
 #include "engine/assets/resources.h"
 #include "engine/net/test_identity.h"
@@ -610,6 +611,114 @@ TEST(PlatformGrowthTest, BeingNamedInOthersChatsTakesNoneOfAPlayersPlaces) {
     EXPECT_EQ(named("chat/send", {{"channel", left}, {"text", "still here?"}}).Status, 403);
     EXPECT_EQ(named("chat/leave", {{"channel", "alliance:ANNS"}}).Status, 403);
     EXPECT_EQ(channelsOfNamed(), (std::map<std::string, int>{{"alliance", 1}, {"invite", 64}, {"world", 1}}));
+}
+
+/// The friend lists of a platform that serves a game whose players are "p1" to "p9".
+class FriendLinksTest : public testing::Test {
+protected:
+    std::unique_ptr<Platform::Friendships> Open() {
+        auto friends =
+            std::make_unique<Platform::Friendships>(m_store, m_folder / "friends.json", m_accounts, m_events);
+        friends->IsPlayer = [](const std::string& personaId) {
+            return personaId.size() == 2 && personaId[0] == 'p' && personaId[1] >= '1' && personaId[1] <= '9';
+        };
+        return friends;
+    }
+    int Change(const std::string& caller, const char* action, const std::string& other) {
+        const Json arguments{{"action", action}, {"other", other}};
+        try {
+            m_friends->Change({caller, arguments});
+            return 200;
+        } catch (const Platform::Refusal& refusal) {
+            return refusal.Status;
+        }
+    }
+    std::vector<std::string> ListOf(const std::string& caller, const char* list) const {
+        const Json arguments{{"list", list}, {"start", 0}, {"count", 0}};
+        std::vector<std::string> ids;
+        const Json users = m_friends->List({caller, arguments}).at("users");
+        for (const Json& user : users) ids.push_back(user.at("id"));
+        return ids;
+    }
+
+    TempFolder m_folder;
+    Store m_store{m_folder / "store.db"};
+    Platform::Accounts m_accounts{m_store, m_folder / "accounts.json", nullptr};
+    Platform::EventLog m_events;
+    std::unique_ptr<Platform::Friendships> m_friends = Open();
+};
+
+// Only the game's players make links, and only with players, so made-up callers cannot fill the lists for everyone.
+// Each change writes the links that it changed and the small record, never the others.
+TEST_F(FriendLinksTest, OnlyPlayersLinkAndAChangeWritesItsOwnLinksAlone) {
+    EXPECT_EQ(Change("made-up", "invite", "p1"), 403);
+    EXPECT_EQ(Change("p1", "invite", "made-up"), 404);
+    EXPECT_EQ(Change("p1", "block", "made-up"), 404);
+    for (char other = '2'; other <= '9'; ++other) ASSERT_EQ(Change("p1", "invite", std::string("p") + other), 200);
+    ASSERT_EQ(Change("p2", "accept", "p1"), 200);
+
+    std::set<std::string> written;
+    m_store.Offered = [&](std::string_view name, bool wrote) {
+        if (wrote) written.emplace(name);
+    };
+    ASSERT_EQ(Change("p3", "accept", "p1"), 200);
+    m_store.Offered = nullptr;
+    EXPECT_THAT(written, testing::ElementsAre("doc/friends.json/friendLinks/[\"p1\",\"p3\"]",
+                                              "doc/friends.json/friendLinks/[\"p3\",\"p1\"]"))
+        << "the record itself holds no link, so it is unchanged";
+    EXPECT_FALSE(m_store.Get("doc/friends.json/invitedLinks/[\"p1\",\"p3\"]")) << "the invitation's row is gone";
+
+    m_friends = Open();
+    EXPECT_THAT(ListOf("p1", "friends"), testing::UnorderedElementsAre("p2", "p3"));
+    EXPECT_THAT(ListOf("p1", "outbound"), testing::UnorderedElementsAre("p4", "p5", "p6", "p7", "p8", "p9"));
+    EXPECT_THAT(ListOf("p9", "inbound"), testing::ElementsAre("p1"));
+    EXPECT_EQ(Change("p9", "decline", "p1"), 200);
+    EXPECT_THAT(ListOf("p9", "inbound"), testing::IsEmpty());
+}
+
+// The lists of an older server, kept whole in the record, become a row a link, and a spoiled one stops the start.
+TEST(FriendLinksOlderTest, TheListsOfAnOlderServerBecomeRowsAndASpoiledOneIsRefusedByName) {
+    TempFolder folder;
+    {
+        Store store(folder / "store.db");
+        const auto pairs = [](std::vector<std::pair<const char*, const char*>> links) {
+            Json list = Json::array();
+            for (const auto& [from, to] : links) list.push_back(Json::array({from, to}));
+            return list;
+        };
+        store.Put("friends.json", Json{{"friends", pairs({{"a", "b"}, {"b", "a"}})},
+                                       {"invited", pairs({{"c", "a"}})},
+                                       {"blocked", pairs({{"a", "d"}})}});
+    }
+    const auto open = [&](Store& store, auto check) {
+        Platform::Accounts accounts(store, folder / "accounts.json", nullptr);
+        Platform::EventLog events;
+        Platform::Friendships friends(store, folder / "friends.json", accounts, events);
+        check(friends);
+    };
+    const auto list = [](Platform::Friendships& friends, const char* caller, const char* name) {
+        const Json arguments{{"list", name}, {"start", 0}, {"count", 0}};
+        return friends.List({caller, arguments}).at("users").size();
+    };
+    for (int run = 0; run < 2; ++run) {
+        Store store(folder / "store.db");
+        open(store, [&](Platform::Friendships& friends) {
+            EXPECT_EQ(list(friends, "a", "friends"), 1u) << run;
+            EXPECT_EQ(list(friends, "a", "inbound"), 1u) << run;
+            EXPECT_EQ(list(friends, "a", "blocked"), 1u) << run;
+        });
+        EXPECT_EQ(store.All("doc/friends.json/").size(), 4u) << run;
+        EXPECT_EQ(store.Get("friends.json").value_or(Json()).at("friends"), Json::array()) << run;
+    }
+
+    Store store(folder / "store.db");
+    store.Put("doc/friends.json/friendLinks/[\"a\",\"b\"]", Json::array({"a", "c"}));
+    try {
+        open(store, [](Platform::Friendships&) {});
+        ADD_FAILURE() << "a spoiled link was taken";
+    } catch (const StoreSpoiled& error) {
+        EXPECT_THAT(error.what(), testing::HasSubstr("\"doc/friends.json/friendLinks/[\"a\",\"b\"]\""));
+    }
 }
 
 // Each chat channel and each of its lines is a row of its own: a line sent writes that line and its channel, the
