@@ -60,6 +60,7 @@ void PlatformBackend::Serve(Services& services, const WorldRoomFinder& finder) {
     std::function<bool(const std::string&)> isPlayer;
     if (finder) isPlayer = [finder](const std::string& personaId) { return finder(personaId).has_value(); };
     services.Friends.IsPlayer = isPlayer;
+    services.Events.Keeps = isPlayer;
 }
 
 Path PlatformBackend::StoreFile() const {

@@ -721,6 +721,61 @@ TEST(FriendLinksOlderTest, TheListsOfAnOlderServerBecomeRowsAndASpoiledOneIsRefu
     }
 }
 
+// Each player's events are kept apart, so that another's traffic, however busy, never pushes them out: only a
+// flood of the player's own makes an old position of its feed gone, and a fresh position serves again.
+TEST(PlatformGrowthTest, AnotherPlayersTrafficNeverCutsAPlayersFeed) {
+    TempFolder folder;
+    PlatformBackend platform{folder.Root(), nullptr};
+    const auto tokenOf = [](int player) { return fmt::format("{:064x}", player + 1); };
+    const auto personaOf = [&](int player) { return Tessel::Platform::PersonaIdOfToken(tokenOf(player)).Str(); };
+    std::set<std::string> players;
+    for (int player = 0; player < 3; ++player) players.insert(personaOf(player));
+    platform.SetWorldRoomOf([&](const std::string& personaId) -> std::optional<std::string> {
+        return players.contains(personaId) ? std::optional<std::string>("Dominion") : std::nullopt;
+    });
+    const auto call = [&](int player, const std::string& operation, Json arguments) {
+        arguments["token"] = tokenOf(player);
+        return platform.Handle("POST", "/platform/" + operation, PrintJson(arguments).Str());
+    };
+    const auto change = [&](int player, const char* action, int other) {
+        return call(player, "friends/change", {{"action", action}, {"other", personaOf(other)}}).Status;
+    };
+    const auto poll = [&](int player, const char* topic, const Json& position) {
+        return call(player, "events", {{"topic", topic}, {"position", position}});
+    };
+    const Json start = ParseJson(call(0, "position", {}).Body).at("position");
+
+    // Players 1 and 2 busy themselves: invitations to each other, and lines in a room that player 0 is not in.
+    for (int i = 0; i < 2100; ++i) {
+        ASSERT_EQ(change(1, "invite", 2), 200);
+        ASSERT_EQ(change(1, "cancel", 2), 200);
+    }
+    ASSERT_EQ(call(1, "chat/joinWorld", {{"name", "Dominion"}}).Status, 200);
+    for (int i = 0; i < 250; ++i)
+        ASSERT_EQ(call(1, "chat/send", {{"channel", "world:Dominion"}, {"text", "line " + std::to_string(i)}}).Status,
+                  200);
+    EXPECT_EQ(call(9, "friends/change", {{"action", "invite"}, {"other", personaOf(0)}}).Status, 403)
+        << "a caller with no player makes no events";
+    ASSERT_EQ(change(2, "invite", 0), 200);
+    for (const char* topic : {"friends", "chat"}) {
+        const auto answer = poll(0, topic, start);
+        ASSERT_EQ(answer.Status, 200) << topic << ": " << answer.Body;
+        EXPECT_EQ(ParseJson(answer.Body).at("events").size(), topic == std::string("friends") ? 1u : 0u) << topic;
+    }
+    EXPECT_EQ(poll(2, "friends", start).Status, 410) << "player 2's own feed was flooded";
+
+    // The chat lines of player 0's own room are its own events; a flood of them leaves its friends' news.
+    const Json beforeLines = ParseJson(call(0, "position", {}).Body).at("position");
+    ASSERT_EQ(call(0, "chat/joinWorld", {{"name", "Dominion"}}).Status, 200);
+    for (int i = 0; i < 250; ++i)
+        ASSERT_EQ(call(1, "chat/send", {{"channel", "world:Dominion"}, {"text", "more " + std::to_string(i)}}).Status,
+                  200);
+    EXPECT_EQ(poll(0, "chat", beforeLines).Status, 410);
+    EXPECT_EQ(poll(0, "friends", start).Status, 200);
+    const auto fresh = poll(0, "chat", ParseJson(call(0, "position", {}).Body).at("position"));
+    EXPECT_EQ(fresh.Status, 200) << fresh.Body;
+}
+
 // Each chat channel and each of its lines is a row of its own: a line sent writes that line and its channel, the
 // lines that the channel no longer keeps are removed, and all come back after a restart.
 TEST(PlatformGrowthTest, AChatLineWritesItsOwnRowAndItsChannelsAlone) {
