@@ -287,6 +287,30 @@ TEST(DevServerKeptTest, WhatIsNotKeptGivesItsMemoryBack) {
     EXPECT_LT(HeapInUse(), before + (40 << 20)) << "six bodies of 15 MiB";
 }
 
+// What a caller sends reaches the console as text alone: a control character, C0 or C1, and a byte that is no UTF-8
+// are printed as escapes, and a long text is cut, saying how much is left out.
+TEST(ConsoleLineTest, WhatACallerSendsIsPrintedEscapedAndCut) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"/topic/player.p1", "/topic/player.p1"},
+        {"/a\x1b]0;retitled\x07", "/a\\x1b]0;retitled\\x07"},
+        {"\x1b[2J\x1b[31mred", "\\x1b[2J\\x1b[31mred"},
+        {"over\rwritten\n", "over\\x0dwritten\\x0a"},
+        {"\x7f\xc2\x9b"
+         "31m",
+         "\\x7f\\xc2\\x9b31m"},
+        {"h\xc3\xa9las \xe2\x86\x92", "h\xc3\xa9las \xe2\x86\x92"},
+        {"\xff\xc0\x80\xe2\x86", "\\xff\\xc0\\x80\\xe2\\x86"},
+    };
+    for (const auto& [sent, printed] : cases) EXPECT_EQ(Printable(sent), printed) << sent;
+    EXPECT_EQ(Printable(std::string(60 << 10, 'd')), std::string(120, 'd') + "... (61320 bytes more)");
+
+    const char sent[] = "SUBSCRIBE\ndestination:/topic/\x1b[2J\nid:1\n\n\0";
+    const Frame frame = Frame::Parse(std::string_view(sent, sizeof sent - 1));
+    EXPECT_EQ(frame.Summary(), "SUBSCRIBE /topic/\\x1b[2J");
+    const Server::ReceivedRequest request{.Method = "GET", .Target = "/content/\x1b[2J?x=1", .Status = 404};
+    EXPECT_EQ(request.Summary(), "GET /content/\\x1b[2J 404");
+}
+
 class SignInGuessingTest : public testing::Test {
 protected:
     SignInGuessingTest() { Clock::UseStepped(DateTime(2026, 6, 1)); }
