@@ -329,36 +329,25 @@ protected:
     PlatformBackend m_platform{m_folder.Root(), [this](const String&, const String& code) { m_code = code.Str(); }};
 };
 
-TEST_F(SignInGuessingTest, WrongCodesCountAcrossNewCodesAndMakeTheAddressWaitLongerEachTimeNeverForADay) {
+// Wrong guesses count against the code that they guess, and a few void it: a guesser has the owner sent a new code
+// for every three guesses, and the owner's fresh code starts clean, however many wrong ones a stranger sent before.
+TEST_F(SignInGuessingTest, WrongGuessesVoidTheCodeTheyGuessAndTheOwnersFreshCodeStartsClean) {
     ASSERT_EQ(AskForCode(), 200);
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_NE(SignIn(WrongCode()).find("wrong"), std::string::npos);
-        ASSERT_EQ(AskForCode(), 200) << "a new code does not start the count again";
-    }
-    // From the fifth wrong code on, each makes the next try wait twice as long: 2 s, 4 s, 8 s...
-    EXPECT_NE(SignIn(WrongCode()).find("wrong"), std::string::npos);
-    EXPECT_NE(SignIn(m_code).find("Try again in 2 seconds"), std::string::npos) << "not even the right one";
-    Clock::Step(2);
-    EXPECT_NE(SignIn(WrongCode()).find("wrong"), std::string::npos);
-    Clock::Step(3);
-    EXPECT_NE(SignIn(m_code).find("Too many"), std::string::npos) << "the second wait lasts four seconds";
-    Clock::Step(1);
+    EXPECT_NE(SignIn(WrongCode()).find("The code is wrong."), std::string::npos);
+    EXPECT_NE(SignIn(WrongCode()).find("The code is wrong."), std::string::npos);
+    const Json voided = ParseJson(SignIn(WrongCode()));
+    EXPECT_EQ(voided.at("reason"), "Too many wrong codes. Ask for a new code.");
+    EXPECT_EQ(voided.at("code"), 307);
+    EXPECT_NE(SignIn(m_code).find("No code is waiting"), std::string::npos) << "not even the right one, once voided";
 
-    // However long a guesser goes on, the owner waits minutes at most, and may always ask for a new code.
     for (int i = 0; i < 40; ++i) {
         ASSERT_EQ(AskForCode(), 200);
-        EXPECT_NE(SignIn(WrongCode()).find("wrong"), std::string::npos);
-        Clock::Step(300);
+        for (int guess = 0; guess < 3; ++guess) SignIn(WrongCode());
     }
-    SignIn(WrongCode());
-    ASSERT_EQ(AskForCode(), 200) << "asking for a code never waits";
-    EXPECT_NE(SignIn(m_code).find("Too many"), std::string::npos);
-    Clock::Step(300);
-    EXPECT_NE(SignIn(m_code).find("token"), std::string::npos) << "the longest wait is five minutes";
-
     ASSERT_EQ(AskForCode(), 200);
-    EXPECT_NE(SignIn(WrongCode()).find("wrong"), std::string::npos) << "a sign-in clears the count";
-    EXPECT_NE(SignIn(m_code).find("token"), std::string::npos) << "and the waits";
+    EXPECT_NE(SignIn(WrongCode()).find("The code is wrong."), std::string::npos);
+    EXPECT_NE(SignIn(m_code).find("token"), std::string::npos) << "at once, with no wait";
+    EXPECT_NE(SignIn(m_code).find("No code is waiting"), std::string::npos) << "a code works once";
 }
 
 /// A socket as the broker sees it, recording what it is told.
