@@ -57,10 +57,14 @@ void PlatformBackend::SetWorldRoomOf(WorldRoomFinder finder) {
 
 void PlatformBackend::Serve(Services& services, const WorldRoomFinder& finder) {
     services.Chat.WorldRoomOf = finder;
-    std::function<bool(const std::string&)> isPlayer;
-    if (finder) isPlayer = [finder](const std::string& personaId) { return finder(personaId).has_value(); };
-    services.Friends.IsPlayer = isPlayer;
-    services.Events.Keeps = isPlayer;
+    std::function<bool(const std::string&)> isSomebody;
+    if (finder) {
+        isSomebody = [finder, &accounts = services.Players](const std::string& personaId) {
+            return finder(personaId).has_value() || accounts.IsKnown(personaId);
+        };
+    }
+    services.Friends.IsSomebody = isSomebody;
+    services.Events.Keeps = isSomebody;
 }
 
 Path PlatformBackend::StoreFile() const {

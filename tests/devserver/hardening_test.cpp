@@ -626,13 +626,13 @@ TEST(PlatformGrowthTest, BeingNamedInOthersChatsTakesNoneOfAPlayersPlaces) {
     EXPECT_EQ(channelsOfNamed(), (std::map<std::string, int>{{"alliance", 1}, {"invite", 64}, {"world", 1}}));
 }
 
-/// The friend lists of a platform that serves a game whose players are "p1" to "p9".
+/// The friend lists of a platform that serves a game whose players and accounts are "p1" to "p9".
 class FriendLinksTest : public testing::Test {
 protected:
     std::unique_ptr<Platform::Friendships> Open() {
         auto friends =
             std::make_unique<Platform::Friendships>(m_store, m_folder / "friends.json", m_accounts, m_events);
-        friends->IsPlayer = [](const std::string& personaId) {
+        friends->IsSomebody = [](const std::string& personaId) {
             return personaId.size() == 2 && personaId[0] == 'p' && personaId[1] >= '1' && personaId[1] <= '9';
         };
         return friends;
@@ -661,7 +661,8 @@ protected:
     std::unique_ptr<Platform::Friendships> m_friends = Open();
 };
 
-// Only the game's players make links, and only with players, so made-up callers cannot fill the lists for everyone.
+// Only the game's players and accounts make links, and only with each other, so made-up callers cannot fill the lists
+// for everyone.
 // Each change writes the links that it changed and the small record, never the others.
 TEST_F(FriendLinksTest, OnlyPlayersLinkAndAChangeWritesItsOwnLinksAlone) {
     EXPECT_EQ(Change("made-up", "invite", "p1"), 403);
@@ -768,7 +769,7 @@ TEST(PlatformGrowthTest, AnotherPlayersTrafficNeverCutsAPlayersFeed) {
         ASSERT_EQ(call(1, "chat/send", {{"channel", "world:Dominion"}, {"text", "line " + std::to_string(i)}}).Status,
                   200);
     EXPECT_EQ(call(9, "friends/change", {{"action", "invite"}, {"other", personaOf(0)}}).Status, 403)
-        << "a caller with no player makes no events";
+        << "a made-up caller makes no events";
     ASSERT_EQ(change(2, "invite", 0), 200);
     for (const char* topic : {"friends", "chat"}) {
         const auto answer = poll(0, topic, start);

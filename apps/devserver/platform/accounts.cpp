@@ -206,6 +206,11 @@ void Accounts::RedeemCode(const std::string& email, std::string_view code) {
     m_codes.erase(found);
 }
 
+bool Accounts::IsKnown(const std::string& personaId) const {
+    return HasAccount(personaId) ||
+           !m_store.Select("SELECT 1 FROM platform_names WHERE persona = ?1 LIMIT 1", {personaId}).empty();
+}
+
 bool Accounts::HasAccount(const std::string& personaId) const {
     return !m_store.Select("SELECT 1 FROM platform_emails WHERE persona = ?1 LIMIT 1", {personaId}).empty();
 }

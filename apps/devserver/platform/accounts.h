@@ -29,6 +29,8 @@ public:
     void SetDisplayName(const std::string& personaId, const std::string& name);
     /// How many personas have an e-mail account or a name.
     size_t Count() const;
+    /// Whether the persona has an e-mail account or a name.
+    bool IsKnown(const std::string& personaId) const;
 
     Json RequestCode(const Call& call);
     Json SignIn(const Call& call);

@@ -13,8 +13,8 @@ namespace Brask::DevServer::Platform {
 /// events of another, nor a persona's chat lines its friends' news.
 class EventLog {
 public:
-    /// Whether a persona's events are kept: serving a game, only those of its players. Unset (a platform on its own),
-    /// anybody's are, for as many personas as the log keeps feeds.
+    /// Whether a persona's events are kept: serving a game, only those of its players and of the platform's accounts.
+    /// Unset (a platform on its own), anybody's are, for as many personas as the log keeps feeds.
     std::function<bool(const std::string& personaId)> Keeps;
 
     void Add(std::string topic, Personas recipients, Json event);

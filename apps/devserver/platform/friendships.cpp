@@ -10,7 +10,8 @@ constexpr const char* BLOCKED = "blockedLinks";
 constexpr std::pair<const char*, const char*> OlderLists[] = {
     {FRIENDS, "friends"}, {INVITED, "invited"}, {BLOCKED, "blocked"}};
 // Any token is a caller, so the links that one player makes are bounded, and on its own, so are all of them; serving
-// a game, only its players make links, and only with players, so no caller can fill the lists for the others.
+// a game, only its players and the platform's accounts make links, and only with each other, so no made-up caller can
+// fill the lists for the others.
 constexpr size_t MAX_LINKS_PER_PLAYER = 500;
 constexpr size_t MAX_LINKS = 50'000;
 constexpr size_t MAX_ID_BYTES = 64;
@@ -101,8 +102,8 @@ Json Friendships::Change(const Call& call) {
     if (other.empty() || other.size() > MAX_ID_BYTES || other == call.Caller)
         throw Refusal(400, "That is not another player.");
     const std::string action = call.Text("action");
-    if (IsPlayer && !IsPlayer(call.Caller)) throw Refusal(403, "Only a player of the game has friends.");
-    if (IsPlayer && MakesLink(action) && !IsPlayer(other)) throw Refusal(404, "That is no player of the game.");
+    if (IsSomebody && !IsSomebody(call.Caller)) throw Refusal(403, "Only a player or an account has friends.");
+    if (IsSomebody && MakesLink(action) && !IsSomebody(other)) throw Refusal(404, "That is no player nor account.");
     m_changed.clear();
     Apply(action, call.Caller, other);
     m_state.Save(m_changed);
@@ -164,7 +165,8 @@ bool Friendships::Has(const char* relation, const std::string& from, const std::
 
 void Friendships::RequireRoomFor(const std::string& from) const {
     const auto made = m_linksFrom.find(from);
-    if ((made != m_linksFrom.end() && made->second >= MAX_LINKS_PER_PLAYER) || (!IsPlayer && m_links + 1 >= MAX_LINKS))
+    if ((made != m_linksFrom.end() && made->second >= MAX_LINKS_PER_PLAYER) ||
+        (!IsSomebody && m_links + 1 >= MAX_LINKS))
         throw Refusal(429, "That is more players than the lists keep.");
 }
 

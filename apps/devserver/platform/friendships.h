@@ -13,9 +13,10 @@ public:
     /// Throws `StoreSpoiled`, naming the record or the row, for a link that is not what the server wrote.
     Friendships(Store& store, const Path& file, const Accounts& accounts, EventLog& events);
 
-    /// Whether a persona has a player in the game that the platform serves: only players change the lists, and only
-    /// with players. Unset (a platform on its own), anybody may, and the lists all together are bounded.
-    std::function<bool(const std::string& personaId)> IsPlayer;
+    /// Whether a persona is somebody, serving a game: one of its players, or one with an account of the platform.
+    /// Only those change the lists, and only with each other, so that made-up callers cannot fill them. Unset (a
+    /// platform on its own), anybody may, and the lists all together are bounded.
+    std::function<bool(const std::string& personaId)> IsSomebody;
 
     /// A page of the caller's "friends", "inbound", "outbound" or "blocked" list. A count of 0 is all the rest.
     Json List(const Call& call) const;
