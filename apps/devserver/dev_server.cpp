@@ -71,7 +71,7 @@ std::string Server::ReceivedRequest::Summary() const {
     std::string path(Path());
     // The asset manifest is asked for with the content secret as the last segment.
     if (path.starts_with("/assetmanifest/")) path = path.substr(0, path.rfind('/') + 1) + "***";
-    return fmt::format("{} {} {}", Method, path, Status);
+    return fmt::format("{} {} {}", Printable(Method, 32), Printable(path), Status);
 }
 
 Server::Server(const Options& options)

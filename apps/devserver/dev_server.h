@@ -21,7 +21,8 @@ public:
         int Status = 0;
 
         std::string_view Path() const;
-        /// The method, the path and the status, for a log: without the query, and with the client's secret masked.
+        /// The method, the path and the status, for a log: without the query, with the client's secret masked, and as
+        /// `Printable` shows what a caller sent.
         std::string Summary() const;
     };
 

@@ -15,6 +15,7 @@
 #include "devserver/game/fleet_orders.h"
 #include "devserver/game/governance_mails.h"
 #include "devserver/game/governance_orders.h"
+#include "devserver/game/id_lists.h"
 #include "devserver/game/mail_orders.h"
 #include "devserver/game/power_scores.h"
 #include "devserver/game/project_orders.h"
@@ -65,6 +66,7 @@ std::string StoredSettingsOf(const Player& player) {
 constexpr size_t MaxSecretLength = 256;
 constexpr size_t MaxAvatarLength = 64;
 constexpr size_t MaxLocaleLength = 16;
+constexpr size_t MaxTransactionIdLength = 256;
 /// The reports that the support desk keeps, the newest, and the most that one may hold.
 constexpr size_t MaxPetitions = 1000;
 constexpr size_t MaxPetitionBytes = 64 << 10;
@@ -754,7 +756,8 @@ void GameBackend::MountPlayer(Router& router) {
         return Json{{"MTXPurchaseResult", CompletePurchase(player, ParseJson(request.Body))}};
     });
     AddForPlayer(router, PlayerEndpoint::GetPlayerSummariesV2, [this](Player&, const Request& request) {
-        return Json{{"PlayerSummaries", m_summaries.PlayerSummaries(ParseJson(request.Body).at("PlayerIds"))}};
+        return Json{
+            {"PlayerSummaries", m_summaries.PlayerSummaries(DistinctIds(ParseJson(request.Body).at("PlayerIds")))}};
     });
     AddForPlayer(router, PlayerEndpoint::GetIdsFromPersonaIds,
                  [this](Player&, const Request& request) { return Json{{"PlayerIds", PlayersOf(request)}}; });
@@ -943,9 +946,12 @@ Response GameBackend::CreatePlayer(const Json& request) {
 }
 
 /// The SDK's test store signs a purchase with the digest of its data, which names the product. A transaction is granted
-/// once: the client sends it again after it was killed before the answer.
+/// once: the client sends it again after it was killed before the answer. Its id is kept for good, so it is bounded as
+/// the secret is; the test store's ids are a few dozen characters.
 std::string GameBackend::CompletePurchase(Player& player, const Json& request) {
     const std::string transaction = TextOf(request, "TransactionId");
+    if (transaction.size() > MaxTransactionIdLength)
+        throw RefusedOrder(fmt::format("A transaction's id has at most {} characters", MaxTransactionIdLength));
     const std::string receipt = TextOf(request, "Receipt");
     if (transaction.empty() || receipt.empty() ||
         TextOf(request, "Signature") != ToHex(Sha256(AsBytes(receipt))).Str()) {
@@ -981,11 +987,11 @@ Json GameBackend::SuggestNames() {
     return names;
 }
 
-/// The players of the request's "PersonaIds", as far as they exist.
+/// The players of the request's "PersonaIds", as far as they exist, each once.
 Json GameBackend::PlayersOf(const Request& request) const {
     const Json body = ParseJson(request.Body);
     Json found = Json::array();
-    for (const Json& personaId : body.at("PersonaIds")) {
+    for (const Json& personaId : DistinctIds(body.at("PersonaIds"))) {
         const auto player = m_players.FindByPersona(personaId);
         if (!player) continue;
         found.push_back({{"PlayerId", player->Id},

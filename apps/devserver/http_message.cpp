@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <fmt/format.h>
+
 namespace Brask::DevServer {
 namespace {
 
@@ -87,6 +89,44 @@ std::string Unescape(std::string_view text) {
         result += text[i];
     }
     return result;
+}
+
+std::string Printable(std::string_view text, size_t most) {
+    std::string printed;
+    const auto escape = [&](std::string_view bytes) {
+        for (const unsigned char byte : bytes) printed += fmt::format("\\x{:02x}", byte);
+    };
+    size_t at = 0;
+    while (at < text.size() && at < most) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        // The length of the sequence that the byte leads, or 0 for one that leads none (an overlong one among them).
+        const size_t length = lead < 0x80                                    ? 1
+                              : lead == 0xC0 || lead == 0xC1 || lead >= 0xF5 ? 0
+                              : (lead & 0xE0) == 0xC0                        ? 2
+                              : (lead & 0xF0) == 0xE0                        ? 3
+                              : (lead & 0xF8) == 0xF0                        ? 4
+                                                                             : 0;
+        const std::string_view sequence = text.substr(at, std::max<size_t>(length, 1));
+        const bool isWhole =
+            length > 0 && sequence.size() == length &&
+            std::ranges::all_of(sequence.substr(1), [](unsigned char each) { return (each & 0xC0) == 0x80; });
+        const auto second = sequence.size() > 1 ? static_cast<unsigned char>(sequence[1]) : 0;
+        // A control character: C0, delete, and C1, which some terminals take as the start of a command too.
+        const bool isControl = (length == 1 && (lead < 0x20 || lead == 0x7F)) || (lead == 0xC2 && second < 0xA0);
+        if (!isWhole) {
+            escape(text.substr(at, 1));
+            at += 1;
+            continue;
+        }
+        if (isControl) {
+            escape(sequence);
+        } else {
+            printed += sequence;
+        }
+        at += length;
+    }
+    if (at < text.size()) printed += fmt::format("... ({} bytes more)", text.size() - at);
+    return printed;
 }
 
 }  // namespace Brask::DevServer

@@ -75,4 +75,9 @@ struct Response {
 /// Decodes percent escapes; a malformed one stays as it is.
 std::string Unescape(std::string_view text);
 
+/// What a caller sent, as a line of the console may show it: control characters, and bytes that are not UTF-8, written
+/// as escapes ("\x1b"), and what lies past `most` bytes cut, saying how much. So no text that a caller sends moves the
+/// cursor, retitles, clears or colours the terminal, or fills it.
+std::string Printable(std::string_view text, size_t most = 120);
+
 }  // namespace Brask::DevServer

@@ -67,9 +67,7 @@ void Serve(const Options& options) {
         std::cout << request.Summary() << std::endl;
     };
     // Frames carry the session in a header, so only their command and destination are shown.
-    const auto printFrame = [](const DevServer::Frame& frame) {
-        std::cout << frame.Command << ' ' << frame.Header("destination") << std::endl;
-    };
+    const auto printFrame = [](const DevServer::Frame& frame) { std::cout << frame.Summary() << std::endl; };
     DevServer::Server server({.DataDir = options.DataDir,
                               .ContentDir = options.ContentDir,
                               .SendCode = PrintSignInCode,

@@ -24,6 +24,7 @@ struct PlatformBackend::Services {
         if (operation == "chat/channels") return Chat.Channels(call);
         if (operation == "chat/joinWorld") return Chat.JoinWorld(call);
         if (operation == "chat/invite") return Chat.Invite(call);
+        if (operation == "chat/leave") return Chat.Leave(call);
         if (operation == "chat/history") return Chat.History(call);
         if (operation == "chat/send") return Chat.Send(call);
         if (operation == "friends/list") return Friends.List(call);
@@ -46,12 +47,24 @@ PlatformBackend::PlatformBackend(const Path& folder, CodeSender sendCode, bool o
 void PlatformBackend::Open() {
     if (m_services) return;
     m_services = std::make_unique<Services>(m_folder, m_sendCode);
-    m_services->Chat.WorldRoomOf = m_worldRoomOf;
+    Serve(*m_services, m_worldRoomOf);
 }
 
 void PlatformBackend::SetWorldRoomOf(WorldRoomFinder finder) {
     m_worldRoomOf = std::move(finder);
-    if (m_services) m_services->Chat.WorldRoomOf = m_worldRoomOf;
+    if (m_services) Serve(*m_services, m_worldRoomOf);
+}
+
+void PlatformBackend::Serve(Services& services, const WorldRoomFinder& finder) {
+    services.Chat.WorldRoomOf = finder;
+    std::function<bool(const std::string&)> isSomebody;
+    if (finder) {
+        isSomebody = [finder, &accounts = services.Players](const std::string& personaId) {
+            return finder(personaId).has_value() || accounts.IsKnown(personaId);
+        };
+    }
+    services.Friends.IsSomebody = isSomebody;
+    services.Events.Keeps = isSomebody;
 }
 
 Path PlatformBackend::StoreFile() const {

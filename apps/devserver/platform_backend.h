@@ -46,7 +46,9 @@ public:
     /// The name that a persona has in friend lists and on messages.
     void SetDisplayName(const String& personaId, const String& name);
     /// The world room that a persona's player talks in, or nothing for a persona with no player in the game: only
-    /// players join world rooms, each its faction's, and open chats. Unset, anybody may join any world room.
+    /// players join world rooms, each its faction's, and open chats; only they and the platform's accounts change
+    /// friend lists, with each other, and have events kept. Unset, anybody may join any world room and befriend
+    /// anybody.
     using WorldRoomFinder = std::function<std::optional<std::string>(const std::string& personaId)>;
     void SetWorldRoomOf(WorldRoomFinder finder);
     const WorldRoomFinder& WorldRoomOf() const { return m_worldRoomOf; }
@@ -58,6 +60,8 @@ private:
     struct Services;
 
     Services& Opened() const;
+    /// Tells the chat and the friend lists who plays the game that the platform serves.
+    static void Serve(Services& services, const WorldRoomFinder& finder);
 
     Path m_folder;
     CodeSender m_sendCode;

@@ -111,6 +111,21 @@ TEST_F(OneOnOneRooms, AnOrderOnOneRoomOrOnePlayersMutesWritesThatRowAlone) {
     EXPECT_THAT(RoomsOf(m_ann), testing::UnorderedElementsAre("pair:ann:bob", "pair:ann:cy"));
 }
 
+// A player's bound counts the rooms it opened: a hundred others who open rooms with "ann" leave her all her own.
+TEST_F(OneOnOneRooms, RoomsThatOthersOpenWithAPlayerTakeNoneOfItsPlaces) {
+    const auto someone = [](int i) {
+        const std::string id = "p" + std::to_string(i);
+        return Player{.Id = id, .Faction = "Dominion", .PersonaId = "persona-" + id};
+    };
+    for (int i = 0; i < 100; ++i) ASSERT_EQ(m_chat->OpenOneOnOne(someone(i), m_ann, 1000), "Success");
+    EXPECT_EQ(m_chat->OpenOneOnOne(m_ann, m_bob, 1000), "Success");
+    for (int i = 100; i < 199; ++i) ASSERT_EQ(m_chat->OpenOneOnOne(m_ann, someone(i), 1000), "Success");
+    EXPECT_THROW(m_chat->OpenOneOnOne(m_ann, m_cy, 1000), RefusedOrder) << "her own hundred are the bound";
+    EXPECT_EQ(m_chat->OpenOneOnOne(m_ann, someone(0), 1000), "Success") << "a room open already is no new one";
+    m_chat->Leave(m_ann, "pair:ann:bob");
+    EXPECT_EQ(m_chat->OpenOneOnOne(m_ann, m_cy, 1000), "Success") << "one she left makes room";
+}
+
 TEST_F(OneOnOneRooms, OrdersOnARoomOfOthersOrOfNoOneAreRefused) {
     m_chat->OpenOneOnOne(m_bob, m_ann, 1000);
     EXPECT_THROW(m_chat->Leave(m_cy, "pair:ann:bob"), RefusedOrder);

@@ -99,11 +99,14 @@ TEST_F(GameBackendTest, SuggestsFreeNamesThatDifferFromRequestToRequest) {
 
 TEST_F(GameBackendTest, CompletesATestStorePurchaseOnceAndRefusesAForgedOne) {
     const std::string session = Create("Kestrel", "one")->Session->Id.Str();
+    int status = 0;
     const auto complete = [&](const std::string& transaction, const std::string& receipt,
                               const std::string& signature) {
         const Json body{{"TransactionId", transaction}, {"Receipt", receipt}, {"Signature", signature}};
         const Response answer = Ask("POST", "/mtx/completePurchase", {{"Authorization", session}}, body.dump());
-        return ParseJson(answer.Body).value("MTXPurchaseResult", Json()).get<std::string>();
+        status = answer.Status;
+        return answer.Status == 200 ? ParseJson(answer.Body).value("MTXPurchaseResult", Json()).get<std::string>()
+                                    : answer.Body;
     };
     const std::string receipt = R"({"orderId":"t1"})";
     const std::string signature = ToHex(Sha256(AsBytes(receipt))).Str();
@@ -111,6 +114,11 @@ TEST_F(GameBackendTest, CompletesATestStorePurchaseOnceAndRefusesAForgedOne) {
     EXPECT_EQ(complete("t1", receipt, signature), "Ignore");
     EXPECT_EQ(complete("t2", receipt, "forged"), "Fail");
     EXPECT_EQ(complete("", receipt, signature), "Fail");
+    // Its id is kept for good, so one past the bound is refused rather than kept.
+    EXPECT_EQ(complete(std::string(257, 'x'), receipt, signature), "A transaction's id has at most 256 characters");
+    EXPECT_EQ(status, 400);
+    EXPECT_EQ(complete(std::string(256, 'x'), receipt, signature), "Success");
+    EXPECT_EQ(complete(std::string(256, 'x'), receipt, signature), "Ignore");
     Restart();
     EXPECT_EQ(complete("t1", receipt, signature), "Ignore") << "kept across restarts";
     EXPECT_EQ(Ask("POST", "/mtx/completePurchase", {}, "{}").Status, 401);

@@ -1,7 +1,7 @@
 // What a local program or a web page can do to the dev server: guess codes, hold connections, send what no client
 // sends, and use another player's session.
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 #include <malloc.h>
 
 #include <atomic>
@@ -20,6 +20,7 @@
 #include "devserver/dev_server.h"
 #include "devserver/game/push_broker.h"
 #include "devserver/http_server.h"
+#include "devserver/platform/friendships.h"
 #include "devserver/platform_backend.h"
 #include "engine/assets/resources.h"
 #include "engine/net/test_identity.h"
@@ -28,6 +29,7 @@
 #include "raw_connection.h"
 #include "support/game/definition_packages.h"
 #include "support/temp_folder.h"
+#include "tessel/platform_protocol.h"
 
 namespace Brask::DevServer {
 namespace {
@@ -285,6 +287,30 @@ TEST(DevServerKeptTest, WhatIsNotKeptGivesItsMemoryBack) {
     EXPECT_LT(HeapInUse(), before + (40 << 20)) << "six bodies of 15 MiB";
 }
 
+// What a caller sends reaches the console as text alone: a control character, C0 or C1, and a byte that is no UTF-8
+// are printed as escapes, and a long text is cut, saying how much is left out.
+TEST(ConsoleLineTest, WhatACallerSendsIsPrintedEscapedAndCut) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"/topic/player.p1", "/topic/player.p1"},
+        {"/a\x1b]0;retitled\x07", "/a\\x1b]0;retitled\\x07"},
+        {"\x1b[2J\x1b[31mred", "\\x1b[2J\\x1b[31mred"},
+        {"over\rwritten\n", "over\\x0dwritten\\x0a"},
+        {"\x7f\xc2\x9b"
+         "31m",
+         "\\x7f\\xc2\\x9b31m"},
+        {"h\xc3\xa9las \xe2\x86\x92", "h\xc3\xa9las \xe2\x86\x92"},
+        {"\xff\xc0\x80\xe2\x86", "\\xff\\xc0\\x80\\xe2\\x86"},
+    };
+    for (const auto& [sent, printed] : cases) EXPECT_EQ(Printable(sent), printed) << sent;
+    EXPECT_EQ(Printable(std::string(60 << 10, 'd')), std::string(120, 'd') + "... (61320 bytes more)");
+
+    const char sent[] = "SUBSCRIBE\ndestination:/topic/\x1b[2J\nid:1\n\n\0";
+    const Frame frame = Frame::Parse(std::string_view(sent, sizeof sent - 1));
+    EXPECT_EQ(frame.Summary(), "SUBSCRIBE /topic/\\x1b[2J");
+    const Server::ReceivedRequest request{.Method = "GET", .Target = "/content/\x1b[2J?x=1", .Status = 404};
+    EXPECT_EQ(request.Summary(), "GET /content/\\x1b[2J 404");
+}
+
 class SignInGuessingTest : public testing::Test {
 protected:
     SignInGuessingTest() { Clock::UseStepped(DateTime(2026, 6, 1)); }
@@ -303,36 +329,25 @@ protected:
     PlatformBackend m_platform{m_folder.Root(), [this](const String&, const String& code) { m_code = code.Str(); }};
 };
 
-TEST_F(SignInGuessingTest, WrongCodesCountAcrossNewCodesAndMakeTheAddressWaitLongerEachTimeNeverForADay) {
+// Wrong guesses count against the code that they guess, and a few void it: a guesser has the owner sent a new code
+// for every three guesses, and the owner's fresh code starts clean, however many wrong ones a stranger sent before.
+TEST_F(SignInGuessingTest, WrongGuessesVoidTheCodeTheyGuessAndTheOwnersFreshCodeStartsClean) {
     ASSERT_EQ(AskForCode(), 200);
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_NE(SignIn(WrongCode()).find("wrong"), std::string::npos);
-        ASSERT_EQ(AskForCode(), 200) << "a new code does not start the count again";
-    }
-    // From the fifth wrong code on, each makes the next try wait twice as long: 2 s, 4 s, 8 s...
-    EXPECT_NE(SignIn(WrongCode()).find("wrong"), std::string::npos);
-    EXPECT_NE(SignIn(m_code).find("Try again in 2 seconds"), std::string::npos) << "not even the right one";
-    Clock::Step(2);
-    EXPECT_NE(SignIn(WrongCode()).find("wrong"), std::string::npos);
-    Clock::Step(3);
-    EXPECT_NE(SignIn(m_code).find("Too many"), std::string::npos) << "the second wait lasts four seconds";
-    Clock::Step(1);
+    EXPECT_NE(SignIn(WrongCode()).find("The code is wrong."), std::string::npos);
+    EXPECT_NE(SignIn(WrongCode()).find("The code is wrong."), std::string::npos);
+    const Json voided = ParseJson(SignIn(WrongCode()));
+    EXPECT_EQ(voided.at("reason"), "Too many wrong codes. Ask for a new code.");
+    EXPECT_EQ(voided.at("code"), 307);
+    EXPECT_NE(SignIn(m_code).find("No code is waiting"), std::string::npos) << "not even the right one, once voided";
 
-    // However long a guesser goes on, the owner waits minutes at most, and may always ask for a new code.
     for (int i = 0; i < 40; ++i) {
         ASSERT_EQ(AskForCode(), 200);
-        EXPECT_NE(SignIn(WrongCode()).find("wrong"), std::string::npos);
-        Clock::Step(300);
+        for (int guess = 0; guess < 3; ++guess) SignIn(WrongCode());
     }
-    SignIn(WrongCode());
-    ASSERT_EQ(AskForCode(), 200) << "asking for a code never waits";
-    EXPECT_NE(SignIn(m_code).find("Too many"), std::string::npos);
-    Clock::Step(300);
-    EXPECT_NE(SignIn(m_code).find("token"), std::string::npos) << "the longest wait is five minutes";
-
     ASSERT_EQ(AskForCode(), 200);
-    EXPECT_NE(SignIn(WrongCode()).find("wrong"), std::string::npos) << "a sign-in clears the count";
-    EXPECT_NE(SignIn(m_code).find("token"), std::string::npos) << "and the waits";
+    EXPECT_NE(SignIn(WrongCode()).find("The code is wrong."), std::string::npos);
+    EXPECT_NE(SignIn(m_code).find("token"), std::string::npos) << "at once, with no wait";
+    EXPECT_NE(SignIn(m_code).find("No code is waiting"), std::string::npos) << "a code works once";
 }
 
 /// A socket as the broker sees it, recording what it is told.
@@ -557,6 +572,224 @@ TEST(PlatformGrowthTest, OneCallerCannotGrowTheFilesWithoutBound) {
     EXPECT_EQ(call("friends/change", {{"action", "block"}, {"other", std::string(65, 'p')}}).Status, 400);
 }
 
+/// Serving a game, where every caller here is a player of it: an invitation counts against the one who opened it, so
+/// a player named in sixty-four others' chats still joins its faction's room and opens its own, after a restart too,
+/// and may leave a chat that it was named in; the game's own channels are not the player's to leave.
+TEST(PlatformGrowthTest, BeingNamedInOthersChatsTakesNoneOfAPlayersPlaces) {
+    TempFolder folder;
+    const auto tokenOf = [](int player) { return fmt::format("{:064x}", player + 1); };
+    const auto personaOf = [&](int player) { return Tessel::Platform::PersonaIdOfToken(tokenOf(player)).Str(); };
+    const auto serve = [](PlatformBackend& platform) {
+        platform.SetWorldRoomOf([](const std::string&) { return std::optional<std::string>("Dominion"); });
+    };
+    const auto caller = [&](PlatformBackend& platform, int player) {
+        return [&platform, token = tokenOf(player)](const std::string& operation, Json arguments) {
+            arguments["token"] = token;
+            return platform.Handle("POST", "/platform/" + operation, PrintJson(arguments).Str());
+        };
+    };
+    {
+        PlatformBackend platform{folder.Root(), nullptr};
+        serve(platform);
+        const auto spammer = caller(platform, 0);
+        for (int chat = 0; chat <= 64; ++chat) {
+            Json members = Json::array({"made-up " + std::to_string(chat)});
+            for (int player = 1; player < 48; ++player) members.push_back(personaOf(player));
+            ASSERT_EQ(spammer("chat/invite", {{"members", members}}).Status, chat < 64 ? 200 : 429) << chat;
+        }
+        EXPECT_EQ(caller(platform, 1)("chat/joinWorld", {{"name", "Dominion"}}).Status, 200);
+        EXPECT_EQ(caller(platform, 1)("chat/invite", {{"members", {personaOf(2)}}}).Status, 200);
+    }
+    PlatformBackend platform{folder.Root(), nullptr};
+    serve(platform);
+    const auto named = caller(platform, 2);
+    EXPECT_EQ(named("chat/joinWorld", {{"name", "Dominion"}}).Status, 200) << "after a restart too";
+
+    platform.SetChannel(String("alliance:ANNS"), "ANNS", {String(personaOf(2))});
+    std::string invitation;
+    const auto channelsOfNamed = [&] {
+        std::map<std::string, int> byType;
+        const Json channels = ParseJson(named("chat/channels", {}).Body).at("channels");
+        for (const Json& channel : channels) {
+            const auto id = channel.at("id").get<std::string>();
+            ++byType[id.substr(0, id.find(':'))];
+            if (id.starts_with("invite:")) invitation = id;
+        }
+        return byType;
+    };
+    EXPECT_EQ(channelsOfNamed(), (std::map<std::string, int>{{"alliance", 1}, {"invite", 65}, {"world", 1}}));
+    const std::string left = invitation;
+    EXPECT_EQ(named("chat/leave", {{"channel", left}}).Status, 200);
+    EXPECT_EQ(named("chat/leave", {{"channel", left}}).Status, 403) << "it is no longer the player's";
+    EXPECT_EQ(named("chat/send", {{"channel", left}, {"text", "still here?"}}).Status, 403);
+    EXPECT_EQ(named("chat/leave", {{"channel", "alliance:ANNS"}}).Status, 403);
+    EXPECT_EQ(channelsOfNamed(), (std::map<std::string, int>{{"alliance", 1}, {"invite", 64}, {"world", 1}}));
+}
+
+/// The friend lists of a platform that serves a game whose players and accounts are "p1" to "p9".
+class FriendLinksTest : public testing::Test {
+protected:
+    std::unique_ptr<Platform::Friendships> Open() {
+        auto friends =
+            std::make_unique<Platform::Friendships>(m_store, m_folder / "friends.json", m_accounts, m_events);
+        friends->IsSomebody = [](const std::string& personaId) {
+            return personaId.size() == 2 && personaId[0] == 'p' && personaId[1] >= '1' && personaId[1] <= '9';
+        };
+        return friends;
+    }
+    int Change(const std::string& caller, const char* action, const std::string& other) {
+        const Json arguments{{"action", action}, {"other", other}};
+        try {
+            m_friends->Change({caller, arguments});
+            return 200;
+        } catch (const Platform::Refusal& refusal) {
+            return refusal.Status;
+        }
+    }
+    std::vector<std::string> ListOf(const std::string& caller, const char* list) const {
+        const Json arguments{{"list", list}, {"start", 0}, {"count", 0}};
+        std::vector<std::string> ids;
+        const Json users = m_friends->List({caller, arguments}).at("users");
+        for (const Json& user : users) ids.push_back(user.at("id"));
+        return ids;
+    }
+
+    TempFolder m_folder;
+    Store m_store{m_folder / "store.db"};
+    Platform::Accounts m_accounts{m_store, m_folder / "accounts.json", nullptr};
+    Platform::EventLog m_events;
+    std::unique_ptr<Platform::Friendships> m_friends = Open();
+};
+
+// Only the game's players and accounts make links, and only with each other, so made-up callers cannot fill the lists
+// for everyone.
+// Each change writes the links that it changed and the small record, never the others.
+TEST_F(FriendLinksTest, OnlyPlayersLinkAndAChangeWritesItsOwnLinksAlone) {
+    EXPECT_EQ(Change("made-up", "invite", "p1"), 403);
+    EXPECT_EQ(Change("p1", "invite", "made-up"), 404);
+    EXPECT_EQ(Change("p1", "block", "made-up"), 404);
+    for (char other = '2'; other <= '9'; ++other) ASSERT_EQ(Change("p1", "invite", std::string("p") + other), 200);
+    ASSERT_EQ(Change("p2", "accept", "p1"), 200);
+
+    std::set<std::string> written;
+    m_store.Offered = [&](std::string_view name, bool wrote) {
+        if (wrote) written.emplace(name);
+    };
+    ASSERT_EQ(Change("p3", "accept", "p1"), 200);
+    m_store.Offered = nullptr;
+    EXPECT_THAT(written, testing::ElementsAre("doc/friends.json/friendLinks/[\"p1\",\"p3\"]",
+                                              "doc/friends.json/friendLinks/[\"p3\",\"p1\"]"))
+        << "the record itself holds no link, so it is unchanged";
+    EXPECT_FALSE(m_store.Get("doc/friends.json/invitedLinks/[\"p1\",\"p3\"]")) << "the invitation's row is gone";
+
+    m_friends = Open();
+    EXPECT_THAT(ListOf("p1", "friends"), testing::UnorderedElementsAre("p2", "p3"));
+    EXPECT_THAT(ListOf("p1", "outbound"), testing::UnorderedElementsAre("p4", "p5", "p6", "p7", "p8", "p9"));
+    EXPECT_THAT(ListOf("p9", "inbound"), testing::ElementsAre("p1"));
+    EXPECT_EQ(Change("p9", "decline", "p1"), 200);
+    EXPECT_THAT(ListOf("p9", "inbound"), testing::IsEmpty());
+}
+
+// The lists of an older server, kept whole in the record, become a row a link, and a spoiled one stops the start.
+TEST(FriendLinksOlderTest, TheListsOfAnOlderServerBecomeRowsAndASpoiledOneIsRefusedByName) {
+    TempFolder folder;
+    {
+        Store store(folder / "store.db");
+        const auto pairs = [](std::vector<std::pair<const char*, const char*>> links) {
+            Json list = Json::array();
+            for (const auto& [from, to] : links) list.push_back(Json::array({from, to}));
+            return list;
+        };
+        store.Put("friends.json", Json{{"friends", pairs({{"a", "b"}, {"b", "a"}})},
+                                       {"invited", pairs({{"c", "a"}})},
+                                       {"blocked", pairs({{"a", "d"}})}});
+    }
+    const auto open = [&](Store& store, auto check) {
+        Platform::Accounts accounts(store, folder / "accounts.json", nullptr);
+        Platform::EventLog events;
+        Platform::Friendships friends(store, folder / "friends.json", accounts, events);
+        check(friends);
+    };
+    const auto list = [](Platform::Friendships& friends, const char* caller, const char* name) {
+        const Json arguments{{"list", name}, {"start", 0}, {"count", 0}};
+        return friends.List({caller, arguments}).at("users").size();
+    };
+    for (int run = 0; run < 2; ++run) {
+        Store store(folder / "store.db");
+        open(store, [&](Platform::Friendships& friends) {
+            EXPECT_EQ(list(friends, "a", "friends"), 1u) << run;
+            EXPECT_EQ(list(friends, "a", "inbound"), 1u) << run;
+            EXPECT_EQ(list(friends, "a", "blocked"), 1u) << run;
+        });
+        EXPECT_EQ(store.All("doc/friends.json/").size(), 4u) << run;
+        EXPECT_EQ(store.Get("friends.json").value_or(Json()).at("friends"), Json::array()) << run;
+    }
+
+    Store store(folder / "store.db");
+    store.Put("doc/friends.json/friendLinks/[\"a\",\"b\"]", Json::array({"a", "c"}));
+    try {
+        open(store, [](Platform::Friendships&) {});
+        ADD_FAILURE() << "a spoiled link was taken";
+    } catch (const StoreSpoiled& error) {
+        EXPECT_THAT(error.what(), testing::HasSubstr("\"doc/friends.json/friendLinks/[\"a\",\"b\"]\""));
+    }
+}
+
+// Each player's events are kept apart, so that another's traffic, however busy, never pushes them out: only a
+// flood of the player's own makes an old position of its feed gone, and a fresh position serves again.
+TEST(PlatformGrowthTest, AnotherPlayersTrafficNeverCutsAPlayersFeed) {
+    TempFolder folder;
+    PlatformBackend platform{folder.Root(), nullptr};
+    const auto tokenOf = [](int player) { return fmt::format("{:064x}", player + 1); };
+    const auto personaOf = [&](int player) { return Tessel::Platform::PersonaIdOfToken(tokenOf(player)).Str(); };
+    std::set<std::string> players;
+    for (int player = 0; player < 3; ++player) players.insert(personaOf(player));
+    platform.SetWorldRoomOf([&](const std::string& personaId) -> std::optional<std::string> {
+        return players.contains(personaId) ? std::optional<std::string>("Dominion") : std::nullopt;
+    });
+    const auto call = [&](int player, const std::string& operation, Json arguments) {
+        arguments["token"] = tokenOf(player);
+        return platform.Handle("POST", "/platform/" + operation, PrintJson(arguments).Str());
+    };
+    const auto change = [&](int player, const char* action, int other) {
+        return call(player, "friends/change", {{"action", action}, {"other", personaOf(other)}}).Status;
+    };
+    const auto poll = [&](int player, const char* topic, const Json& position) {
+        return call(player, "events", {{"topic", topic}, {"position", position}});
+    };
+    const Json start = ParseJson(call(0, "position", {}).Body).at("position");
+
+    // Players 1 and 2 busy themselves: invitations to each other, and lines in a room that player 0 is not in.
+    for (int i = 0; i < 2100; ++i) {
+        ASSERT_EQ(change(1, "invite", 2), 200);
+        ASSERT_EQ(change(1, "cancel", 2), 200);
+    }
+    ASSERT_EQ(call(1, "chat/joinWorld", {{"name", "Dominion"}}).Status, 200);
+    for (int i = 0; i < 250; ++i)
+        ASSERT_EQ(call(1, "chat/send", {{"channel", "world:Dominion"}, {"text", "line " + std::to_string(i)}}).Status,
+                  200);
+    EXPECT_EQ(call(9, "friends/change", {{"action", "invite"}, {"other", personaOf(0)}}).Status, 403)
+        << "a made-up caller makes no events";
+    ASSERT_EQ(change(2, "invite", 0), 200);
+    for (const char* topic : {"friends", "chat"}) {
+        const auto answer = poll(0, topic, start);
+        ASSERT_EQ(answer.Status, 200) << topic << ": " << answer.Body;
+        EXPECT_EQ(ParseJson(answer.Body).at("events").size(), topic == std::string("friends") ? 1u : 0u) << topic;
+    }
+    EXPECT_EQ(poll(2, "friends", start).Status, 410) << "player 2's own feed was flooded";
+
+    // The chat lines of player 0's own room are its own events; a flood of them leaves its friends' news.
+    const Json beforeLines = ParseJson(call(0, "position", {}).Body).at("position");
+    ASSERT_EQ(call(0, "chat/joinWorld", {{"name", "Dominion"}}).Status, 200);
+    for (int i = 0; i < 250; ++i)
+        ASSERT_EQ(call(1, "chat/send", {{"channel", "world:Dominion"}, {"text", "more " + std::to_string(i)}}).Status,
+                  200);
+    EXPECT_EQ(poll(0, "chat", beforeLines).Status, 410);
+    EXPECT_EQ(poll(0, "friends", start).Status, 200);
+    const auto fresh = poll(0, "chat", ParseJson(call(0, "position", {}).Body).at("position"));
+    EXPECT_EQ(fresh.Status, 200) << fresh.Body;
+}
+
 // Each chat channel and each of its lines is a row of its own: a line sent writes that line and its channel, the
 // lines that the channel no longer keeps are removed, and all come back after a restart.
 TEST(PlatformGrowthTest, AChatLineWritesItsOwnRowAndItsChannelsAlone) {
@@ -685,6 +918,57 @@ TEST(PlatformGrowthTest, AChatSendThatFailsChangesNothing) {
 }
 
 /// Malformed orders of a signed-in player, as REST bodies and as the broker takes SENDs off a socket.
+/// A list route answers each id of its request once, in the order first asked, and refuses a list longer than any
+/// that a client batches, however often its ids repeat: one request cannot make an answer many times its own size.
+using ListRouteTest = DevServerPlayerTest;
+
+TEST_F(ListRouteTest, EachIdIsAnsweredOnceAndAListPastTheBoundIsRefused) {
+    const std::string player = m_session->PlayerId.Str();
+    const std::string persona = Tessel::Platform::PersonaIdOfToken(Token).Str();
+    struct Route {
+        const char* Method;
+        const char* Path;
+        const char* Asked;
+        const char* Answered;
+        std::string Id;
+    };
+    const Route routes[] = {
+        {"POST", "/player/summariesV2", "PlayerIds", "PlayerSummaries", player},
+        {"POST", "/player/idsFromPersonaIds", "PersonaIds", "PlayerIds", persona},
+        {"POST", "/player/getPlayersFromPersonaIds", "PersonaIds", "Players", persona},
+        {"GET", "/alliance/summaryList", "AllianceIds", "Entries", "NOSUCH"},
+        {"GET", "/alliance/detailsList", "AllianceIds", "Entries", "NOSUCH"},
+    };
+    for (const Route& route : routes) {
+        const auto ask = [&](size_t copies, const std::string& other) {
+            Json ids = Json::array({route.Id, other});
+            while (ids.size() < copies) ids.push_back(route.Id);
+            return m_server->Routes().Answer({route.Method,
+                                              route.Path,
+                                              {{"Authorization", m_session->Id.Str()}},
+                                              PrintJson(Json{{route.Asked, ids}}).Str(),
+                                              {}});
+        };
+        const Response answer = ask(1000, "other");
+        ASSERT_EQ(answer.Status, 200) << route.Path << ": " << answer.Body;
+        const Json answered = ParseJson(answer.Body).at(route.Answered);
+        // The persona routes answer only the personas that have a player.
+        EXPECT_EQ(answered.size(),
+                  route.Answered == std::string("Players") || route.Answered == std::string("PlayerIds") ? 1u : 2u)
+            << route.Path << ": " << answer.Body;
+        const Response refused = ask(1001, "other");
+        EXPECT_EQ(refused.Status, 400) << route.Path;
+        EXPECT_EQ(refused.Body, "A list asks for at most 1000 ids, not 1001") << route.Path;
+    }
+    // A summary is matched to its id by its place, so the first of each id keeps its place.
+    const Response summaries =
+        Order("/player/summariesV2", PrintJson(Json{{"PlayerIds", {"other", player, "other"}}}).Str());
+    const Json answered = ParseJson(summaries.Body).at("PlayerSummaries");
+    ASSERT_EQ(answered.size(), 2u) << summaries.Body;
+    EXPECT_EQ(answered.at(0), Json::object());
+    EXPECT_NE(answered.at(1), Json::object());
+}
+
 class MalformedOrderTest : public DevServerPlayerTest {
 protected:
     /// The error details that a frame brought back on the error channel, or nothing when it brought none.

@@ -677,6 +677,37 @@ TEST_F(ChatScenario, TheCollapsedChatShowsEachLineOnceAlsoAfterTheChatCameBack) 
     Close();
 }
 
+// More lines than the platform keeps for the player between two polls drop the chat's feed: the strip says the chat
+// is offline, and the chat takes its connection up again by itself and shows the room's lines again, the latest
+// among them, with the lines said after.
+TEST_F(ChatScenario, TheChatSaysItIsOfflineWhenItsFeedIsDroppedAndComesBackByItself) {
+    constexpr const char* Offline = "ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatClosed_VISBOUND/Offline";
+    EnterTheGameAndCloseItsMenus();
+    const Person bob = Join("Bob");
+    Say(bob, "Anyone near the capital?");
+    ASSERT_TRUE(Await([] { return Contains(StripLines(), std::string("Bob: Anyone near the capital?")); })) << Log();
+    EXPECT_FALSE(IsShown(Offline));
+
+    m_server.Invoke([&] {
+        for (int i = 0; i < 250; ++i) {
+            const Json line{{"token", bob.Token}, {"channel", "world:Dominion"}, {"text", fmt::format("Line {}", i)}};
+            m_server.Platform().Handle("POST", "/platform/chat/send", PrintJson(line).Str());
+        }
+    });
+    ASSERT_TRUE(Await([] { return IsShown(Offline); })) << "the dropped feed is told" << Log();
+    EXPECT_EQ(Text(Offline), String("Connecting to the chat…"));
+    ASSERT_TRUE(Await([] { return !IsShown(Offline); })) << "and taken up again" << Log();
+    ASSERT_TRUE(Await([] { return Shows("Bob: Line 249"); })) << Listed();
+    // The strip's lines have their few seconds on show, and the next line said comes as a new one.
+    for (int second = 0; second < 8; ++second) Pass(1);
+    Say(bob, "Back on the line");
+    ASSERT_TRUE(Await([] { return Shows("Bob: Back on the line"); })) << Listed() << Log();
+    ASSERT_TRUE(Await([] { return Contains(StripLines(), std::string("Bob: Back on the line")); }))
+        << testing::PrintToString(StripLines()) << Log();
+    EXPECT_TRUE(Services().GetProvider<IChatService>()->IsConnected());
+    Close();
+}
+
 // After a restart of the client, the collapsed chat shows the room's latest lines again, read from its history.
 TEST_F(ChatScenario, TheCollapsedChatShowsTheRoomsLinesAgainAfterARestart) {
     EnterTheGameAndCloseItsMenus();

@@ -8,6 +8,7 @@
 #include "devserver/game/event_orders.h"
 #include "devserver/game/governance_mails.h"
 #include "devserver/game/governance_orders.h"
+#include "devserver/game/id_lists.h"
 #include "devserver/game/schema.h"
 #include "devserver/game/views.h"
 #include "devserver/game_backend.h"
@@ -1040,9 +1041,10 @@ void GameBackend::MountAlliances(Router& router) {
         return answer(orders(player).Applications(at(request, "allianceId"), index(request)));
     });
 
-    // Reading. The lists answer one entry for each id asked, in its order; an unknown alliance gets an empty record.
+    // Reading. The lists answer one entry for each id asked, once, in its order; an unknown alliance gets an empty
+    // record.
     const auto ids = [=](const Request& request) {
-        return body(std::type_identity<AllianceIdListData>(), request)->AllianceIds;
+        return DistinctIds(body(std::type_identity<AllianceIdListData>(), request)->AllianceIds);
     };
     AddOrder(router, AllianceEndpoint::GetAllianceSummaryList, [=](Player& player, const Request& request) {
         auto list = Make<AllianceSummaryListData>();

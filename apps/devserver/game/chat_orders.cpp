@@ -9,7 +9,8 @@ namespace {
 
 /// What one player may mute, so that a caller cannot make the file grow without bound.
 constexpr size_t MAX_MUTED = 500;
-/// One-on-one rooms that one player may be in.
+/// One-on-one rooms that one player may open and keep. A room counts against its opener alone, who is its first
+/// member, so that others who open rooms with a player take none of that player's places.
 constexpr size_t MAX_ROOMS_PER_PLAYER = 100;
 
 /// The room of two players has the same id whoever asked first.
@@ -77,11 +78,12 @@ std::string GameChat::OpenOneOnOne(const Player& player, const Player& other, in
     Json& rooms = m_rooms["rooms"];
     const std::string roomId = RoomIdOf(player.Id, other.Id);
     if (!rooms.contains(roomId)) {
-        const auto count = std::ranges::count_if(rooms, [&](const Json& room) {
-            return Holds(room.at("members"), player.Id) && !Holds(room.at("left"), player.Id);
+        const auto opened = std::ranges::count_if(rooms, [&](const Json& room) {
+            const Json& members = room.at("members");
+            return !members.empty() && members.front() == player.Id && !Holds(room.at("left"), player.Id);
         });
-        if (static_cast<size_t>(count) >= MAX_ROOMS_PER_PLAYER)
-            throw RefusedOrder(fmt::format("A player can be in at most {} chats", MAX_ROOMS_PER_PLAYER));
+        if (static_cast<size_t>(opened) >= MAX_ROOMS_PER_PLAYER)
+            throw RefusedOrder(fmt::format("A player can open at most {} chats", MAX_ROOMS_PER_PLAYER));
         try {
             m_openChannel(roomId, "", {player.PersonaId, other.PersonaId});
         } catch (const Platform::Refusal& refusal) {

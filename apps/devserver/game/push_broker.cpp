@@ -50,6 +50,10 @@ std::string Frame::Header(const std::string& name) const {
     return found == Headers.end() ? "" : found->second;
 }
 
+std::string Frame::Summary() const {
+    return Printable(Command, 32) + ' ' + Printable(Header("destination"));
+}
+
 int64_t NowMillis() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();

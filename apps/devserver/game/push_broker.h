@@ -13,6 +13,8 @@ struct Frame {
     static Frame Parse(std::string_view bytes);
     /// Empty when absent.
     std::string Header(const std::string& name) const;
+    /// The command and the destination, for a log, as `Printable` shows what a caller sent.
+    std::string Summary() const;
 
     std::string Command;
     std::map<std::string, std::string> Headers;

@@ -10,11 +10,9 @@ namespace {
 constexpr size_t TOKEN_LENGTH = 64;
 constexpr size_t MAX_EMAIL_LENGTH = 254;
 constexpr int CODE_LIFETIME_SECONDS = 600;
-/// After this many wrong codes for an address, each further one makes its next sign-in wait, twice as long as the
-/// one before, up to the longest wait. Asking for a new code never waits, so the owner is never locked out.
-constexpr int FREE_WRONG_CODES = 4;
-constexpr int FIRST_WAIT_SECONDS = 2;
-constexpr int LONGEST_WAIT_SECONDS = 5 * 60;
+/// Wrong guesses count against the code that they guess, which this many void: a guesser then has to have a new code
+/// sent to the address, to its owner, for each few guesses, and the owner's fresh code starts clean, whoever guessed.
+constexpr int MOST_WRONG_GUESSES = 3;
 
 std::string DigestOf(std::string_view token) {
     return ToHex(Sha256(AsBytes(token))).Str();
@@ -195,33 +193,22 @@ Json Accounts::SignIn(const Call& call) {
 }
 
 void Accounts::RedeemCode(const std::string& email, std::string_view code) {
-    CheckNotLocked(email);
     const auto found = m_codes.find(email);
     if (found == m_codes.end() || Clock::UtcNow() > found->second.Expiry) {
         throw Refusal(AccountError::AccessDenied, "No code is waiting for that address.");
     }
     if (!SecretsEqual(found->second.Code, code)) {
-        Guesses& guesses = m_guesses[email];
-        const int waits = ++guesses.Wrong - FREE_WRONG_CODES;
-        if (waits > 0) {
-            const int64_t seconds =
-                waits > 16 ? LONGEST_WAIT_SECONDS
-                           : std::min<int64_t>(int64_t{FIRST_WAIT_SECONDS} << (waits - 1), LONGEST_WAIT_SECONDS);
-            guesses.WaitUntil = Clock::UtcNow().AddSeconds(static_cast<double>(seconds));
-        }
-        throw Refusal(AccountError::AccessDenied, "The code is wrong.");
+        if (++found->second.WrongGuesses < MOST_WRONG_GUESSES)
+            throw Refusal(AccountError::AccessDenied, "The code is wrong.");
+        m_codes.erase(found);
+        throw Refusal(AccountError::TooManyAttempts, "Too many wrong codes. Ask for a new code.");
     }
     m_codes.erase(found);
-    m_guesses.erase(email);
 }
 
-void Accounts::CheckNotLocked(const std::string& email) const {
-    const auto found = m_guesses.find(email);
-    if (found != m_guesses.end() && Clock::UtcNow() < found->second.WaitUntil) {
-        const double seconds = std::ceil((found->second.WaitUntil - Clock::UtcNow()).TotalSeconds());
-        throw Refusal(AccountError::TooManyAttempts,
-                      fmt::format("Too many wrong codes. Try again in {} seconds.", static_cast<int64_t>(seconds)));
-    }
+bool Accounts::IsKnown(const std::string& personaId) const {
+    return HasAccount(personaId) ||
+           !m_store.Select("SELECT 1 FROM platform_names WHERE persona = ?1 LIMIT 1", {personaId}).empty();
 }
 
 bool Accounts::HasAccount(const std::string& personaId) const {

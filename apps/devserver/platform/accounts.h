@@ -29,27 +29,23 @@ public:
     void SetDisplayName(const std::string& personaId, const std::string& name);
     /// How many personas have an e-mail account or a name.
     size_t Count() const;
+    /// Whether the persona has an e-mail account or a name.
+    bool IsKnown(const std::string& personaId) const;
 
     Json RequestCode(const Call& call);
     Json SignIn(const Call& call);
 
 private:
+    /// The code that an address may sign in with, the latest that was asked for.
     struct IssuedCode {
         String Code;
         DateTime Expiry;
-    };
-
-    /// Wrong codes for one address, whichever code they were meant for, until a sign-in succeeds.
-    struct Guesses {
-        int Wrong = 0;
-        /// Until then the address may not sign in.
-        DateTime WaitUntil;
+        /// Guesses of this code that were wrong; a few void it.
+        int WrongGuesses = 0;
     };
 
     /// A code works once.
     void RedeemCode(const std::string& email, std::string_view code);
-    /// Throws while the address must wait.
-    void CheckNotLocked(const std::string& email) const;
     bool HasAccount(const std::string& personaId) const;
     void CarryOver(const Json& older, const std::string& source);
     /// Throws `StoreSpoiled` for what older servers kept when it is not what they wrote.
@@ -58,7 +54,6 @@ private:
     Store& m_store;
     PlatformBackend::CodeSender m_sendCode;
     std::map<std::string, IssuedCode> m_codes;
-    std::map<std::string, Guesses> m_guesses;
 };
 
 }  // namespace Brask::DevServer::Platform

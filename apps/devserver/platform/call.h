@@ -102,15 +102,20 @@ public:
         transaction.Commit();
     }
     /// Writes one entry of a member kept by entry, or removes its row once it is gone, and the rest of the record.
-    void Save(const std::string& member, const std::string& key) const {
+    void Save(const std::string& member, const std::string& key) const { Save({{member, key}}); }
+    /// Writes the entries named as (member, key), or removes the rows of those gone, and the rest of the record, at
+    /// once.
+    void Save(const std::vector<std::pair<std::string, std::string>>& changed) const {
         if (m_isKeptWhole) return Save();
         Store::Transaction transaction(m_store);
-        const Json& entries = m_content.at(member);
-        if (const auto entry = entries.find(key); entry != entries.end()) {
-            m_store.Put(EntryPrefix(member) + key, *entry);
-            m_stored[member].insert(key);
-        } else if (m_stored[member].erase(key)) {
-            m_store.Remove(EntryPrefix(member) + key);
+        for (const auto& [member, key] : changed) {
+            const Json& entries = m_content.at(member);
+            if (const auto entry = entries.find(key); entry != entries.end()) {
+                m_store.Put(EntryPrefix(member) + key, *entry);
+                m_stored[member].insert(key);
+            } else if (m_stored[member].erase(key)) {
+                m_store.Remove(EntryPrefix(member) + key);
+            }
         }
         SaveRecord();
         transaction.Commit();

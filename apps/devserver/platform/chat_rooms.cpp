@@ -10,10 +10,11 @@ namespace {
 constexpr const char* TOPIC = "chat";
 constexpr size_t MAX_KEPT_MESSAGES = 200;
 // What one caller can make the server keep is bounded: the text a channel keeps, and the chats that a caller opens
-// itself (world rooms and invitations). On its own, where any token is a caller, the platform bounds the chats that
-// callers open all together too; serving a game, it lets only the game's players open any, and those only into
-// their own faction's world room, so that no caller can take the table from the others. The channels that the game
-// opens (an alliance's room, a one-on-one room) are bounded by the game.
+// itself (the world rooms it joins and the invitations it opens). Being named in another's invitation takes none of
+// a caller's places, and a caller may leave a chat that it was named in. On its own, where any token is a caller,
+// the platform bounds the chats that callers open all together too; serving a game, it lets only the game's players
+// open any, and those only into their own faction's world room, so that no caller can take the table from the
+// others. The channels that the game opens (an alliance's room, a one-on-one room) are bounded by the game.
 constexpr size_t MAX_KEPT_TEXT_BYTES = 64 * 1024;  // of one channel's messages
 constexpr size_t MAX_CHANNELS = 500;
 constexpr size_t MAX_CHANNELS_PER_PLAYER = 64;
@@ -35,10 +36,18 @@ std::string ReadText(const Call& call, const char* name) {
     return text;
 }
 
-/// Whether the channel is one that a caller opened itself, which counts against the caller's bound.
+/// Whether the channel is one that callers open themselves, rather than one that the game opens.
 bool IsCallersOwn(const Json& channel) {
     const auto type = channel.at("type").get<ChannelType>();
     return type == ChannelType::World || type == ChannelType::Invite;
+}
+
+/// Whether the channel counts against the persona's bound: a world room it is in, or an invitation that it opened
+/// and is still in. An invitation kept from before openers were kept counts against nobody.
+bool CountsAgainst(const Json& channel, const std::string& personaId) {
+    if (!MembersOf(channel).contains(personaId)) return false;
+    const auto type = channel.at("type").get<ChannelType>();
+    return type == ChannelType::World || (type == ChannelType::Invite && channel.value("opener", "") == personaId);
 }
 
 Json NewChannel(const std::string& id, const std::string& name, ChannelType type) {
@@ -63,6 +72,7 @@ std::optional<std::string> FaultOfChannel(const Json& row, const std::string& id
     if (!IsListOfTexts(member("members"))) return std::string("its \"members\" is not a list of personas");
     if (!member("newest").is_number_integer() || member("newest").get<int64_t>() < 0)
         return std::string("its \"newest\" is not a line's number");
+    if (row.contains("opener") && !row.at("opener").is_string()) return std::string("its \"opener\" is not a persona");
     return std::nullopt;
 }
 
@@ -207,6 +217,17 @@ Json ChatRooms::Invite(const Call& call) {
     return Json::object();
 }
 
+Json ChatRooms::Leave(const Call& call) {
+    Json& channel = ChannelOfCaller(call);
+    if (!IsCallersOwn(channel)) throw Refusal(403, "The game keeps the player in that chat.");
+    Json changed = channel;
+    Json& members = changed.at("members");
+    members.erase(std::ranges::find(members, Json(call.Caller)));
+    SaveChannel(changed);
+    channel = std::move(changed);
+    return Json::object();
+}
+
 Json ChatRooms::History(const Call& call) {
     const Json& channel = ChannelOfCaller(call);
     const Json& kept = channel.at("messages");
@@ -249,6 +270,7 @@ void ChatRooms::SetChannel(const std::string& id, const std::string& name, Chann
     Json& channels = m_state["channels"];
     const auto found = channels.find(id);
     Json channel = found != channels.end() ? *found : NewChannel(id, name, type);
+    if (found == channels.end() && type == ChannelType::Invite) channel["opener"] = inviter;
     Personas newcomers;
     std::ranges::set_difference(members, MembersOf(channel), std::inserter(newcomers, newcomers.end()));
     channel.at("name") = name;
@@ -265,10 +287,9 @@ void ChatRooms::RequireTableRoom() const {
 }
 
 void ChatRooms::RequireRoomFor(const std::string& personaId) const {
-    const auto joined = std::ranges::count_if(m_state["channels"], [&](const Json& channel) {
-        return IsCallersOwn(channel) && MembersOf(channel).contains(personaId);
-    });
-    if (static_cast<size_t>(joined) >= MAX_CHANNELS_PER_PLAYER) throw Refusal(429, "The player is in too many chats.");
+    const auto opened = std::ranges::count_if(m_state["channels"],
+                                              [&](const Json& channel) { return CountsAgainst(channel, personaId); });
+    if (static_cast<size_t>(opened) >= MAX_CHANNELS_PER_PLAYER) throw Refusal(429, "The player is in too many chats.");
 }
 
 Json& ChatRooms::ChannelOfCaller(const Call& call) {

@@ -21,6 +21,8 @@ public:
     Json JoinWorld(const Call& call);
     /// Opens the channel of the caller and the given personas; the same people always get the same one.
     Json Invite(const Call& call);
+    /// Takes the caller out of a world room or of a chat that somebody opened with it; the game's channels are kept.
+    Json Leave(const Call& call);
     /// Newest first, with the number of the channel's newest message.
     Json History(const Call& call);
     Json Send(const Call& call);
@@ -31,7 +33,8 @@ public:
 
 private:
     Json& ChannelOfCaller(const Call& call);
-    /// Refuses a new channel of a caller's own to a player who is in as many as one may be.
+    /// Refuses a new channel of a caller's own to a player who has opened as many as one may: the world rooms it is in
+    /// and the invitations that it opened and is still in.
     void RequireRoomFor(const std::string& personaId) const;
     /// Refuses a new channel of a caller's own when a platform on its own holds as many as it may.
     void RequireTableRoom() const;

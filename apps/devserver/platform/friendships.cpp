@@ -3,10 +3,15 @@
 namespace Brask::DevServer::Platform {
 namespace {
 
-constexpr const char* FRIENDS = "friends";
-constexpr const char* INVITED = "invited";
-constexpr const char* BLOCKED = "blocked";
-// Any token is a caller, so the links that one player makes are bounded, and so are all of them.
+// Each relation is kept by entry, one row a link; older servers kept each as one list of pairs in the record.
+constexpr const char* FRIENDS = "friendLinks";
+constexpr const char* INVITED = "invitedLinks";
+constexpr const char* BLOCKED = "blockedLinks";
+constexpr std::pair<const char*, const char*> OlderLists[] = {
+    {FRIENDS, "friends"}, {INVITED, "invited"}, {BLOCKED, "blocked"}};
+// Any token is a caller, so the links that one player makes are bounded, and on its own, so are all of them; serving
+// a game, only its players and the platform's accounts make links, and only with each other, so no made-up caller can
+// fill the lists for the others.
 constexpr size_t MAX_LINKS_PER_PLAYER = 500;
 constexpr size_t MAX_LINKS = 50'000;
 constexpr size_t MAX_ID_BYTES = 64;
@@ -22,12 +27,59 @@ const char* RelationOf(const std::string& list) {
     throw Refusal(400, "There is no such list.");
 }
 
+/// Whether the action makes a link with the other persona, rather than only taking one away.
+bool MakesLink(const std::string& action) {
+    return action == "invite" || action == "accept" || action == "block";
+}
+
+bool IsPair(const Json& pair) {
+    return pair.is_array() && pair.size() == 2 && pair[0].is_string() && pair[1].is_string();
+}
+
+std::string KeyOf(const std::string& from, const std::string& to) {
+    return PrintJson(Json::array({from, to})).Str();
+}
+
 }  // namespace
 
 Friendships::Friendships(Store& store, const Path& file, const Accounts& accounts, EventLog& events)
-    : m_state(store, file, {{FRIENDS, Json::array()}, {INVITED, Json::array()}, {BLOCKED, Json::array()}}),
+    : m_state(store, file,
+              {{"friends", Json::array()},
+               {"invited", Json::array()},
+               {"blocked", Json::array()},
+               {FRIENDS, Json::object()},
+               {INVITED, Json::object()},
+               {BLOCKED, Json::object()}},
+              {FRIENDS, INVITED, BLOCKED}),
       m_accounts(accounts),
-      m_events(events) {}
+      m_events(events) {
+    const std::string record = file.filename().string();
+    const auto refuse = [&](const std::string& name, const std::string& what) {
+        throw StoreSpoiled(fmt::format("The store {} holds a spoiled record \"{}\": {}; nothing was changed",
+                                       store.File().string(), name, what));
+    };
+    bool isCarried = false;
+    for (const auto& [relation, older] : OlderLists) {
+        Json& pairs = m_state[older];
+        for (const Json& pair : pairs) {
+            if (!IsPair(pair))
+                refuse(record, fmt::format("its \"{}\" holds {} for a pair of personas", older, pair.type_name()));
+            m_state[relation][KeyOf(pair[0].get<std::string>(), pair[1].get<std::string>())] = pair;
+        }
+        isCarried = isCarried || !pairs.empty();
+        pairs = Json::array();
+    }
+    for (const auto& [relation, older] : OlderLists) {
+        for (const auto& [key, pair] : m_state[relation].items()) {
+            if (!IsPair(pair) || KeyOf(pair[0].get<std::string>(), pair[1].get<std::string>()) != key)
+                refuse(fmt::format("doc/{}/{}/{}", record, relation, key),
+                       "it is not the pair of personas it is kept as");
+            ++m_linksFrom[pair[0].get<std::string>()];
+            ++m_links;
+        }
+    }
+    if (isCarried) m_state.Save();
+}
 
 Json Friendships::List(const Call& call) const {
     const std::string list = call.Text("list");
@@ -49,8 +101,12 @@ Json Friendships::Change(const Call& call) {
     const std::string other = call.Text("other");
     if (other.empty() || other.size() > MAX_ID_BYTES || other == call.Caller)
         throw Refusal(400, "That is not another player.");
-    Apply(call.Text("action"), call.Caller, other);
-    m_state.Save();
+    const std::string action = call.Text("action");
+    if (IsSomebody && !IsSomebody(call.Caller)) throw Refusal(403, "Only a player or an account has friends.");
+    if (IsSomebody && MakesLink(action) && !IsSomebody(other)) throw Refusal(404, "That is no player nor account.");
+    m_changed.clear();
+    Apply(action, call.Caller, other);
+    m_state.Save(m_changed);
     return Json::object();
 }
 
@@ -104,27 +160,32 @@ void Friendships::Notify(FriendEvent event, const std::string& from, const std::
 }
 
 bool Friendships::Has(const char* relation, const std::string& from, const std::string& to) const {
-    const Json& pairs = m_state[relation];
-    return std::find(pairs.begin(), pairs.end(), Json::array({from, to})) != pairs.end();
+    return m_state[relation].contains(KeyOf(from, to));
 }
 
 void Friendships::RequireRoomFor(const std::string& from) const {
-    size_t all = 0;
-    size_t fromPlayer = 0;
-    for (const char* list : {FRIENDS, INVITED, BLOCKED}) {
-        all += m_state[list].size();
-        fromPlayer += std::ranges::count_if(m_state[list], [&](const Json& pair) { return pair.at(0) == from; });
-    }
-    if (fromPlayer >= MAX_LINKS_PER_PLAYER || all + 1 >= MAX_LINKS)
+    const auto made = m_linksFrom.find(from);
+    if ((made != m_linksFrom.end() && made->second >= MAX_LINKS_PER_PLAYER) ||
+        (!IsSomebody && m_links + 1 >= MAX_LINKS))
         throw Refusal(429, "That is more players than the lists keep.");
 }
 
 void Friendships::Link(const char* relation, const std::string& from, const std::string& to) {
-    if (!Has(relation, from, to)) m_state[relation].push_back(Json::array({from, to}));
+    if (Has(relation, from, to)) return;
+    const std::string key = KeyOf(from, to);
+    m_state[relation][key] = Json::array({from, to});
+    ++m_linksFrom[from];
+    ++m_links;
+    m_changed.emplace_back(relation, key);
 }
 
 bool Friendships::Unlink(const char* relation, const std::string& from, const std::string& to) {
-    return std::erase(m_state[relation].get_ref<Json::array_t&>(), Json::array({from, to})) > 0;
+    const std::string key = KeyOf(from, to);
+    if (m_state[relation].erase(key) == 0) return false;
+    if (--m_linksFrom[from] == 0) m_linksFrom.erase(from);
+    --m_links;
+    m_changed.emplace_back(relation, key);
+    return true;
 }
 
 }  // namespace Brask::DevServer::Platform

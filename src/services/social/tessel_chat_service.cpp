@@ -38,6 +38,11 @@ void TesselChatService::Dispose() {
 }
 
 void TesselChatService::Connect() {
+    m_mayTakeUpAgain = true;
+    Open();
+}
+
+void TesselChatService::Open() {
     m_tesselWrapper->ChatConnect(
         [self = Ref(this)](const auto& channels, const ErrorRef& error) { self->OnConnect(channels, error); },
         Ref<TesselBridge_MessagingNotificationListener>(this));
@@ -86,11 +91,14 @@ void TesselChatService::Disconnect() {
     m_tesselWrapper->ChatDisconnect();
 }
 
-void TesselChatService::OnDisconnect(Messaging::DisconnectionReason) {
+void TesselChatService::OnDisconnect(Messaging::DisconnectionReason reason) {
     m_isConnected = false;
     for (const auto& listener : ServiceListeners()) listener->OnDisconnected();
     m_channelMap.Clear();
     m_channels.clear();
+    // A connection that the platform lost (its feed of events dropped) is taken up again, once until something is
+    // heard on it, so that the chat comes back by itself, and one that the platform keeps refusing stays offline.
+    if (reason == Messaging::DisconnectionReason::CONNECTION_ERROR && std::exchange(m_mayTakeUpAgain, false)) Open();
 }
 
 void TesselChatService::OnConnectionError(const ErrorRef& error) {
@@ -253,6 +261,7 @@ void TesselChatService::OnHistory(const ChannelRef& channel, const std::vector<M
 }
 
 void TesselChatService::OnMessageReceived(const ChannelRef& channel, const MessageRef& message) {
+    m_mayTakeUpAgain = true;
     if (!channel || !IsChatMessage(message)) return;
     const auto chat = message.As<TesselBridge_ChatMessage>();
     if (!chat) return;
@@ -323,6 +332,7 @@ void TesselChatService::InitiateChat(const std::vector<String>& users) {
 }
 
 void TesselChatService::OnChatInvitationReceived(const Messaging::ChatInvitation& invitation) {
+    m_mayTakeUpAgain = true;
     if (!invitation.channel) return;
     const ChatChannel added = AddChannel(invitation.channel, invitation.channel->Name());
     OnChatRoomAdded(added);

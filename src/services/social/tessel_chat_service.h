@@ -66,6 +66,8 @@ public:
 private:
     using AuthorMessages = Map<String, std::vector<Ref<ChatMessage>>>;
 
+    /// Connects, and listens for invitations once, however often the screens connect.
+    void Open();
     void OnConnect(const RefList<TesselBridge_MessagingChannel>& channels, const Ref<TesselBridge_Error>& error);
     void OnChatInvitationReceived(const TesselBridge_MessagingService::ChatInvitation& invitation);
     void OnHistory(const Ref<TesselBridge_MessagingChannel>& channel,
@@ -92,6 +94,9 @@ private:
 
     WeakRef<IServiceContext> m_services;
     bool m_isConnected = false;
+    /// Whether a connection that the platform loses is taken up again: once after each connect that the game asks
+    /// for, and after each thing heard on the connection.
+    bool m_mayTakeUpAgain = false;
     std::vector<ChatChannel> m_channels;
     Map<String, Ref<TesselBridge_MessagingChannel>> m_channelMap;
     Set<WeakRef<IChatServiceListener>> m_listeners;

@@ -62,6 +62,11 @@ void TesselFriendService::Dispose() {
 }
 
 void TesselFriendService::Connect() {
+    m_mayTakeUpAgain = true;
+    Open();
+}
+
+void TesselFriendService::Open() {
     m_tesselWrapper->FriendsConnect([self = Ref(this)](const ErrorRef& error) { self->OnConnect(error); });
 }
 
@@ -89,12 +94,18 @@ void TesselFriendService::Disconnect() {
     m_isConnected = false;
 }
 
-void TesselFriendService::OnFriendsDisconnect(TesselBridge_MessagingService::DisconnectionReason) {
+void TesselFriendService::OnFriendsDisconnect(TesselBridge_MessagingService::DisconnectionReason reason) {
     m_isConnected = false;
     for (const auto& listener : Listeners()) listener->OnConnectionChanged(false);
+    // A connection that the platform lost (its feed of notifications dropped) is taken up again, once until a
+    // notification is heard, so that the lists come back by themselves, and one that the platform keeps refusing stays
+    // offline.
+    using enum TesselBridge_MessagingService::DisconnectionReason;
+    if (reason == CONNECTION_ERROR && std::exchange(m_mayTakeUpAgain, false)) Open();
 }
 
 void TesselFriendService::OnFriendsNotification(const Notifications::FriendsNotification& notification) {
+    m_mayTakeUpAgain = true;
     using enum Notifications::NotificationType;
     switch (notification.type) {
         case FRIEND_INVITE: return Notify(&IFriendServiceListener::OnFriendInviteReceived);

@@ -81,6 +81,7 @@ private:
         Map<String, Ref<Friend>> ByPersonaId;
     };
 
+    void Open();
     void OnConnect(const Ref<TesselBridge_Error>& error);
     void OnFriendsDisconnect(TesselBridge_MessagingService::DisconnectionReason reason);
     void OnFriendsNotification(const Notifications::FriendsNotification& notification);
@@ -97,6 +98,9 @@ private:
 
     WeakRef<IServiceContext> m_services;
     bool m_isConnected = false;
+    /// Whether a connection that the platform loses is taken up again: once after each connect that the game asks
+    /// for, and after each notification heard.
+    bool m_mayTakeUpAgain = false;
     Set<WeakRef<IFriendServiceListener>> m_listeners;
     Ref<TesselWrapperBase> m_tesselWrapper;
     Ref<Notifications::DisconnectedListener> m_disconnectListener;

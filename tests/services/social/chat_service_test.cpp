@@ -142,6 +142,41 @@ TEST_F(ChatServiceTest, AFailedConnectionIsToldAndLeavesTheChatAsItWas) {
     EXPECT_FALSE(Chat->IsConnected());
 }
 
+// A feed of events that the platform drops (a flood of lines came faster than it keeps them) is told as a
+// disconnection, and the chat takes its connection up again by itself: the room is listed again and heard live once
+// subscribed. One that the platform refuses again at once stays offline.
+TEST_F(ChatServiceTest, ADroppedFeedIsToldAndTakenUpAgain) {
+    const ChatChannel room = JoinWorld();
+    Act(Bob, "chat/joinWorld", {{"name", "Dominion"}});
+    m_server.Invoke([&] {
+        for (int i = 0; i < 250; ++i) {
+            const Json line{{"token", Bob.Token}, {"channel", room.Id.Str()}, {"text", fmt::format("line {}", i)}};
+            ASSERT_EQ(m_platform.Handle("POST", "/platform/chat/send", PrintJson(line).Str()).Status, 200);
+        }
+    });
+    ASSERT_TRUE(Await([&] { return Contains(Heard->Heard, "connected"); }));
+    EXPECT_THAT(Heard->Take(), testing::IsSupersetOf({"disconnected", "connected"}));
+    EXPECT_TRUE(Chat->IsConnected());
+    ChatChannel found;
+    EXPECT_TRUE(Chat->FindChannelWithId(room.Id, found)) << "the rooms are listed again";
+    Chat->SubscribeToChannel(room.Id, nullptr);
+    ASSERT_TRUE(Await([&] { return Contains(Heard->Heard, "subscribed Dominion"); }));
+    Say(Bob, "back");
+    ASSERT_TRUE(Await([&] { return Contains(Heard->Heard, "updated Dominion"); }));
+    EXPECT_EQ(Lines(Chat->GetMessageList(room)->Messages).back(), "Bob: back");
+
+    // Nothing is heard between a taking up and a second loss: the chat stays offline.
+    SetFailing("/platform/events");
+    Heard->Take();
+    Say(Bob, "ends the poll that the server holds");
+    ASSERT_TRUE(Await([&] { return Contains(Heard->Heard, "connected"); })) << "taken up again";
+    Say(Bob, "and this one");
+    ASSERT_TRUE(Await([&] { return !Chat->IsConnected(); }));
+    AwaitEarlierPlatformCalls();
+    EXPECT_FALSE(Chat->IsConnected());
+    EXPECT_THAT(Heard->Take(), ElementsAre("disconnected", "connected", "disconnected"));
+}
+
 TEST_F(ChatServiceTest, ChannelsAreLeftAndListedAgain) {
     const ChatChannel room = JoinWorld();
     bool isLeft = false;

@@ -143,12 +143,38 @@ TEST_F(FriendServiceTest, NotificationsComeOnceAfterAReconnect) {
     EXPECT_THAT(Heard->Take(), ElementsAre("invited"));
 }
 
-// A connection that the platform loses, its feed of notifications refused poll after poll, is told as going offline.
-TEST_F(FriendServiceTest, AConnectionThatThePlatformLosesIsToldAsGoingOffline) {
+// A connection that the platform loses, its feed of notifications refused poll after poll, is told as going offline,
+// and taken up again once; refused again before anything is heard, it stays offline.
+TEST_F(FriendServiceTest, AConnectionThatThePlatformLosesIsToldAsGoingOfflineAndTakenUpAgainOnce) {
     SetFailing("/platform/events");
     Befriend(Bob, "invite");  // ends the poll that the server holds
     ASSERT_TRUE(Await([&] { return !Friends->IsConnected(); })) << "the feed is lost";
     EXPECT_THAT(Heard->Take(), ElementsAre("offline")) << "and the invitation with it";
+    ASSERT_TRUE(Await([&] { return Friends->IsConnected(); })) << "taken up again";
+    Befriend(Bob, "cancel");
+    Befriend(Bob, "invite");  // ends the next poll
+    ASSERT_TRUE(Await([&] { return !Friends->IsConnected(); }));
+    AwaitEarlierPlatformCalls();
+    EXPECT_FALSE(Friends->IsConnected());
+    EXPECT_THAT(Heard->Take(), ElementsAre("online", "offline"));
+}
+
+// A feed that the platform drops, since more came for the player than it keeps between two polls, is taken up again,
+// and notifications reach the listeners as before.
+TEST_F(FriendServiceTest, ADroppedFeedIsTakenUpAgainAndHeardAsBefore) {
+    m_server.Invoke([&] {
+        for (int i = 0; i < 250; ++i) {
+            for (const char* action : {"invite", "cancel"}) {
+                const Json change{{"token", Bob.Token}, {"action", action}, {"other", Ada.PersonaId.Str()}};
+                ASSERT_EQ(m_platform.Handle("POST", "/platform/friends/change", PrintJson(change).Str()).Status, 200);
+            }
+        }
+    });
+    ASSERT_TRUE(Await([&] { return Heard->Heard.size() >= 2; }));
+    EXPECT_THAT(Heard->Take(), ElementsAre("offline", "online"));
+    Befriend(Bob, "invite");
+    ASSERT_TRUE(Await([&] { return !Heard->Heard.empty(); }));
+    EXPECT_THAT(Heard->Take(), ElementsAre("invited"));
 }
 
 // Every kind of friends notification reaches the listeners as its own call, and one of no kind reaches nobody.
@@ -218,8 +244,11 @@ TEST_F(FriendServiceTest, ARefusedRefreshKeepsTheListAndSaysWhy) {
 // The invitations come a page of ten at a time, and only the first page is read.
 TEST_F(FriendServiceTest, OnlyTheFirstTenInvitationsAreRead) {
     for (int i = 0; i < 11; ++i) {
+        // Each with an account of the platform, as Cy: a made-up caller makes no invitation.
         Person other;
         other.Token = Tessel::Platform::NewToken().Str();
+        other.PersonaId = Tessel::Platform::PersonaIdOfToken(other.Token);
+        m_server.Invoke([&] { m_platform.SetDisplayName(other.PersonaId, fmt::format("Guest {}", i)); });
         Befriend(other, "invite");
     }
     EXPECT_EQ(Run([&](auto success, auto error) { Friends->RefreshInvites(success, error); }), "done");

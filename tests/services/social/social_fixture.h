@@ -152,6 +152,14 @@ protected:
         Act(who, "friends/change", {{"action", action}, {"other", Ada.PersonaId.Str()}});
     }
 
+    /// Waits until the platform has answered what the stand-in asked of it before, which it asks in order, and those
+    /// answers have been told.
+    void AwaitEarlierPlatformCalls() {
+        bool isAnswered = false;
+        Friends->RefreshBlockedPlayers([&] { isAnswered = true; }, [&](const auto&) { isAnswered = true; });
+        EXPECT_TRUE(Await([&] { return isAnswered; }));
+    }
+
     /// Makes the server answer 500 on that path, or stop doing so.
     void SetFailing(const char* path, bool isFailing = true) {
         m_server.Invoke([&] { isFailing ? (void)m_failingPaths.insert(path) : (void)m_failingPaths.erase(path); });
