@@ -15,6 +15,7 @@
 #include "services/account/remote_player_info_service.h"
 #include "services/telemetry_recorder.h"
 #include "support/game/service_stand_ins.h"
+#include "support/log_capture.h"
 #include "tessel/native_objects.h"
 #include "tessel/reply.h"
 
@@ -705,6 +706,22 @@ TEST_F(AuthTest, PersonasAreAskedForOnceAndThoseWithoutAPlayerAreLeftOut) {
     EXPECT_THAT(*heard, ElementsAre("p7"));
     ASSERT_TRUE(AwaitAnswers());
     EXPECT_EQ(Requests().size(), 1u);
+
+    // A refusal is logged, and the caller hears once, of the players known already.
+    Answer(500);
+    heard.reset();
+    int calls = 0;
+    const LogCapture log;
+    players->GetBraskIdsFromPersonaIds({"per7", "per9"}, [&](const auto& found) {
+        ++calls;
+        note(found);
+    });
+    ASSERT_TRUE(Await([&] { return heard.has_value(); }));
+    EXPECT_THAT(*heard, ElementsAre("p7"));
+    ASSERT_TRUE(AwaitAnswers());
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(Requests().size(), 2u);
+    EXPECT_TRUE(log.Contains("Error getting ids from persona ids"));
 }
 
 TEST_F(AuthTest, ARefusedMetricsSummaryIsShownAsAServerErrorAndAnsweredWithNone) {
