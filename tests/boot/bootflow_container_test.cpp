@@ -3,6 +3,8 @@
 #include "app/application_manager.h"
 #include "boot/flow/authentication_steps.h"
 #include "boot/flow/bootflow_state.h"
+#include "boot/flow/side_steps.h"
+#include "boot/flow/startup_steps.h"
 #include "boot/flow/ui_steps.h"
 #include "components/messages/client_config.h"
 #include "contracts/services/i_client_logger_service.h"
@@ -17,8 +19,10 @@
 #include "support/engine_fixture.h"
 #include "support/game/service_stand_ins.h"
 #include "ui/binding/ui_action_registry.h"
+#include "ui/presentation/layers/ui_layer_manager.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
 #include "ui/presentation/styles/style_manager.h"
+#include "ui/presentation/tooltips/tooltip_service.h"
 #include "ui/scripted_bundles.h"
 
 namespace Brask {
@@ -141,6 +145,67 @@ TEST_F(BootflowContainer, TwoErrorsInARowShowOneBoxAndAreReportedOnce) {
     EXPECT_TRUE(RaiseError("After the retry"));
     EXPECT_EQ(m_popups->Open.Count(), 1);
     EXPECT_EQ(m_errors->Telemetry, 2);
+}
+
+/// An error of a REST exchange of the kind given.
+Ref<ErrorEvent> RestError(RestInfoErrorType type) {
+    const auto info = Make<RestErrorInfo>(type, "From the server", nullptr);
+    info->RestInfo = Make<RestInfo>(type, "r1", 503, "");
+    return Make<ErrorEvent>(info);
+}
+
+// While the boot UI loads, an error is only reported, with no box; a notice of maintenance is still the container's.
+TEST_F(BootflowContainer, WhileTheBootUiLoadsAnErrorIsOnlyReported) {
+    const auto maintenance = ReplaceStep("maintenance_mode");
+    const auto loading = Make<LoadBootflowUiState>(*m_bootflow);
+    m_bootflow->RemoveTransition("enter_load_bootflow_ui");
+    m_bootflow->AddTransition("enter_load_bootflow_ui", loading);
+    m_bootflow->Advance("enter_load_bootflow_ui");
+    m_root->Update(0);
+    ASSERT_EQ(Active(), loading);
+    EXPECT_TRUE(RaiseError("Too early"));
+    EXPECT_TRUE(m_popups->Open.IsEmpty());
+    EXPECT_EQ(m_errors->Telemetry, 1);
+    EXPECT_EQ(m_logger->Logged, 1);
+    EXPECT_EQ(Active(), loading);
+
+    EXPECT_TRUE(Active()->TriggerEvent(RestError(RestInfoErrorType::MaintenanceMode)));
+    m_root->Update(0);
+    EXPECT_EQ(Active(), maintenance);
+}
+
+// While the boot flow resets, an error is only reported: no box and no side step, not even maintenance, and the reset
+// goes on to load the boot UI again. A minimum version error alone is the container's, which takes the forced update.
+TEST_F(BootflowContainer, DuringAResetAnErrorIsOnlyReportedButAnOldVersionMustUpdate) {
+    const auto layers = m_services->Register<IUILayerService>(Make<UILayerManager>());
+    m_services->Register<ITooltipService>(Make<TooltipService>(*m_services, layers));
+    const auto loadUi = ReplaceStep("enter_load_bootflow_ui");
+    const auto update = ReplaceStep("forced_update");
+    ReplaceStep("maintenance_mode");
+    const auto reset = Make<BootResetState>(*m_bootflow);
+    m_bootflow->RemoveTransition("boot_reset");
+    m_bootflow->AddTransition("boot_reset", reset);
+
+    m_bootflow->Advance("boot_reset");
+    m_root->Update(0);
+    ASSERT_EQ(Active(), reset);
+    EXPECT_TRUE(Active()->TriggerEvent(RestError(RestInfoErrorType::MaintenanceMode)));
+    EXPECT_TRUE(RaiseError("Mid-reset"));
+    m_root->Update(0);
+    EXPECT_EQ(Active(), reset);
+    EXPECT_TRUE(m_popups->Open.IsEmpty());
+    EXPECT_EQ(m_errors->Telemetry, 2);
+    EXPECT_EQ(m_logger->Logged, 2);
+    StepFrames(3);
+    m_root->Update(0);
+    EXPECT_EQ(Active(), loadUi) << "the reset went on";
+
+    m_bootflow->Advance("boot_reset");
+    m_root->Update(0);
+    ASSERT_EQ(Active(), reset);
+    EXPECT_TRUE(Active()->TriggerEvent(RestError(RestInfoErrorType::MinimumVersionNotMet)));
+    m_root->Update(0);
+    EXPECT_EQ(Active(), update);
 }
 
 TEST_F(BootflowContainer, AStepIsHeldBackWhileASignOutIsUnderWayAndTheLastOneHeldIsTaken) {
