@@ -14,7 +14,10 @@
 #include "network/errors/error_info.h"
 #include "network/errors/i_error_handler_service.h"
 #include "network/settings/brask_client_config.h"
+#include "services/account/auth/platform_logins.h"
+#include "services/account/sdk/editor_tessel_wrapper.h"
 #include "services/game/platform/system_status_service.h"
+#include "services/game/preferences/dummy_user_preference_service.h"
 #include "states/state_event.h"
 #include "support/engine_fixture.h"
 #include "support/game/service_stand_ins.h"
@@ -39,9 +42,16 @@ public:
     }
     void TellStatus() const { Listener(TesselBridge_KeymarkService::StatusInfo{}); }
     bool IsLoggedIntoHubline() const override { return SignedIn; }
+    bool IsReady() const override { return Ready; }
+    Ref<IPlatformLogin> PlatformLogin() const override { return Platform; }
+    bool HasAttemptedAutoPlatformLogin() const override { return AutoPlatformLogins > 0; }
+    void AttemptAutoPlatformLogin() override { ++AutoPlatformLogins; }
 
     int Logouts = 0;
     bool SignedIn = false;
+    bool Ready = false;
+    Ref<IPlatformLogin> Platform;
+    int AutoPlatformLogins = 0;
     TesselBridge_KeymarkService::StatusUpdateCallback Listener;
 };
 
@@ -70,10 +80,13 @@ public:
     using State::State;
 };
 
-/// A step of the boot flow that does nothing of its own, so that what reaches the container is the test's.
+/// A step of the boot flow that does nothing of its own, so that what reaches the container is the test's. It counts
+/// how often it is entered.
 class QuietStep final : public HierarchicalState<BootflowState> {
 public:
     explicit QuietStep(BootflowState& bootflow) : HierarchicalState(bootflow) {}
+    void OnEnter() override { ++Entries; }
+    int Entries = 0;
 };
 
 /// The boot flow's container in one of two quiet steps of its own, with the services it speaks to standing in.
@@ -206,6 +219,68 @@ TEST_F(BootflowContainer, DuringAResetAnErrorIsOnlyReportedButAnOldVersionMustUp
     EXPECT_TRUE(Active()->TriggerEvent(RestError(RestInfoErrorType::MinimumVersionNotMet)));
     m_root->Update(0);
     EXPECT_EQ(Active(), update);
+}
+
+// Accepting the terms tries the platform's sign-in once, for a player old enough who is not signed in to it, and
+// goes on to the content, or to the account check when the server asks for an account.
+TEST_F(BootflowContainer, TheTermsAcceptedTryThePlatformsSignInForAnAdultOnly) {
+    const auto tessel = Make<EditorTesselWrapper>();
+    m_auth->Wrapper = tessel;
+    m_auth->Platform = Make<GooglePlayLogin>(*m_services);
+    m_services->Register<IUserPreferenceService>(Make<DummyUserPreferenceService>());
+    m_services->Register<ISystemStatusService>(Make<SystemStatusService>());
+    const auto content = ReplaceStep("enter_dlc_setup");
+    const auto check = ReplaceStep("enter_check_authentication");
+    m_bootflow->AddTransition("legal", Make<LegalMenuState>(*m_bootflow));
+    const struct {
+        int Age;
+        bool AccountRequired;
+        int Tries;
+        Ref<QuietStep> Next;
+    } cases[] = {{9, false, 0, content}, {30, true, 1, check}, {30, false, 1, content}};
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.Age);
+        tessel->SetPlayerAge(each.Age);
+        const auto config = Make<ClientConfigData>();
+        config->FeatureSwitches.Add(BraskClientConfig::FeatureForceHublineAuthentication, each.AccountRequired);
+        BraskClientConfig::Instance().SetConfigFromServer(config);
+        m_services->GetProvider<IUserPreferenceService>()->SetAcceptedTOS(false);
+        m_bootflow->Advance("legal");
+        m_root->Update(0);
+        ASSERT_TRUE(m_panels->IsPanelDisplayed("LoginLegalMenu"));
+        m_actions->TriggerAction("AcceptTOS");
+        m_root->Update(0);
+        EXPECT_EQ(m_auth->AutoPlatformLogins, each.Tries);
+        EXPECT_EQ(Active(), each.Next);
+    }
+}
+
+// The account check waits for an authentication service that is not ready yet: once ready it goes on, once; when it
+// is not, its error, which the boot flow shows in its box, says that the server could not be reached.
+TEST_F(BootflowContainer, TheAccountCheckWaitsForTheAuthenticationServiceOnce) {
+    m_services->Register<ILocalizationService>(Make<BraskLocalizationManager>(*m_services))
+        ->LocalizedTextTable()
+        .AddTable({{"txt_error_auth_service", "The game server could not be reached."}});
+    m_services->Register<ISystemStatusService>(Make<SystemStatusService>());
+    const auto content = ReplaceStep("enter_dlc_setup");
+    const auto check = Make<CheckAuthenticationState>(*m_bootflow);
+    m_bootflow->RemoveTransition("enter_check_authentication");
+    m_bootflow->AddTransition("enter_check_authentication", check);
+    m_auth->SignedIn = true;
+    for (const bool ready : {true, false}) {
+        SCOPED_TRACE(ready);
+        m_bootflow->Advance("enter_check_authentication");
+        m_root->Update(0);
+        m_root->Update(0);
+        ASSERT_EQ(Active(), check) << "it waits";
+        const int entries = content->Entries;
+        m_auth->OnAuthServiceReady.Raise(ready);
+        m_auth->OnAuthServiceReady.Raise(ready);
+        m_root->Update(0);
+        EXPECT_EQ(content->Entries, entries + (ready ? 1 : 0));
+    }
+    EXPECT_EQ(m_errors->Handled, std::vector<String>{"The game server could not be reached."}) << "its box's text";
+    EXPECT_EQ(Active(), check);
 }
 
 TEST_F(BootflowContainer, AStepIsHeldBackWhileASignOutIsUnderWayAndTheLastOneHeldIsTaken) {
