@@ -3,6 +3,7 @@
 #include "app/application_manager.h"
 #include "boot/flow/authentication_steps.h"
 #include "boot/flow/bootflow_state.h"
+#include "boot/flow/content_steps.h"
 #include "boot/flow/side_steps.h"
 #include "boot/flow/startup_steps.h"
 #include "boot/flow/ui_steps.h"
@@ -281,6 +282,27 @@ TEST_F(BootflowContainer, TheAccountCheckWaitsForTheAuthenticationServiceOnce) {
     }
     EXPECT_EQ(m_errors->Handled, std::vector<String>{"The game server could not be reached."}) << "its box's text";
     EXPECT_EQ(Active(), check);
+}
+
+// Texts of the content that cannot be loaded stop its validation with an error of their own, and the built-in texts
+// stay in use.
+TEST_F(BootflowContainer, TextsThatCannotBeLoadedStopTheContentsValidation) {
+    const auto bundles = m_services->Register<IAssetBundleManager>(Make<ScriptedBundles>());
+    bundles->List("en-US_Texts");
+    const auto texts = m_services->Register<ILocalizationService>(Make<BraskLocalizationManager>(*m_services));
+    texts->LocalizedTextTable().AddTable({{"txt_dlc_validate_error", "The game's texts could not be loaded."}});
+    m_services->Register<ISystemStatusService>(Make<SystemStatusService>());
+    const auto next = ReplaceStep("enter_ui_setup");
+    m_bootflow->AddTransition("validate", Make<DlcValidateState>(*m_bootflow));
+    m_bootflow->Advance("validate");
+    m_root->Update(0);
+    bundles->Finish("en-US_Texts", nullptr);
+    StepFrames(2);
+    m_root->Update(0);
+    EXPECT_EQ(m_errors->Handled, std::vector<String>{"The game's texts could not be loaded."});
+    EXPECT_FALSE(texts->IsDlcAvailable());
+    EXPECT_EQ(texts->Translate("txt_dlc_validate_error"), "The game's texts could not be loaded.");
+    EXPECT_EQ(next->Entries, 0);
 }
 
 TEST_F(BootflowContainer, AStepIsHeldBackWhileASignOutIsUnderWayAndTheLastOneHeldIsTaken) {
