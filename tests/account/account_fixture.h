@@ -31,6 +31,12 @@ public:
         m_listeners.Remove(listener);
         EditorTesselWrapper::RemoveStatusUpdateListener(listener);
     }
+    Ref<TesselBridge_Error> Initialize(const String& secret, const ResolverCallback& callback) override {
+        m_onConflict = callback;
+        return EditorTesselWrapper::Initialize(secret, callback);
+    }
+    /// As the identity service tells of an account conflict that comes with its resolver.
+    void Conflict(const Ref<TesselBridge_KeymarkRefAuthResolver>& resolver) { m_onConflict(resolver); }
     /// As the identity service tells of a change.
     void Tell(const StatusInfo& info) {
         for (const auto& listener : m_listeners.Keys()) m_listeners.GetOrDefault(listener)(info);
@@ -48,6 +54,7 @@ public:
 
 private:
     Map<Ref<StatusUpdateListener>, Keymark::StatusUpdateCallback> m_listeners;
+    ResolverCallback m_onConflict;
 };
 
 /// The real account services for an adult player, on top of the network layer and a scripted server.

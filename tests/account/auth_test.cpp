@@ -5,11 +5,19 @@
 #include "core/clock.h"
 #include "core/crypto.h"
 #include "network/settings/brask_client_config.h"
+#include "sdk_bridge/identity/tessel_bridge_google_service.h"
+#include "sdk_bridge/identity/tessel_bridge_keymark_ref_auth_service.h"
+#include "sdk_bridge/native_library.h"
 #include "server_api/requests/player_request_service.h"
 #include "services/account/auth/brask_account.h"
 #include "services/account/auth/platform_logins.h"
 #include "services/account/lumio_desk_service.h"
 #include "services/account/remote_player_info_service.h"
+#include "services/telemetry_recorder.h"
+#include "support/game/service_stand_ins.h"
+#include "support/log_capture.h"
+#include "tessel/native_objects.h"
+#include "tessel/reply.h"
 
 namespace Brask {
 namespace {
@@ -17,13 +25,65 @@ namespace {
 using AuthTest = AccountFixture;
 using testing::ElementsAre;
 
-/// Keeps the description of each record logged.
+/// Keeps the description of each record logged, and how each error was logged.
 class RecordingClientLogger final : public IClientLoggerService {
 public:
     void Log(LogLevel, OperationErrorCode, const String& text) override { Logged.push_back(text); }
-    void Log(LogLevel, const Ref<ErrorInfo>& info) override { Logged.push_back(info->Description); }
+    void Log(LogLevel level, const Ref<ErrorInfo>& info) override {
+        Logged.push_back(info->Description);
+        Errors.push_back(fmt::format("{} {} {}: {}", EnumName(level), EnumName(info->ErrorPriority),
+                                     info->LogToServer() ? "to server" : "here", info->Description));
+    }
     void Log(const Ref<ClientLoggerRequestData>&) override {}
     std::vector<String> Logged;
+    /// "level priority to server|here: description".
+    std::vector<std::string> Errors;
+};
+
+/// Scripts entries of the SDK for one test, and notes the calls that the scripts stand for.
+class ScriptedSdk {
+public:
+    ~ScriptedSdk() {
+        for (const Tessel::EntryName* entry : m_replaced) NativeLibrary::Replace(*entry, nullptr);
+        Calls().clear();
+    }
+    template <class Signature>
+    void Script(const Tessel::Entry<Signature>& entry, typename Tessel::Entry<Signature>::Function function) {
+        NativeLibrary::Replace(entry, reinterpret_cast<void*>(function));
+        m_replaced.push_back(&entry);
+    }
+    /// The platform's sign-in: its state, and its login and logout, which are noted.
+    void ScriptGoogle() {
+        using namespace Tessel::Entries;
+        Script(TesselBridge_GoogleService_getState, [] { return GoogleState(); });
+        Script(TesselBridge_GoogleService_login,
+               [](Tessel::TextArray scopes, Tessel::TextFn done, Tessel::CallbackData data) {
+                   Calls().push_back(fmt::format("login with {} scopes", Tessel::TakeTexts(scopes).size()));
+                   Tessel::Reply<Tessel::Text, Tessel::Handle>(done, data)("", nullptr);
+               });
+        Script(TesselBridge_GoogleService_logout, [] { Calls().push_back("logout"); });
+    }
+    /// A conflict's resolver, whose answers are noted.
+    Ref<TesselBridge_KeymarkRefAuthResolver> Resolver() {
+        using namespace Tessel::Entries;
+        Script(TesselBridge_KeymarkRefAuthResolver_continueWithPlatformAuthenticator,
+               [](Tessel::Handle) { Calls().push_back("continue"); });
+        Script(TesselBridge_KeymarkRefAuthResolver_dropPlatformAuthenticator,
+               [](Tessel::Handle) { Calls().push_back("drop"); });
+        return Make<TesselBridge_KeymarkRefAuthResolver>(Tessel::NewToken());
+    }
+
+    static std::vector<std::string>& Calls() {
+        static std::vector<std::string> calls;
+        return calls;
+    }
+    static int32_t& GoogleState() {
+        static int32_t state = int32_t(TesselBridge_GoogleService::State::LOGGED_OUT);
+        return state;
+    }
+
+private:
+    std::vector<const Tessel::EntryName*> m_replaced;
 };
 
 const std::string NewSession = R"("Session": {"Id": "session-token", "PlayerId": "p7", "Locale": "en_US"})";
@@ -235,6 +295,77 @@ TEST_F(AuthTest, TheIdentityIsReadyOnlyWhileTheSdkSaysSoAndAConflictWaitsForItsQ
     EXPECT_EQ(m_popups->Front().Title.Text, AuthServiceConstants::REF_ACCOUNT_ERROR_TITLE);
 }
 
+// An error of the platform's sign-in that the identity reports is logged and shown as the platform sees the player:
+// signed in, its authentication failed, and otherwise its sign-in. Each such error is logged, also one whose box the
+// box already up holds back. An error from elsewhere is not the platform's.
+TEST_F(AuthTest, APlatformErrorOfTheIdentityIsLoggedAndShownOneBoxAtATime) {
+    ScriptedSdk sdk;
+    sdk.ScriptGoogle();
+    const auto logged = m_services->Register<IClientLoggerService>(Make<RecordingClientLogger>());
+    using Code = TesselBridge_Error::Code;
+    const auto errorFrom = [](const char* domain, const char* reason) {
+        return Make<TesselBridge_Error>(
+            Code::INVALID_ARGUMENT, reason,
+            Make<TesselBridge_Error>(Code::NETWORK_NO_CONNECTION, "cause", Make<TesselBridge_Error>(), domain));
+    };
+    const auto tell = [&](const Ref<TesselBridge_Error>& error) {
+        m_tessel->Tell({.status = AuthService::StatusInfo::Status::READY, .error = error});
+    };
+    tell(errorFrom("KeymarkError", "not the platform's"));
+    EXPECT_THAT(logged->Errors, testing::IsEmpty());
+    EXPECT_TRUE(m_popups->Open.IsEmpty());
+
+    using State = TesselBridge_GoogleService::State;
+    const struct {
+        State Platform;
+        const char* Title;
+        const char* Message;
+    } cases[] = {
+        {State::LOGGED_OUT, "txt_platform_signin_failed_title", "txt_google_signin_failed_msg"},
+        {State::LOGGED_IN, "txt_platform_auth_failed_title", "txt_google_auth_failed_msg"},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.Title);
+        logged->Errors.clear();
+        ScriptedSdk::GoogleState() = static_cast<int32_t>(each.Platform);
+        const char* domain = TesselBridge_GoogleError::TESSEL_GOOGLE_ERROR_DOMAIN;
+        tell(errorFrom(domain, "refused"));
+        tell(errorFrom(domain, "refused again"));
+        EXPECT_THAT(logged->Errors,
+                    ElementsAre("ERROR Tessel to server: refused", "WARN Tessel to server: refused",
+                                "ERROR Tessel to server: refused again", "WARN Tessel to server: refused again"));
+        ASSERT_EQ(m_popups->Open.Count(), 1);
+        EXPECT_EQ(m_popups->Front().Title.Text, each.Title);
+        EXPECT_EQ(m_popups->Front().Message.Text, each.Message);
+        m_popups->Press(0);
+        EXPECT_TRUE(m_popups->Open.IsEmpty());
+    }
+}
+
+// A conflict that comes with its resolver goes on with the platform's sign-in while the player is signed in to the
+// platform, and otherwise signs out of the platform and drops it. Out of the game the question waits for the login
+// check; in the game it is asked at once.
+TEST_F(AuthTest, AConflictsResolverKeepsOrDropsThePlatformAndTheGameAsksAtOnce) {
+    ScriptedSdk sdk;
+    sdk.ScriptGoogle();
+    const auto resolver = sdk.Resolver();
+    using State = TesselBridge_GoogleService::State;
+    ScriptedSdk::GoogleState() = static_cast<int32_t>(State::LOGGED_OUT);
+    m_tessel->Conflict(resolver);
+    EXPECT_THAT(ScriptedSdk::Calls(), ElementsAre("logout", "drop"));
+    EXPECT_TRUE(m_accounts->HasAuthConflict());
+    EXPECT_TRUE(m_popups->Open.IsEmpty());
+
+    ScriptedSdk::Calls().clear();
+    m_accounts->ClearAuthConflict();
+    ScriptedSdk::GoogleState() = static_cast<int32_t>(State::LOGGED_IN);
+    m_accounts->SetAutoResolveConflict(true);
+    m_tessel->Conflict(resolver);
+    EXPECT_THAT(ScriptedSdk::Calls(), ElementsAre("continue"));
+    ASSERT_EQ(m_popups->Open.Count(), 1);
+    EXPECT_EQ(m_popups->Front().Title.Text, AuthServiceConstants::REF_ACCOUNT_ERROR_TITLE);
+}
+
 // An error of the SDK, of a call whose only way to fail is to throw, becomes an exception; no error is none.
 TEST(AuthServiceTest, AnErrorOfTheSdkIsThrownAndNoErrorIsNone) {
     EXPECT_NO_THROW(AuthService::HandleError(nullptr));
@@ -350,23 +481,28 @@ TEST_F(AuthTest, EachAnswerToALoginHasItsOwnOutcome) {
         int Status;
         std::string Body;
         const char* Calls;
+        const char* Telemetry;
     } cases[] = {
-        {404, "{}", "missing "},
-        {500, "{}", "txt_err_session_creation "},
-        {200, "{}", "txt_err_session_creation "},
+        {404, "{}", "missing ", nullptr},
+        {500, "{}", "txt_err_session_creation ", "error game_server_timeout"},
+        {200, "{}", "txt_err_session_creation ", "error game_server_timeout"},
         // Maintenance and a refused session are handled by the network layer, which lets go of the request.
-        {503, "{}", "txt_err_session_creation "},
-        {401, "{}", "txt_err_session_creation "},
-        {200, "{" + LongSession + R"(, "PlayerTOSState": {"Status": "Active"}})", "txt_err_session_creation "},
-        {200, "{" + BrokenSession + R"(, "PlayerTOSState": {"Status": "Active"}})", "txt_err_session_creation "},
-        {200, withTerms("Banned"), "terms "},
-        {200, withTerms("Suspended"), "terms "},
-        {200, withTerms("Warned"), "terms success "},
-        {200, withTerms("Active"), "success "},
+        {503, "{}", "txt_err_session_creation ", "error game_server_timeout"},
+        {401, "{}", "txt_err_session_creation ", "error game_server_timeout"},
+        {200, "{" + LongSession + R"(, "PlayerTOSState": {"Status": "Active"}})", "txt_err_session_creation ",
+         "error game_server_timeout"},
+        {200, "{" + BrokenSession + R"(, "PlayerTOSState": {"Status": "Active"}})", "txt_err_session_creation ",
+         "error game_server_timeout"},
+        {200, withTerms("Banned"), "terms ", nullptr},
+        {200, withTerms("Suspended"), "terms ", nullptr},
+        {200, withTerms("Warned"), "terms success ", "success"},
+        {200, withTerms("Active"), "success ", "success"},
     };
     Listen("/player/login/kivo");
+    const auto telemetry = TelemetryRecorder::Start("login");
     for (const auto& each : cases) {
         Answer(each.Status, each.Body);
+        telemetry->Statuses.clear();
         String calls;
         m_accounts->LoginWithKivoAccount([&](const auto&) { calls += "success "; }, [&] { calls += "missing "; },
                                          [&](const auto&) { calls += "terms "; },
@@ -376,6 +512,9 @@ TEST_F(AuthTest, EachAnswerToALoginHasItsOwnOutcome) {
         EXPECT_EQ(calls, each.Calls) << each.Body;
         EXPECT_EQ(m_accounts->CurrentSession() != nullptr, calls.Contains("success"));
         EXPECT_EQ(m_login->IsLoggedIntoGame(), calls.Contains("success"));
+        EXPECT_EQ(telemetry->Statuses,
+                  each.Telemetry ? std::vector<std::string>{each.Telemetry} : std::vector<std::string>{})
+            << each.Body;
     }
 
     // A player the server does not know is new, and begins with the first session.
@@ -402,6 +541,13 @@ TEST_F(AuthTest, EachAnswerToALoginHasItsOwnOutcome) {
     }
     EXPECT_EQ(successes, 1);
     EXPECT_EQ(failures, 2);
+
+    // Signed in to no maker account, and no account of this device is behind the session: nothing to sign in with.
+    m_tessel->Authenticators.Remove("HUBLINE");
+    m_accounts->SetCurrentSession(nullptr);
+    m_accounts->Reauthenticate([&] { ++successes; }, [&] { ++failures; });
+    EXPECT_EQ(failures, 3);
+    EXPECT_EQ(successes, 1);
 }
 
 TEST_F(AuthTest, ASessionIsOnlyCreatedByASuccessThatCarriesOne) {
@@ -409,23 +555,34 @@ TEST_F(AuthTest, ASessionIsOnlyCreatedByASuccessThatCarriesOne) {
         int Status;
         std::string Body;
         const char* Message;
+        const char* Telemetry;
     } cases[] = {
-        {500, "{}", "txt_err_create_maintenance_mode"},
-        {200, R"({"SessionCreationOutcome": "DuplicatePlayerName"})", "txt_err_create_duplicate_name"},
-        {200, R"({"SessionCreationOutcome": "Success"})", "txt_err_session_creation"},
-        {200, R"({"SessionCreationOutcome": 99, )" + NewSession + "}", "txt_err_session_creation"},
-        {200, R"({"SessionCreationOutcome": "Success", )" + LongSession + "}", "txt_err_session_creation"},
-        {200, R"({"SessionCreationOutcome": "CloneLinkedToClient", )" + NewSession + "}", ""},
+        {500, "{}", "txt_err_create_maintenance_mode", "error game_server_timeout"},
+        {200, R"({"SessionCreationOutcome": "DuplicatePlayerName"})", "txt_err_create_duplicate_name",
+         "error invalid_credentials"},
+        {200, R"({"SessionCreationOutcome": "BlacklistedPlayerName"})", "txt_err_create_blacklisted_name",
+         "error invalid_credentials"},
+        {200, R"({"SessionCreationOutcome": "InvalidPlayerName"})", "txt_err_create_invalid_name",
+         "error invalid_credentials"},
+        {200, R"({"SessionCreationOutcome": "Success"})", "txt_err_session_creation", "error game_server_timeout"},
+        {200, R"({"SessionCreationOutcome": 99, )" + NewSession + "}", "txt_err_session_creation",
+         "error game_server_timeout"},
+        {200, R"({"SessionCreationOutcome": "Success", )" + LongSession + "}", "txt_err_session_creation",
+         "error game_server_timeout"},
+        {200, R"({"SessionCreationOutcome": "CloneLinkedToClient", )" + NewSession + "}", "", "success"},
     };
     Listen("/player/kivo");
+    const auto telemetry = TelemetryRecorder::Start("login");
     const auto account = m_accounts->CreateBraskAccountLocally("Kestrel", "Dominion");
     for (const auto& each : cases) {
         Answer(each.Status, each.Body);
+        telemetry->Statuses.clear();
         String result = "no callback";
         m_login->CreateGameSession(account, [&](const String&, const String& message) { result = message; });
         ASSERT_TRUE(AwaitAnswers());
         EXPECT_EQ(result, each.Message) << each.Body;
         EXPECT_EQ(m_login->IsLoggedIntoGame(), result.IsNull());
+        EXPECT_THAT(telemetry->Statuses, ElementsAre(each.Telemetry)) << each.Body;
     }
     EXPECT_EQ(account->BraskId, "p7");
     EXPECT_EQ(m_services->GetProvider<ILocalPlayerService>()->LocalPlayerId(), EntityId("p7"));
@@ -437,6 +594,17 @@ TEST_F(AuthTest, ASessionIsOnlyCreatedByASuccessThatCarriesOne) {
     EXPECT_TRUE(m_transitions->IsLoadingScreenActive());
     EXPECT_TRUE(Await([&] { return m_login->IsLoggedIntoGame(); }));
     EXPECT_FALSE(m_transitions->IsLoadingScreenActive());
+
+    // A return whose new session is refused takes the loading screen away and ends the game.
+    const auto navigation = m_services->Register<INavigationService>(Make<RecordingNavigation>());
+    Answer(200, R"({"SessionCreationOutcome": "DuplicatePlayerName"})");
+    ApplicationManager::Instance()->OnPause.Raise(true);
+    ApplicationManager::Instance()->OnPause.Raise(false);
+    EXPECT_TRUE(m_transitions->IsLoadingScreenActive());
+    EXPECT_TRUE(Await([&] { return !navigation->Requests.empty(); }));
+    EXPECT_EQ(navigation->Requests, std::vector<String>{"quit_game"});
+    EXPECT_FALSE(m_transitions->IsLoadingScreenActive());
+    EXPECT_FALSE(m_login->IsLoggedIntoGame());
 }
 
 TEST_F(AuthTest, ClosingTheConflictQuestionMeansNoAndLetsTheNextOneShow) {
@@ -538,6 +706,22 @@ TEST_F(AuthTest, PersonasAreAskedForOnceAndThoseWithoutAPlayerAreLeftOut) {
     EXPECT_THAT(*heard, ElementsAre("p7"));
     ASSERT_TRUE(AwaitAnswers());
     EXPECT_EQ(Requests().size(), 1u);
+
+    // A refusal is logged, and the caller hears once, of the players known already.
+    Answer(500);
+    heard.reset();
+    int calls = 0;
+    const LogCapture log;
+    players->GetBraskIdsFromPersonaIds({"per7", "per9"}, [&](const auto& found) {
+        ++calls;
+        note(found);
+    });
+    ASSERT_TRUE(Await([&] { return heard.has_value(); }));
+    EXPECT_THAT(*heard, ElementsAre("p7"));
+    ASSERT_TRUE(AwaitAnswers());
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(Requests().size(), 2u);
+    EXPECT_TRUE(log.Contains("Error getting ids from persona ids"));
 }
 
 TEST_F(AuthTest, ARefusedMetricsSummaryIsShownAsAServerErrorAndAnsweredWithNone) {
@@ -584,6 +768,18 @@ TEST_F(AuthTest, EachFailedPlatformSignInIsShownAndAChildIsNeverSignedIn) {
     google->Login();
     StepFrames(3, 0);
     EXPECT_TRUE(m_popups->Open.IsEmpty()) << "the desktop has no platform to sign in to";
+    {
+        // What the platform hears: a child is signed out and never in; an adult is signed in, with no scopes.
+        ScriptedSdk sdk;
+        sdk.ScriptGoogle();
+        m_tessel->SetPlayerAge(9);
+        google->Login();
+        EXPECT_THAT(ScriptedSdk::Calls(), ElementsAre("logout"));
+        m_tessel->SetPlayerAge(30);
+        google->Login();
+        EXPECT_THAT(ScriptedSdk::Calls(), ElementsAre("logout", "login with 0 scopes"));
+        StepFrames(3, 0);
+    }
 
     using Code = TesselBridge_Error::Code;
     const auto failure = [](const char* reason) {

@@ -7,8 +7,10 @@
 #include "engine/scene/time.h"
 #include "foundation/frame/i_application_manager.h"
 #include "network/errors/error_info.h"
+#include "network/stomp/i_websocket_service.h"
 #include "sdk_bridge/tracking/i_tessel_tracker.h"
 #include "sdk_bridge/tracking/tessel_bridge_tracking_service.h"
+#include "server_api/server_api_fixture.h"
 #include "services/account/telemetry/brask_telemetry_controller.h"
 #include "services/account/telemetry/norland.h"
 #include "services/account/telemetry/tally_catalogue.h"
@@ -486,6 +488,74 @@ TEST_F(TelemetryTest, ARecordGoesOutAtOnceWithoutPersistenceAndNamesItsError) {
     EXPECT_EQ(socket["webSocketErrorExceptionType"], "Unauthorized");
     EXPECT_EQ(socket["webSocketErrorOperationCode"], "12");
     EXPECT_EQ(socket["webSocketMessageContents"], "a ,b");
+}
+
+/// A push channel that is connected and carries log records.
+class LoggingSocket final : public IWebsocketService {
+public:
+    bool HasWebsocketConnection() const override { return true; }
+    bool SupportsLogging() const override { return true; }
+    int Latency() const override { return 20; }
+    void RequestConnection() override {}
+    void Disconnect() override {}
+    void StompSubscribe(const String&, const String&) override {}
+    void StompUnsubscribe(const String&) override {}
+    void StompSend(Map<String, String>, const String&) override {}
+    const SubscriptionCounts& Subscriptions() const override { return m_subscriptions; }
+
+private:
+    SubscriptionCounts m_subscriptions;
+};
+
+// Over a push channel that carries them, a record logged without persistence goes out as a frame, not a request.
+TEST_F(TelemetryTest, ARecordGoesOutOverThePushChannelWhenItCarriesLogs) {
+    const auto config = Configure();
+    config->ClientLoggerPersistenceEnabled = false;
+    BraskClientConfig::Instance().SetConfigFromServer(config);
+    m_services->Register<IWebsocketService>(Make<LoggingSocket>());
+    const auto frames = m_services->Register<IViewServiceBasic>(Make<RecordingTransport>());
+    m_services->GetProvider<IClientLoggerService>()->Log(Make<DlcErrorInfo>(OperationErrorCode::Fatal, "no bundle"));
+    ASSERT_TRUE(AwaitAnswers());
+    EXPECT_TRUE(Requests().empty());
+    ASSERT_EQ(frames->Log.size(), 1u);
+    EXPECT_EQ(frames->Log[0].Line, "SEND /brask/clientlogger/logmessagesocket as LogMessageSocket");
+    EXPECT_EQ(ParseJson(frames->Log[0].Body)["Message"], "no bundle");
+}
+
+// A file of several records is posted a record at a time, and leaves once every record has its answer; each refused
+// record is stored again, once. A file that holds no record, or text that is none, is deleted unsent.
+TEST_F(TelemetryTest, AFileOfSeveralRecordsLeavesOnceEachIsAnsweredAndADamagedOneUnsent) {
+    const auto config = Configure();
+    config->ClientLoggerSenderTimeoutSec = 1000;
+    BraskClientConfig::Instance().SetConfigFromServer(config);
+    for (const char* problem : {"first", "second"}) {
+        m_services->GetProvider<IClientLoggerService>()->Log(Make<DlcErrorInfo>(OperationErrorCode::Fatal, problem));
+    }
+    ASSERT_EQ(StoredFiles("clientlogger").size(), 1u);
+    const Path earlier = PersistentData::GetFullPath("clientlogger") / "earlier";
+    CreateDirectories(earlier);
+    WriteFile(earlier / "1.json", "not a record");
+    WriteFile(earlier / "2.json", "");
+    ASSERT_TRUE(AwaitAnswers());
+    EXPECT_TRUE(Requests().empty());
+
+    // The next run, whose server refuses them.
+    Answer(500);
+    m_services->Register<IClientLoggerService>(Make<ClientLoggerService>(*m_services));
+    BraskClientConfig::Instance().SetConfigFromServer(config);
+    ASSERT_TRUE(AwaitAnswers());
+    std::vector<std::string> sent;
+    for (const auto& request : Requests()) sent.push_back(ParseJson(request.Body)["Message"].get<std::string>());
+    EXPECT_THAT(sent, testing::UnorderedElementsAre("first", "second")) << "a request a record, none for the damaged";
+    EXPECT_FALSE(FileExists(earlier / "1.json"));
+    EXPECT_FALSE(FileExists(earlier / "2.json"));
+    std::vector<std::string> stored;
+    for (const Path& file : StoredFiles("clientlogger")) {
+        for (const auto& record : ParseJson(fmt::format("[{}]", ReadTextFile(file)))) {
+            stored.push_back(record["Message"].get<std::string>());
+        }
+    }
+    EXPECT_THAT(stored, testing::UnorderedElementsAre("first", "second"));
 }
 
 TEST_F(TelemetryTest, TheFilesOfAnEarlierRunAreEachSentOnceAndThenDeleted) {

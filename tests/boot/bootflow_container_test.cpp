@@ -3,6 +3,9 @@
 #include "app/application_manager.h"
 #include "boot/flow/authentication_steps.h"
 #include "boot/flow/bootflow_state.h"
+#include "boot/flow/content_steps.h"
+#include "boot/flow/side_steps.h"
+#include "boot/flow/startup_steps.h"
 #include "boot/flow/ui_steps.h"
 #include "components/messages/client_config.h"
 #include "contracts/services/i_client_logger_service.h"
@@ -12,13 +15,18 @@
 #include "network/errors/error_info.h"
 #include "network/errors/i_error_handler_service.h"
 #include "network/settings/brask_client_config.h"
+#include "services/account/auth/platform_logins.h"
+#include "services/account/sdk/editor_tessel_wrapper.h"
 #include "services/game/platform/system_status_service.h"
+#include "services/game/preferences/dummy_user_preference_service.h"
 #include "states/state_event.h"
 #include "support/engine_fixture.h"
 #include "support/game/service_stand_ins.h"
 #include "ui/binding/ui_action_registry.h"
+#include "ui/presentation/layers/ui_layer_manager.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
 #include "ui/presentation/styles/style_manager.h"
+#include "ui/presentation/tooltips/tooltip_service.h"
 #include "ui/scripted_bundles.h"
 
 namespace Brask {
@@ -35,9 +43,16 @@ public:
     }
     void TellStatus() const { Listener(TesselBridge_KeymarkService::StatusInfo{}); }
     bool IsLoggedIntoHubline() const override { return SignedIn; }
+    bool IsReady() const override { return Ready; }
+    Ref<IPlatformLogin> PlatformLogin() const override { return Platform; }
+    bool HasAttemptedAutoPlatformLogin() const override { return AutoPlatformLogins > 0; }
+    void AttemptAutoPlatformLogin() override { ++AutoPlatformLogins; }
 
     int Logouts = 0;
     bool SignedIn = false;
+    bool Ready = false;
+    Ref<IPlatformLogin> Platform;
+    int AutoPlatformLogins = 0;
     TesselBridge_KeymarkService::StatusUpdateCallback Listener;
 };
 
@@ -66,10 +81,13 @@ public:
     using State::State;
 };
 
-/// A step of the boot flow that does nothing of its own, so that what reaches the container is the test's.
+/// A step of the boot flow that does nothing of its own, so that what reaches the container is the test's. It counts
+/// how often it is entered.
 class QuietStep final : public HierarchicalState<BootflowState> {
 public:
     explicit QuietStep(BootflowState& bootflow) : HierarchicalState(bootflow) {}
+    void OnEnter() override { ++Entries; }
+    int Entries = 0;
 };
 
 /// The boot flow's container in one of two quiet steps of its own, with the services it speaks to standing in.
@@ -141,6 +159,150 @@ TEST_F(BootflowContainer, TwoErrorsInARowShowOneBoxAndAreReportedOnce) {
     EXPECT_TRUE(RaiseError("After the retry"));
     EXPECT_EQ(m_popups->Open.Count(), 1);
     EXPECT_EQ(m_errors->Telemetry, 2);
+}
+
+/// An error of a REST exchange of the kind given.
+Ref<ErrorEvent> RestError(RestInfoErrorType type) {
+    const auto info = Make<RestErrorInfo>(type, "From the server", nullptr);
+    info->RestInfo = Make<RestInfo>(type, "r1", 503, "");
+    return Make<ErrorEvent>(info);
+}
+
+// While the boot UI loads, an error is only reported, with no box; a notice of maintenance is still the container's.
+TEST_F(BootflowContainer, WhileTheBootUiLoadsAnErrorIsOnlyReported) {
+    const auto maintenance = ReplaceStep("maintenance_mode");
+    const auto loading = Make<LoadBootflowUiState>(*m_bootflow);
+    m_bootflow->RemoveTransition("enter_load_bootflow_ui");
+    m_bootflow->AddTransition("enter_load_bootflow_ui", loading);
+    m_bootflow->Advance("enter_load_bootflow_ui");
+    m_root->Update(0);
+    ASSERT_EQ(Active(), loading);
+    EXPECT_TRUE(RaiseError("Too early"));
+    EXPECT_TRUE(m_popups->Open.IsEmpty());
+    EXPECT_EQ(m_errors->Telemetry, 1);
+    EXPECT_EQ(m_logger->Logged, 1);
+    EXPECT_EQ(Active(), loading);
+
+    EXPECT_TRUE(Active()->TriggerEvent(RestError(RestInfoErrorType::MaintenanceMode)));
+    m_root->Update(0);
+    EXPECT_EQ(Active(), maintenance);
+}
+
+// While the boot flow resets, an error is only reported: no box and no side step, not even maintenance, and the reset
+// goes on to load the boot UI again. A minimum version error alone is the container's, which takes the forced update.
+TEST_F(BootflowContainer, DuringAResetAnErrorIsOnlyReportedButAnOldVersionMustUpdate) {
+    const auto layers = m_services->Register<IUILayerService>(Make<UILayerManager>());
+    m_services->Register<ITooltipService>(Make<TooltipService>(*m_services, layers));
+    const auto loadUi = ReplaceStep("enter_load_bootflow_ui");
+    const auto update = ReplaceStep("forced_update");
+    ReplaceStep("maintenance_mode");
+    const auto reset = Make<BootResetState>(*m_bootflow);
+    m_bootflow->RemoveTransition("boot_reset");
+    m_bootflow->AddTransition("boot_reset", reset);
+
+    m_bootflow->Advance("boot_reset");
+    m_root->Update(0);
+    ASSERT_EQ(Active(), reset);
+    EXPECT_TRUE(Active()->TriggerEvent(RestError(RestInfoErrorType::MaintenanceMode)));
+    EXPECT_TRUE(RaiseError("Mid-reset"));
+    m_root->Update(0);
+    EXPECT_EQ(Active(), reset);
+    EXPECT_TRUE(m_popups->Open.IsEmpty());
+    EXPECT_EQ(m_errors->Telemetry, 2);
+    EXPECT_EQ(m_logger->Logged, 2);
+    StepFrames(3);
+    m_root->Update(0);
+    EXPECT_EQ(Active(), loadUi) << "the reset went on";
+
+    m_bootflow->Advance("boot_reset");
+    m_root->Update(0);
+    ASSERT_EQ(Active(), reset);
+    EXPECT_TRUE(Active()->TriggerEvent(RestError(RestInfoErrorType::MinimumVersionNotMet)));
+    m_root->Update(0);
+    EXPECT_EQ(Active(), update);
+}
+
+// Accepting the terms tries the platform's sign-in once, for a player old enough who is not signed in to it, and
+// goes on to the content, or to the account check when the server asks for an account.
+TEST_F(BootflowContainer, TheTermsAcceptedTryThePlatformsSignInForAnAdultOnly) {
+    const auto tessel = Make<EditorTesselWrapper>();
+    m_auth->Wrapper = tessel;
+    m_auth->Platform = Make<GooglePlayLogin>(*m_services);
+    m_services->Register<IUserPreferenceService>(Make<DummyUserPreferenceService>());
+    m_services->Register<ISystemStatusService>(Make<SystemStatusService>());
+    const auto content = ReplaceStep("enter_dlc_setup");
+    const auto check = ReplaceStep("enter_check_authentication");
+    m_bootflow->AddTransition("legal", Make<LegalMenuState>(*m_bootflow));
+    const struct {
+        int Age;
+        bool AccountRequired;
+        int Tries;
+        Ref<QuietStep> Next;
+    } cases[] = {{9, false, 0, content}, {30, true, 1, check}, {30, false, 1, content}};
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.Age);
+        tessel->SetPlayerAge(each.Age);
+        const auto config = Make<ClientConfigData>();
+        config->FeatureSwitches.Add(BraskClientConfig::FeatureForceHublineAuthentication, each.AccountRequired);
+        BraskClientConfig::Instance().SetConfigFromServer(config);
+        m_services->GetProvider<IUserPreferenceService>()->SetAcceptedTOS(false);
+        m_bootflow->Advance("legal");
+        m_root->Update(0);
+        ASSERT_TRUE(m_panels->IsPanelDisplayed("LoginLegalMenu"));
+        m_actions->TriggerAction("AcceptTOS");
+        m_root->Update(0);
+        EXPECT_EQ(m_auth->AutoPlatformLogins, each.Tries);
+        EXPECT_EQ(Active(), each.Next);
+    }
+}
+
+// The account check waits for an authentication service that is not ready yet: once ready it goes on, once; when it
+// is not, its error, which the boot flow shows in its box, says that the server could not be reached.
+TEST_F(BootflowContainer, TheAccountCheckWaitsForTheAuthenticationServiceOnce) {
+    m_services->Register<ILocalizationService>(Make<BraskLocalizationManager>(*m_services))
+        ->LocalizedTextTable()
+        .AddTable({{"txt_error_auth_service", "The game server could not be reached."}});
+    m_services->Register<ISystemStatusService>(Make<SystemStatusService>());
+    const auto content = ReplaceStep("enter_dlc_setup");
+    const auto check = Make<CheckAuthenticationState>(*m_bootflow);
+    m_bootflow->RemoveTransition("enter_check_authentication");
+    m_bootflow->AddTransition("enter_check_authentication", check);
+    m_auth->SignedIn = true;
+    for (const bool ready : {true, false}) {
+        SCOPED_TRACE(ready);
+        m_bootflow->Advance("enter_check_authentication");
+        m_root->Update(0);
+        m_root->Update(0);
+        ASSERT_EQ(Active(), check) << "it waits";
+        const int entries = content->Entries;
+        m_auth->OnAuthServiceReady.Raise(ready);
+        m_auth->OnAuthServiceReady.Raise(ready);
+        m_root->Update(0);
+        EXPECT_EQ(content->Entries, entries + (ready ? 1 : 0));
+    }
+    EXPECT_EQ(m_errors->Handled, std::vector<String>{"The game server could not be reached."}) << "its box's text";
+    EXPECT_EQ(Active(), check);
+}
+
+// Texts of the content that cannot be loaded stop its validation with an error of their own, and the built-in texts
+// stay in use.
+TEST_F(BootflowContainer, TextsThatCannotBeLoadedStopTheContentsValidation) {
+    const auto bundles = m_services->Register<IAssetBundleManager>(Make<ScriptedBundles>());
+    bundles->List("en-US_Texts");
+    const auto texts = m_services->Register<ILocalizationService>(Make<BraskLocalizationManager>(*m_services));
+    texts->LocalizedTextTable().AddTable({{"txt_dlc_validate_error", "The game's texts could not be loaded."}});
+    m_services->Register<ISystemStatusService>(Make<SystemStatusService>());
+    const auto next = ReplaceStep("enter_ui_setup");
+    m_bootflow->AddTransition("validate", Make<DlcValidateState>(*m_bootflow));
+    m_bootflow->Advance("validate");
+    m_root->Update(0);
+    bundles->Finish("en-US_Texts", nullptr);
+    StepFrames(2);
+    m_root->Update(0);
+    EXPECT_EQ(m_errors->Handled, std::vector<String>{"The game's texts could not be loaded."});
+    EXPECT_FALSE(texts->IsDlcAvailable());
+    EXPECT_EQ(texts->Translate("txt_dlc_validate_error"), "The game's texts could not be loaded.");
+    EXPECT_EQ(next->Entries, 0);
 }
 
 TEST_F(BootflowContainer, AStepIsHeldBackWhileASignOutIsUnderWayAndTheLastOneHeldIsTaken) {

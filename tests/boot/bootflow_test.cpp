@@ -110,6 +110,11 @@ TEST_F(BootflowTest, AFailedStepAndMaintenanceBothOfferAFreshStart) {
                                    [](const auto& path) { return path.starts_with("/config/client"); });
     };
     ASSERT_TRUE(Await(refused));
+    const auto boxSays = [] {
+        const auto message = UiDriver::Find<Engine::CanvasText>("GenericMessageBox/Message");
+        return message && message->GetSceneObject()->ActiveInHierarchy() ? message->Text() : String();
+    };
+    EXPECT_TRUE(Await([&] { return boxSays() == String("The game's settings could not be fetched."); })) << boxSays();
 
     m_server.ClearFaults();
     m_server.InjectFault("GET", "/config/client", DevServer::Response::Text("", 503));
@@ -117,6 +122,13 @@ TEST_F(BootflowTest, AFailedStepAndMaintenanceBothOfferAFreshStart) {
     ASSERT_TRUE(Await([] { return UiDriver::CanReach("MaintenanceModeMenu/Retry"); }));
     m_server.ClearFaults();
     Tap("MaintenanceModeMenu/Retry");
+
+    // Past its configuration, the boot asks for it again once the configured interval is over, even while the player
+    // still has the first questions before them.
+    ASSERT_TRUE(AwaitWidget("CoppaInput/SubmitAge")) << Log();
+    m_server.ForgetReceived();
+    const int interval = BraskClientConfig::Instance().ClientConfigDownloadInterval().TotalSeconds();
+    EXPECT_TRUE(PassUntil(refused, interval + 5)) << "every " << interval << " s";
     AnswerFirstRunQuestions();
     ExpectToReachTheGame();
 }

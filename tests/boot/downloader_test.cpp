@@ -118,6 +118,87 @@ TEST_F(DownloaderTest, AFilesTimeOutFollowsTheSlowestSpeedTheConfigurationAllows
     }
 }
 
+/// Takes every request and sends none.
+class DeafNetwork final : public IDownloadNetwork {
+public:
+    bool DownloadsAllowed() const override { return true; }
+    bool RequestAllowed(const Ref<Download>&) const override { return true; }
+    void AskForPermission(const Ref<IDownloader>&) override {}
+    void Send(const Ref<Engine::HttpRequest>&) override {}
+};
+
+// A request that the network never sent ends as a network error, and its slot is given up.
+TEST_F(DownloaderTest, ARequestTheNetworkNeverSentEndsAsANetworkError) {
+    const auto request = DownloadRequest::CreateRequest(*m_downloader, m_server.Url("/content/unsent"),
+                                                        DlcUtility::LocalFilePath("unsent"), DownloadPriority::Normal);
+    const auto download = Make<Download>(request, 1);
+    int completions = 0;
+    download->OnDownloadComplete = [&](const Ref<Download>&) { ++completions; };
+    download->Start(*Make<DeafNetwork>());
+    EXPECT_EQ(request->State(), DownloadState::NetworkError);
+    EXPECT_EQ(completions, 1);
+}
+
+// A file whose folder cannot be made ends as a file error, and leaves nothing behind.
+TEST_F(DownloaderTest, AFileThatCannotBeWrittenEndsAsAFileError) {
+    Serve("large", std::string(1000, 'x'));
+    const Path folder = DlcUtility::LocalFilePath("blocked");
+    CreateDirectories(folder.parent_path());
+    WriteFile(folder, "a file where the folder should be");
+    const auto request = DownloadRequest::CreateRequest(*m_downloader, m_server.Url("/content/large"), folder / "large",
+                                                        DownloadPriority::Normal);
+    request->StartDownload();
+    Drain();
+    EXPECT_EQ(request->State(), DownloadState::FileError);
+    EXPECT_FALSE(FileExists(folder / "large"));
+    EXPECT_FALSE(FileExists(folder / ("large" + std::string(Download::TemporarySuffix))));
+    EXPECT_EQ(ReadTextFile(folder), "a file where the folder should be");
+}
+
+// The queue's report adds up what its batch asks for, done and running alike, so that its progress is the share of
+// the batch downloaded. Once the batch is over, the counters start from nothing again.
+TEST_F(DownloaderTest, TheReportAddsUpTheBatchAndTheNextBatchStartsFromNothing) {
+    Serve("first", std::string(3000, 'a'));
+    Serve("second", {Response{.InjectedFault = Fault::Stall}});
+    Serve("third", std::string(500, 'c'));
+    Serve("fourth", std::string(200, 'd'));
+    std::vector<DownloaderStatus> reports;
+    m_downloader->OnStatusUpdate += [&](const DownloaderStatus& status) { reports.push_back(status); };
+    const auto sized = [&](const char* name, int64_t bytes) {
+        auto request = DownloadRequest::CreateRequest(*m_downloader, m_server.Url("/content/") + name,
+                                                      DlcUtility::LocalFilePath(name), DownloadPriority::Normal);
+        request->SetTotalBytes(bytes);
+        request->StartDownload();
+        return request;
+    };
+    const auto first = sized("first", 3000), second = sized("second", 1000);
+    ASSERT_TRUE(Await([&] { return first->State() == DownloadState::Success; }));
+    StepFrames(1);
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.front().RequestedBytes, 4000);
+    EXPECT_EQ(reports.back().RequestedBytes, 4000);
+    EXPECT_EQ(reports.back().DownloadedBytes, 3000);
+    EXPECT_FLOAT_EQ(reports.back().Progress, 0.75f);
+
+    m_downloader->CancelAllDownloads(true);
+    StepFrames(2);
+    EXPECT_EQ(second->State(), DownloadState::CancelledSilent);
+    EXPECT_EQ(reports.back().Count, 0);
+    EXPECT_EQ(reports.back().RequestedBytes, 0);
+    EXPECT_EQ(reports.back().Progress, 0) << "the batch is over";
+
+    // A batch that ends with its last file starts the next from nothing too.
+    for (const auto& [name, bytes] : {std::pair{"third", 500}, std::pair{"fourth", 200}}) {
+        reports.clear();
+        const auto request = sized(name, bytes);
+        StepFrames(1);
+        ASSERT_FALSE(reports.empty());
+        EXPECT_EQ(reports.front().RequestedBytes, bytes) << name;
+        ASSERT_TRUE(Await([&] { return request->State() == DownloadState::Success; }));
+        StepFrames(2);
+    }
+}
+
 TEST_F(DownloaderTest, NormalWorkGoesBeforeBackgroundWork) {
     const auto running = FillEverySlot();
     Queue("last", DownloadPriority::Background);
@@ -209,9 +290,15 @@ TEST_F(DownloaderTest, OnlyAFileOfTheDeclaredSizeIsKeptAndNoLargerOneIsEvenRead)
 
 TEST_F(DownloaderTest, AFileCancelledWhileWaitingCanBeFetchedAgain) {
     FillEverySlot();
+    Serve("waiting", "here at last");
     const auto file = Track("waiting");
     file->CancelDownload();
     EXPECT_EQ(file->Status(), FileStatus::NotDownloaded);
+
+    m_downloader->CancelAllDownloads(true);
+    file->Download(*m_downloader, m_server.Url("/content/"), DownloadPriority::Normal);
+    ASSERT_TRUE(Await([&] { return file->Status() == FileStatus::Downloaded; }));
+    EXPECT_EQ(ReadTextFile(DlcUtility::LocalFilePath("waiting")), "here at last");
 }
 
 /// A network that the test permits or refuses; what it sends, the server holds unanswered.

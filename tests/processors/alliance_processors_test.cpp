@@ -101,6 +101,11 @@ TEST_F(AllianceProcessorsTest, TheLocalPlayersCommandersAreSortedByStatusThenNam
     EXPECT_TRUE(listed()->DeployedCommanders.empty());
     Destroy(b);
     EXPECT_THAT(listed()->AllCommanders, testing::ElementsAre(a, c));
+
+    // One whose properties have not come leads no fleet, and is listed first.
+    const auto bare = Push("bare", {With<CommanderSummaryData>([](auto& d) { d.Owner = RefTo("me"); })});
+    EXPECT_THAT(listed()->AllCommanders, testing::ElementsAre(bare, a, c));
+    EXPECT_TRUE(listed()->DeployedCommanders.empty());
 }
 
 TEST_F(AllianceProcessorsTest, RalliesAreFiledUnderTheNodeWhereTheyGather) {

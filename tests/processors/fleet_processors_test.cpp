@@ -119,15 +119,16 @@ TEST_F(FleetProcessorsTest, AFleetCrossesASectorHyperspaceAndAnotherSector) {
         bool IsInHyperspace;
         int InA, InB;
         bool IsDrawn;
+        bool IsBetweenSectors;
     };
     for (const Moment& moment : {
-             Moment{5'000, 50, "A", false, 1, 0, true},
-             Moment{11'000, 1100, "", false, 0, 0, true},      // Still drawn, for its jump.
-             Moment{16'000, 1600, "", false, 0, 0, true},      // Five seconds into it,
-             Moment{16'001, 1600.1f, "", false, 0, 0, false},  // and no longer.
-             Moment{17'000, 1700, "", false, 0, 0, false},
-             Moment{25'000, 3500, "", true, 0, 0, false},
-             Moment{35'000, 300, "B", false, 0, 1, true},
+             Moment{5'000, 50, "A", false, 1, 0, true, false},
+             Moment{11'000, 1100, "", false, 0, 0, true, true},      // Still drawn, for its jump.
+             Moment{16'000, 1600, "", false, 0, 0, true, true},      // Five seconds into it,
+             Moment{16'001, 1600.1f, "", false, 0, 0, false, true},  // and no longer.
+             Moment{17'000, 1700, "", false, 0, 0, false, true},
+             Moment{25'000, 3500, "", true, 0, 0, false, true},
+             Moment{35'000, 300, "B", false, 0, 1, true, false},
          }) {
         SCOPED_TRACE(moment.Time);
         AdvanceTo(moment.Time);
@@ -135,6 +136,7 @@ TEST_F(FleetProcessorsTest, AFleetCrossesASectorHyperspaceAndAnotherSector) {
         EXPECT_FLOAT_EQ(PositionOf(travel), moment.X);
         EXPECT_EQ(phase->SectorId, EntityId::FromString(moment.Sector));
         EXPECT_EQ(phase->IsInHyperSpace, moment.IsInHyperspace);
+        EXPECT_EQ(phase->IsTravellingBetweenSectors, moment.IsBetweenSectors);
         EXPECT_EQ(FleetCountOf(a), moment.InA);
         EXPECT_EQ(FleetCountOf(b), moment.InB);
         EXPECT_EQ(fleet->ContainsData<VisibilityData>(), moment.IsDrawn);
@@ -146,6 +148,7 @@ TEST_F(FleetProcessorsTest, AFleetCrossesASectorHyperspaceAndAnotherSector) {
     Remove<FleetTravelData>(fleet);
     EXPECT_FALSE(fleet->ContainsData<StreamedPrefabData>());
     EXPECT_TRUE(Visible->VisibleFleets().IsEmpty());
+    EXPECT_FALSE(fleet->Current<FleetTravelPhaseData>()->IsTravellingBetweenSectors) << "it travels no more";
 }
 
 TEST_F(FleetProcessorsTest, CountsSurviveLeavingAndReentering) {

@@ -38,6 +38,13 @@ TEST_F(OperationsProcessorTest, OperationsInProgressAreCountedByTypeAndTheSummar
     Destroy(a2);
     EXPECT_EQ(operations->GetInProgressByType(OperationType::Alliance), 0);
 
+    // An update without its summary counts as neither done nor under way, until its summary comes.
+    EXPECT_NO_THROW(Push("bare", {Make<OperationUpdateData>()}));
+    EXPECT_EQ(operations->GetInProgressByType(OperationType::Alliance), 0);
+    Push("bare", {Operation(OperationType::Alliance, true)});
+    EXPECT_EQ(operations->GetInProgressByType(OperationType::Alliance), 1);
+    Destroy(Store()->GetEntity(EntityId("bare")));
+
     const auto summary = Push("summary", {With<OperationsSummaryData>([](auto& d) {
                                   d.Complete = 4;
                                   d.Inprogress = 2;

@@ -37,13 +37,14 @@
 #include "services/game/progress/progress_points_service.h"
 #include "support/game/quiet_audio.h"
 #include "support/game/service_stand_ins.h"
+#include "support/game/starter_services.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
 
 namespace Brask {
 
 namespace {
 
-/// Keeps the delay of each pending note.
+/// Keeps the delay of each pending note, and what each note scheduled says.
 class RecordingNotes final : public ILocalPushNotificationService {
 public:
     void SetLocalPNsEnabled(bool) override {}
@@ -51,12 +52,28 @@ public:
     void SchedulePush(const String& identifier, const LocalPushNotification& pn) override {
         Delays.Set(identifier, pn.ScheduleInSeconds);
         Groups.Set(identifier, pn.Group);
+        Bodies.Set(identifier, pn.Body);
     }
     void CancelPush(const String& identifier) override { Delays.Remove(identifier); }
 
     Map<String, int64_t> Delays;
     Map<String, String> Groups;
+    Map<String, String> Bodies;
 };
+
+/// The texts of the notes, as the game's English has them.
+const TextsById NoteTexts = {{"txt_pushnote_base_buildingComplete", "{0} is built."},
+                             {"txt_pushnote_base_upgradeComplete", "{0} has reached level {1}."},
+                             {"txt_pushnote_shipconstucted_body", "{0} {1} are ready at the base."},
+                             {"txt_vault", "Vault"},
+                             {"txt_frigates", "Frigates"}};
+
+Ref<UIDisplayData> NamedBy(const char* textId) {
+    return With<UIDisplayData>([&](auto& d) {
+        d.UIDisplayFields = Make<UIDisplayFieldsData>();
+        d.UIDisplayFields->DisplayName = textId;
+    });
+}
 
 Ref<BuildingInstanceData> AtLevel(int level) {
     return With<BuildingInstanceData>([&](auto& d) {
@@ -92,7 +109,9 @@ protected:
                            With<UnitDefinitionData>([](auto& d) {
                                d.Unit = With<UnitData>([](auto& unit) { unit.BaseConstructionTime = 12.9f; });
                            }),
+                           NamedBy("txt_frigates"),
                        });
+        AddTexts(*Services, NoteTexts);
     }
 
     /// It holds 100 ore for each level.
@@ -108,7 +127,8 @@ protected:
             })};
         }
         Define("tables", {levels, capacities});
-        Define("vault", {With<BuildingDefinitionData>([](auto& d) { d.LevelTable = d.ItemCapacity = "tables"; })});
+        Define("vault", {With<BuildingDefinitionData>([](auto& d) { d.LevelTable = d.ItemCapacity = "tables"; }),
+                         NamedBy("txt_vault")});
     }
 
     const EntityId Inventory{"inv"};
@@ -155,6 +175,7 @@ TEST_F(PlayerProcessorsTest, TrainingDeductsTheTimeSpentAndEndsWithItsState) {
                            })});
     EXPECT_EQ(training->UnitCapacityInTraining(), 15);
     EXPECT_EQ(Notes->Delays.GetOrDefault("ship_constructionyard_1000"), 40);
+    EXPECT_EQ(Notes->Bodies.GetOrDefault("ship_constructionyard_1000"), "5 Frigates are ready at the base.");
 
     Remove<BuildingUnitTrainingStateData>(yard);
     EXPECT_EQ(training->UnitCapacityInTraining(), 0);
@@ -486,6 +507,69 @@ TEST_F(PlayerProcessorsTest, ABuildingsNoteGoesByTheWholeSecondsLeftOfItsUpgrade
     EXPECT_EQ(Notes->Delays.GetOrDefault("upgrade_b_1", -1), 1);
     Push("b", {UpgradingUntil(999)});
     EXPECT_TRUE(Notes->Delays.IsEmpty());
+}
+
+// A building's note names it in the player's language: "build_<slot>" while it is built, and once it stands, for its
+// upgrade, "upgrade_<id>_<level>", which also tells the level it reaches.
+TEST_F(PlayerProcessorsTest, ABuildingsNotesNameItAndTheLevelItReaches) {
+    Start<PlayerBaseBuildingProcessor>();
+    const auto inSlot = [](int level) {
+        const auto building = AtLevel(level);
+        building->SlotId = 4;
+        return building;
+    };
+    const auto vault = Push("b", {inSlot(0)}, "vault");
+    Push("b", {UpgradingUntil(30'000)});
+    EXPECT_EQ(Notes->Delays.GetOrDefault("build_4"), 30);
+    EXPECT_EQ(Notes->Bodies.GetOrDefault("build_4"), "Vault is built.");
+    EXPECT_EQ(Notes->Groups.GetOrDefault("build_4"), "BUILDING_BUILT");
+
+    vault->RemoveData<BuildingUpgradeInProgressData>();
+    Push("b", {inSlot(1)});
+    EXPECT_TRUE(Notes->Delays.IsEmpty()) << "built";
+    Push("b", {UpgradingUntil(90'000)});
+    EXPECT_EQ(Notes->Delays.Keys(), std::vector<String>{"upgrade_b_1"});
+    EXPECT_EQ(Notes->Bodies.GetOrDefault("upgrade_b_1"), "Vault has reached level 2.");
+}
+
+// A building's new level retells the production of what it holds and makes: the resource of each "_capacity" category
+// of its table in order, then what it generates. Its other categories, and a level that stays, tell nothing.
+TEST_F(PlayerProcessorsTest, ANewLevelRetellsTheProductionOfWhatTheBuildingHoldsAndMakes) {
+    const auto levels = Make<BuildingLevelTableData>();
+    const auto capacities = Make<BuildingItemCapacityTableData>();
+    const auto generators = Make<BuildingResourceGeneratorTableData>();
+    for (int level = 0; level < 3; ++level) {
+        levels->Levels.push_back(Make<BuildingLevelEntryData>());
+        capacities->Levels.push_back(Make<BuildingItemCapacityEntryData>());
+        for (const char* category : {"ore_capacity", "slots"}) {
+            capacities->Levels.back()->Capacities.push_back(With<CapacityData>([&](auto& d) {
+                d.ItemCategory = category;
+                d.Amount = 10 * level;
+            }));
+        }
+        generators->Levels.push_back(With<BuildingResourceGeneratorEntryData>([](auto& d) { d.Resource = "gas"; }));
+    }
+    Define("refinery_tables", {levels, capacities, generators});
+    Define("refinery", {With<BuildingDefinitionData>(
+                           [](auto& d) { d.LevelTable = d.ItemCapacity = d.ResourceGenerator = "refinery_tables"; })});
+    const auto items = Start<ItemInventoryProcessor>();
+    std::vector<String> heard;
+    items->OnItemGenerationRateChange.Add([&](const String& resource) { heard.push_back(resource); });
+    Push("r", {AtLevel(1)}, "refinery");
+    const auto follower = Make<BuildingUpgradeProgressDataProcessor>(*Services, EntityId("r"));
+    follower->LevelChanged.Add([&] { heard.push_back("level"); });
+    follower->ProgressUpdate.Add([&] { heard.push_back("progress"); });
+    follower->Initialize();
+    Store()->AddProcessor(follower);
+    Store()->Update();
+    EXPECT_EQ(heard, (std::vector<String>{"level", "ore", "gas", "progress"}));
+
+    heard.clear();
+    Push("r", {AtLevel(1)});
+    EXPECT_TRUE(heard.empty());
+    Push("r", {AtLevel(2)});
+    EXPECT_EQ(heard, (std::vector<String>{"level", "ore", "gas", "progress"}));
+    Store()->RemoveProcessor(follower);
 }
 
 // The screen that follows one building's upgrade hears its level at first sight and at each new level, and reads the

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "boot/content/asset_bundle_instance.h"
+#include "boot/content/asset_instantiator.h"
 #include "boot/content/asset_manifest_instance.h"
 #include "boot/content/operations/load_scene_operation.h"
 #include "components/definitions/galaxy.h"
@@ -591,6 +592,11 @@ TEST_F(SceneProcessorsTest, TheFleetsOfASectorWhoseShapeIsAwayWaitForIt) {
     const auto third = Push("third", {at("b", 4)});
     StepFrames();
     EXPECT_THAT(shown(), testing::UnorderedElementsAre(1, 4));
+    for (const auto& pedestal : container->Children()) {
+        const auto instantiator = pedestal->GetComponent<AssetInstantiator>();
+        ASSERT_TRUE(instantiator);
+        EXPECT_EQ(instantiator->PrefabName(), "gal_StationedFleetPedestal_pfb") << "what a pedestal shows";
+    }
 
     Remove<SceneObjectData>(sector);
     StepFrames();

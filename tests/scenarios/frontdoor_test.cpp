@@ -390,8 +390,6 @@ TEST_F(FrontDoor, SignInByEmailWhenTheServerAsksForAnAccount) {
         << "the boot flow went on once signed in; " << StateOf("base") << Log();
 }
 
-// The loading screen's own account buttons: signing in sends the boot's next step through the e-mail sign-in, and
-// signing out, while the boot waits on the terms, leaves the game to the device's account.
 // The boot's questions come between the logo and the status line, clear of both, at 16:9 and at 21:9 alike, and
 // no step that is over is still named under them.
 TEST_F(FrontDoor, TheAgeAndTheTermsKeepClearOfTheLogo) {
@@ -431,6 +429,8 @@ TEST_F(FrontDoor, TheAgeAndTheTermsKeepClearOfTheLogo) {
     }
 }
 
+// The loading screen's own account buttons: signing in sends the boot's next step through the e-mail sign-in, and
+// signing out, while the boot waits on the terms, leaves the game to the device's account.
 TEST_F(FrontDoor, TheLoadingScreenSignsInOnTheWayAndOutAgain) {
     constexpr const char* SignIn = "LoginDownloadingMenu/Account/SignInButton";
     constexpr const char* SignOut = "LoginDownloadingMenu/Account/SignOutButton";

@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 
+#include "boot/content/asset_instantiator.h"
 #include "components/definitions/galaxy.h"
 #include "components/definitions/i_definition_database.h"
 #include "components/messages/fleets.h"
@@ -49,6 +50,7 @@
 #include "network/view/i_view_service.h"
 #include "processors/sectors/galaxy_processors.h"
 #include "processors/sectors/sector_processors.h"
+#include "services/game/entity_util.h"
 #include "services/game/world/active_sector_service.h"
 #include "services/game/world/entity_selection_service.h"
 #include "services/game/world/i_overview_service.h"
@@ -56,6 +58,7 @@
 #include "support/heard_sounds.h"
 #include "world/cameras/galaxy_map_camera.h"
 #include "world/cameras/target_camera_modes.h"
+#include "world/galaxy/galaxy_map_elements.h"
 
 namespace Brask {
 namespace {
@@ -791,6 +794,26 @@ TEST_F(SectorMap, GalaxyMapShowsTheSectorsAndATapSelectsOne) {
     ASSERT_TRUE(Await([] { return IsIn("base", "GalaxyDefault"); })) << StateOf("base") << Log();
     ASSERT_TRUE(Await([] { return ObjectOf(Sector) != nullptr; })) << Log();
     EXPECT_TRUE(ObjectOf(Sector)->FindChild("Collider"));
+    // Each planet of a shown sector has its point of interest in the sector's shape, standing on its pedestal.
+    std::vector<String> planets;
+    for (const auto& node : Services().EntityManager()->GetEntitiesWithData<SpaceNodeSummaryData>()) {
+        if (node->Current<SpaceNodeSummaryData>()->Sector.EntityId() == EntityId(Sector) &&
+            EntityUtil::IsPlanetSpaceNode(node, Services())) {
+            planets.push_back("poi_" + node->TemplateName());
+        }
+    }
+    ASSERT_FALSE(planets.empty()) << "the sector's planets are held";
+    const auto points = ObjectOf(Sector)->FindChild("poi_container");
+    ASSERT_TRUE(points);
+    EXPECT_TRUE(Await([&] {
+        return std::ranges::all_of(planets, [&](const String& name) { return points->FindChild(name) != nullptr; });
+    })) << testing::PrintToString(planets)
+        << " in a container of " << points->ChildCount();
+    for (const String& name : planets) {
+        const auto point = points->FindChild(name);
+        ASSERT_TRUE(point && point->GetComponent<GalaxyMapPOIComponent>()) << name;
+        EXPECT_EQ(point->GetComponent<AssetInstantiator>()->PrefabName(), "gal_Pedestal") << name;
+    }
     Step(5);
     SaveScreenshot("galaxy_map");
     // Each sector's sphere carries its name, shown.

@@ -117,6 +117,33 @@ TEST_F(AllianceRequestsTest, HoweverARequestEndsItsWaitersHearAndTheNextCallAsks
     EXPECT_EQ(m_net->NetworkDownCount, 1);
 }
 
+// A plain tree that is refused or lost fails only the plain waiters: those waiting for the figures keep waiting for
+// their own answer. The next plain call asks again.
+TEST_F(AllianceRequestsTest, AFailedPlainTreeFailsItsWaitersAndLeavesThoseOfTheFigures) {
+    for (const bool timedOut : {false, true}) {
+        SCOPED_TRACE(timedOut ? "timed out" : "refused");
+        const int first = RequestCount();
+        const String id = timedOut ? "a2" : "a1";
+        AskForTree(id);
+        AskForTree(id);
+        AskForFigures(id);
+        ASSERT_EQ(RequestCount(), first + 2);
+        timedOut ? m_net->TimeOut(first) : m_net->Refuse(first);
+        StepFrames(2);
+        EXPECT_EQ(Heard(), "error error");
+        m_net->Answer(first + 1, FullTree);
+        EXPECT_EQ(Heard(), "full");
+
+        const String alone = id + "-alone";
+        AskForTree(alone);
+        timedOut ? m_net->TimeOut(first + 2) : m_net->Refuse(first + 2);
+        StepFrames(2);
+        EXPECT_EQ(Heard(), "error");
+        AskForTree(alone);
+        EXPECT_EQ(RequestCount(), first + 4) << "a failure is not kept";
+    }
+}
+
 TEST_F(AllianceRequestsTest, LeaderboardsAreCachedByEventType) {
     const auto hear = [this](const auto&) { Hear("board"); };
     m_alliances->GetCoalitionSLELeaderBoard("a1", "s1", hear, HearError(), false);

@@ -7,6 +7,7 @@
 #include "foundation/entity/entity_manager.h"
 #include "foundation/entity/runtime_entity.h"
 #include "foundation/time/universe_time_provider.h"
+#include "network/settings/brask_server_settings.h"
 #include "processors/tasks/operations_processor.h"
 #include "server_api/requests/active_requests.h"
 #include "server_api/requests/alliance_requests_service.h"
@@ -73,6 +74,14 @@ TEST_F(RequestServicesTest, AFleetIsBusyUntilItMovesOrTheTimeIsUp) {
     m_services->EntityManager()->UpdateEntityData(fleet, nullptr, {activity});
     EXPECT_FALSE(IsBusyAfter(0.1, fleet, "redirect_fleet"));
 
+    // A recall marks its fleet as a send does, for ten seconds.
+    const EntityId stationed("f2");
+    m_services->EntityManager()->GetOrCreateEntity(stationed);
+    fleets->RecallFleet(*m_services, stationed, nullptr, nullptr, nullptr);
+    EXPECT_EQ(m_net->Log.back().Line, "PUT /fleet/recall/f2");
+    EXPECT_TRUE(IsBusyAfter(9, stationed, "recall_fleet"));
+    EXPECT_FALSE(IsBusyAfter(1.1, stationed, "recall_fleet"));
+
     fleets->DevRushFleet(*m_services, EntityId("../x"));
     EXPECT_EQ(m_net->Log.back().Line, "PUT debug/rushFleet/..%2fx");
 }
@@ -90,6 +99,24 @@ TEST_F(RequestServicesTest, ActionsAreSentAsTheirRecords) {
         R"({"ResearchItemName":"item","ResearchItemTableName":"table","ResearchBuildingId":"e1","Instant":true})");
     EXPECT_EQ(m_net->Log.at(2).Body, R"({"OperationId":"e1"})");
     EXPECT_TRUE(IsBusyAfter(9, id, "Complete"));
+
+    // A start and a rush mark the operation busy until its update shows them done, or ten seconds pass.
+    const EntityId started("o1"), rushed("o2");
+    m_services->EntityManager()->GetOrCreateEntity(started);
+    m_services->EntityManager()->GetOrCreateEntity(rushed);
+    player->StartOperation(started);
+    player->RushOperation(rushed);
+    EXPECT_EQ(m_net->Log.at(3).Line, "SEND /brask/player/operations/start as StartOperation");
+    EXPECT_EQ(m_net->Log.at(4).Line, "SEND /brask/player/operations/rush as RushOperation");
+    EXPECT_TRUE(IsBusyAfter(9, started, "Start"));
+    EXPECT_TRUE(IsBusyAfter(0, rushed, "Rush"));
+    EXPECT_FALSE(IsBusyAfter(1.1, rushed, "Rush"));
+
+    // An operation that is not in the store is still started; there is nothing to mark.
+    player->StartOperation(EntityId("o9"));
+    ASSERT_EQ(m_net->Log.size(), 6u);
+    EXPECT_EQ(m_net->Log.back().Body, R"({"OperationId":"o9"})");
+    EXPECT_FALSE(m_services->EntityManager()->GetEntity(EntityId("o9")));
 }
 
 TEST_F(RequestServicesTest, EachBuildingActionIsSentToItsDestinationWithItsRecord) {
@@ -200,7 +227,12 @@ TEST_F(RequestServicesTest, AccountCallsAlwaysCallBack) {
     const auto requests = PlayerRequests::getInstance();
     int failures = 0;
     const auto countNull = [&](const auto& record) { failures += !record; };
+    BraskServerSettings::Instance().SetCurrentGalaxyId("alpha-2");
     requests->CreatePlayer(*m_services, "n", "p", "s", "t", "l", "i", "a", "f", countNull);
+    EXPECT_EQ(m_net->Log.at(0).Body,
+              R"({"DisplayName":"n","PersonaId":"p","BraskSecret":"s","TesselToken":"t","Locale":"l",)"
+              R"("Identifier":"i","Avatar":"a","Faction":"f","PreferredGalaxyId":"alpha-2"})")
+        << "the galaxy that the player picked in the server settings";
     requests->ValidatePlayerIdentifier(*m_services, "a@b.example", countNull);
     requests->LoginToKivoAccount(*m_services, "token", false, nullptr, [&](const auto&) { ++failures; });
     EXPECT_EQ(m_net->Log.at(2).Line, "POST /player/login/kivo tessel_token:token false:false");
@@ -272,7 +304,7 @@ TEST_F(RequestServicesTest, AFactionSwitchIsSentOnlyWithoutAllianceDeployedComma
     m_services->Register<ILocalPlayerService>(Make<LocalPlayerService>(*m_services))->SetLocalPlayerId(EntityId("me"));
     const auto popups = m_services->Register<IUIPopupService>(Make<RecordingPopups>());
     const auto navigation = m_services->Register<INavigationService>(Make<RecordingNavigation>());
-    m_services->Register<ITransitionCoordinatorService>(Make<RecordingTransitions>());
+    const auto transitions = m_services->Register<ITransitionCoordinatorService>(Make<RecordingTransitions>());
     FactionSwitchRequestsService switches(*m_services);
 
     struct Case {
@@ -302,16 +334,20 @@ TEST_F(RequestServicesTest, AFactionSwitchIsSentOnlyWithoutAllianceDeployedComma
         m_net->Log.clear();
         navigation->Requests.clear();
         popups->Open.Clear();
+        transitions->RegisterLoadingScreenRequest(TransitionId::LOAD_TO_BASE, nullptr);
 
         switches.RequestFactionSwitch();
         if (sent) {
             ASSERT_EQ(m_net->Log.size(), 1u) << what;
             EXPECT_EQ(m_net->Log[0].Line, "SEND /brask/player/switchFaction/Insurgency as SwitchFaction") << what;
             EXPECT_EQ(navigation->Requests, std::vector<String>{"quit_game"}) << what;
+            EXPECT_TRUE(transitions->Open.IsEmpty()) << "the game's transitions start afresh";
+            EXPECT_EQ(transitions->Resets, std::vector<bool>{false}) << "once, not at once";
             EXPECT_EQ(popups->Open.Count(), 0) << what;
         } else {
             EXPECT_TRUE(m_net->Log.empty()) << what;
             EXPECT_TRUE(navigation->Requests.empty()) << what;
+            EXPECT_FALSE(transitions->Open.IsEmpty()) << what;
             ASSERT_EQ(popups->Open.Count(), 1) << what;
             EXPECT_EQ(popups->Front().Message.Text, "txt_err_factionswitch_failed") << what;
             EXPECT_EQ(popups->Front().Title.Text, "txt_general_error_title") << what;

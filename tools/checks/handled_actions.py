@@ -489,9 +489,6 @@ ALLOWED = {
     "type:GalaxyMapLetterformElement": ("the galaxy map's sector names are plain 3D text (GalaxyMapTextElement); it "
                                         "draws no rich text",
                                         "world:GalaxyMapElementsTest.ATextHidesItsRendererAndALetterformItsTextTooWhenItFades"),
-    "type:GalaxyMapSector": ("the galaxy space-node processor makes each planet's map object as the planet arrives "
-                             "(GalaxySpaceNodeProcessor)",
-                             "world:GalaxyMapElementsTest.ASectorsMapObjectMakesTheMapObjectsOfItsOwnPlanetsOnly"),
     "type:RectangularDynamicCameraSettings": ("every view's camera keeps one settings asset (TouchCamera's Settings)",
                                               "world:CameraGeometryTest.RectangularSettingsBlendAlongTheRectangle"),
     "type:SkinnedMeshRenderer": ("no model of the game is skinned: its ships, planets, buildings and props are rigid "

@@ -70,7 +70,9 @@ void LocalPlayerCommanderProcessor::OnDataModified(const Ref<RuntimeEntity>& ent
     if (!summary || summary->Owner.EntityId() != m_localPlayer->UniqueId()) return;
     const auto commanders = m_localPlayer->AddOrModify<LocalPlayerCommandersData>();
     if (!Contains(commanders->AllCommanders, entity)) commanders->AllCommanders.push_back(entity);
-    if (summary->CommanderProperties->FleetId.EntityId().IsEmpty()) {
+    // A commander without its properties leads no fleet that the client knows of.
+    const auto& properties = summary->CommanderProperties;
+    if (!properties || properties->FleetId.EntityId().IsEmpty()) {
         RemoveFirst(commanders->DeployedCommanders, entity);
     } else if (!Contains(commanders->DeployedCommanders, entity)) {
         commanders->DeployedCommanders.push_back(entity);

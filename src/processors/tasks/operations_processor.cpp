@@ -18,8 +18,10 @@ void OperationsProcessor::OnInitialize(const Ref<RuntimeEntity>& entity) {
 
 void OperationsProcessor::OnDataModified(const Ref<RuntimeEntity>& entity) {
     if (const auto update = entity->Current<OperationUpdateData>()) {
-        m_completeDictionary.Set(entity->UniqueId(), update->UpdateData->IsComplete);
-        m_inProgressDictionary.Set(entity->UniqueId(), update->UpdateData->InProgress);
+        // An update that lacks its summary tells nothing of the operation: it counts as neither done nor under way.
+        const auto& data = update->UpdateData;
+        m_completeDictionary.Set(entity->UniqueId(), data && data->IsComplete);
+        m_inProgressDictionary.Set(entity->UniqueId(), data && data->InProgress);
         RecountTypes();
     }
     if (const auto summary = entity->Current<OperationsSummaryData>())

@@ -192,6 +192,15 @@ TEST_F(Guidance, AGuideShowsWhileATaskNamesItAndGivesItsControlsBackTheirState) 
     EXPECT_FALSE(off->Interactable()) << "as it was";
     EXPECT_TRUE(panel->Interactable());
 
+    // A task done and waiting for its reward to be collected names its guide no more.
+    PushTasks({}, {{"tsk_sector", "job_mine"}});
+    ASSERT_TRUE(guide->IsShown());
+    PushTasks({"tsk_sector"});
+    EXPECT_FALSE(m_tasks->HasGuideElement("guide_sector"));
+    EXPECT_FALSE(guide->IsShown());
+    EXPECT_TRUE(on->Interactable());
+    EXPECT_TRUE(panel->Interactable());
+
     // An element that wakes while its guide is named shows it at the end of that frame, once what it locks is up; one
     // destroyed while it shows gives its controls back.
     PushTasks({}, {{"tsk_sector", "job_mine"}});

@@ -14,6 +14,8 @@
 #include "screens/tasks/task_fetchers.h"
 #include "screens/tasks/tasks_and_operations_data_provider.h"
 #include "server_api/requests/active_requests.h"
+#include "server_api/requests/player_request_service.h"
+#include "server_api/server_api_fixture.h"
 #include "services/game/inventory/capacity_service.h"
 #include "services/game/inventory/inventory_service.h"
 #include "services/game/player/player_base_utility_service.h"
@@ -288,14 +290,26 @@ TEST_F(TaskScreens, ARelocationTaskAsksTheServerWhereToGo) {
     }
 }
 
+// The request service records a collection on the player, where the card finds it, until the task is no longer
+// waiting to be collected.
 TEST_F(TaskScreens, ACollectRequestIsFoundOnThePlayerWhereItIsRecorded) {
+    const auto transport = m_services->Register<IViewServiceBasic>(Make<RecordingTransport>());
+    const auto requests = Make<ActiveRequestsProcessor>(*m_services);
+    requests->Initialize();
+    Entities()->AddProcessor(requests);
+    PushTasks({"tsk_base"});
     const auto done = Card("tsk_base");
     EXPECT_TRUE(done->CanTaskBeCollected());
-    m_playerEntity->AddOrModify<ActiveRequestsData>()->ActiveRequestHandlers.push_back(
-        Make<TaskCompleteActiveRequestHandler>(*m_time, m_tasks, "tsk_base"));
+    Make<PlayerRequestService>(*m_services)->CollectTask("tsk_base");
+    ASSERT_EQ(transport->Log.size(), 1u);
+    EXPECT_EQ(transport->Log[0].Body, R"({"TaskTemplate":"tsk_base"})");
+    Entities()->Update();
     EXPECT_TRUE(done->TaskHasActiveRequest());
     EXPECT_FALSE(done->CanTaskBeCollected());
     EXPECT_FALSE(Card("tsk_sector")->TaskHasActiveRequest());
+
+    PushTasks({});
+    EXPECT_FALSE(done->TaskHasActiveRequest()) << "collected";
 }
 
 TEST_F(TaskScreens, TasksRankCompleteThenRunningThenBaseThenProgress) {

@@ -14,6 +14,7 @@
 #include "screens/store/offer_data_model.h"
 #include "screens/store/store_menus.h"
 #include "services/account/telemetry/brask_telemetry_controller.h"
+#include "services/commerce/app_rating_service.h"
 #include "services/commerce/commerce_fixture.h"
 #include "services/commerce/interstitial_service.h"
 #include "services/commerce/local_mail_data.h"
@@ -150,6 +151,25 @@ TEST_F(PromotionsTest, ACampaignBringsAnOfferAndMailWhoseReadAndDeletedMarksSurv
     EXPECT_TRUE(MailOf("hello")->Read);
     EXPECT_EQ(ParseJson(ReadTextFile(m_mail->GetPathForMessage("hello")))["mailStatus"]["saved"], true);
     EXPECT_TRUE(FileExists(m_mail->GetPathForMessage("sale"))) << "kept, so that it stays deleted";
+}
+
+// A campaign of the engine's "triggers" that asks for a rating reaches the rating service through the free-form
+// items, and its popup opens ten seconds later.
+TEST_F(PromotionsTest, ARatingCampaignOpensTheRatingPopupAfterItsDelay) {
+    const auto popups = m_services->Register<IUIPopupService>(Make<RecordingPopups>());
+    WritePromotions({{"triggers", {FreeForm("rate", {{{"trigger", {{"rateMe", 1}}}}})}}});
+    m_pennant->Initialize();
+    const auto rating = Make<AppRatingService>(*m_services);
+    rating->Initialize();
+    rating->Load();
+    const auto scheduler = m_services->GetProvider<SchedulingService>();
+    ASSERT_TRUE(
+        Await([&] { return scheduler->GetTimerByKey(AppRatingService::PENNANT_APP_RATING_INTERVAL) != nullptr; }));
+    StepSeconds(9, 1);
+    EXPECT_THAT(popups->Activated, IsEmpty()) << "it waits";
+    StepSeconds(2, 1);
+    ASSERT_EQ(popups->Activated.size(), 1u);
+    EXPECT_TRUE(popups->Activated[0].As<AppRatingPopupDetails>());
 }
 
 TEST_F(PromotionsTest, NothingIsAskedForWhileTheGateIsShutAndOneReloadFollowsItsOpening) {

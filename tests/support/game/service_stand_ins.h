@@ -86,7 +86,10 @@ public:
         Registered.push_back(id);
     }
     void UnregisterLoadingScreenRequest(TransitionId id) override { Open.Remove(id); }
-    void Reset(bool) override { Open.Clear(); }
+    void Reset(bool immediate) override {
+        Open.Clear();
+        Resets.push_back(immediate);
+    }
     bool IsLoadingScreenActive() const override { return !Open.IsEmpty(); }
     bool IsAnyLoadingScreenActive() const override { return !Open.IsEmpty(); }
     bool IsGameSceneInvisible() const override { return !Open.IsEmpty(); }
@@ -95,6 +98,8 @@ public:
     Set<TransitionId> Open;
     /// Every request made, in order, also those withdrawn since.
     std::vector<TransitionId> Registered;
+    /// Whether each reset was immediate, in order.
+    std::vector<bool> Resets;
 };
 
 /// Keeps the requested panels, and shows nothing.

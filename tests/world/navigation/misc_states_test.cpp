@@ -16,6 +16,7 @@
 #include "components/messages/governance.h"
 #include "components/messages/player_base.h"
 #include "components/messages/sectors.h"
+#include "components/messages/session.h"
 #include "components/messages/stationed_fleets.h"
 #include "components/runtime/player_data.h"
 #include "components/runtime/scene_data.h"
@@ -63,6 +64,7 @@
 #include "services/game/platform/event_system_service.h"
 #include "services/game/platform/system_status_service.h"
 #include "services/game/player/player_history_service.h"
+#include "services/game/settings/client_config_service.h"
 #include "services/game/world/active_sector_service.h"
 #include "services/game/world/entity_selection_service.h"
 #include "services/game/world/i_overview_service.h"
@@ -122,6 +124,7 @@ objects:
             - {TransitionName: login_hiding, Target: "@Login Hiding"}
             - {TransitionName: inspect_unseen_node, Target: "@Node Inspection"}
             - {TransitionName: login_page, Target: "@Login Page"}
+            - {TransitionName: login_check, Target: "@Login Check"}
             - {TransitionName: faction_select, Target: "@Faction Select"}
             - {TransitionName: ftue_account_check, Target: "@FTUE Account Check"}
             - {TransitionName: ftue_end_check, Target: "@FTUE End Check"}
@@ -149,6 +152,9 @@ objects:
           - {name: Destroy Units Menu, StatelyState: {}, DestroyUnitsActiveNavState: {}}
           - {name: Faction Select Menu, StatelyState: {}, FactionSelectActiveNavState: {}}
           - {name: Login Page, StatelyState: {}, LoginPageState: {}}
+          - name: Login Check
+            StatelyState: {Transitions: [{TransitionName: enter_gamestate_loading, Target: "@Game Loading"}]}
+            LoginCheckState: {}
           - name: Faction Select
             StatelyStateMachine: {DefaultState: "@Faction Select Waiting"}
             FactionSelectNavState: {}
@@ -798,6 +804,56 @@ TEST_F(MiscStatesTest, TheSignInPageWaitsBehindALoadingScreenUntilTheSignInIsRea
     Go("login_page");
     EXPECT_EQ(Where(), "Login Page");
     EXPECT_THAT(Transitions->Registered, IsEmpty()) << "not even for a frame";
+}
+
+/// An account conflict that the test holds pending; keeps the login check's callbacks.
+class ConflictedAuth final : public SessionOnlyAuthService {
+public:
+    bool HasAuthConflict() const override { return Conflict; }
+    void ResolveTesselConflict(const Ref<TesselBridge_KeymarkRefAuthResolver>& resolver) override {
+        Questions.push_back(resolver);
+    }
+    void AddRefAuthConflictIgnoreCallback(const ConflictCallback& callback) override { OnIgnored = callback; }
+    void RemoveRefAuthConflictIgnoreCallback(const ConflictCallback&) override { OnIgnored = nullptr; }
+    void LoginWithKivoAccount(LoginCallback onSuccess, Action, LoginCallback, LoginErrorCallback) override {
+        ++Logins;
+        OnLoggedIn = std::move(onSuccess);
+    }
+
+    bool Conflict = true;
+    std::vector<Ref<TesselBridge_KeymarkRefAuthResolver>> Questions;
+    ConflictCallback OnIgnored;
+    LoginCallback OnLoggedIn;
+    int Logins = 0;
+};
+
+/// A configuration that is fetched again at once.
+class AnsweringConfig final : public IClientConfigService {
+public:
+    void RefreshClientConfig(Action callback) override {
+        if (callback) callback();
+    }
+    bool HasValidData() const override { return true; }
+    void EnableTimer() override {}
+    void DisableTimer() override {}
+};
+
+// With an account conflict pending, the login check asks the player about it and logs in only once the player has
+// ignored it; then it goes on to load the game.
+TEST_F(MiscStatesTest, TheLoginCheckWaitsForAPendingConflictToBeIgnored) {
+    const auto auth = Services->Register<IAuthService>(Make<ConflictedAuth>());
+    Services->Register<IClientConfigService>(Make<AnsweringConfig>());
+    Go("login_check");
+    ASSERT_EQ(Where(), "Login Check");
+    EXPECT_EQ(auth->Questions, std::vector<Ref<TesselBridge_KeymarkRefAuthResolver>>{nullptr}) << "no resolver";
+    EXPECT_EQ(auth->Logins, 0) << "no login while the conflict is pending";
+    ASSERT_TRUE(auth->OnIgnored);
+    auth->OnIgnored(nullptr);
+    ASSERT_EQ(auth->Logins, 1);
+    auth->OnLoggedIn(Make<LoginResponseData>());
+    StepFrames(3);
+    EXPECT_EQ(Where(), "Game Loading");
+    EXPECT_FALSE(auth->OnIgnored) << "the check let go of its callback as it left";
 }
 
 // The faction choice puts its loading screen up as it is entered, and lets its scene go a while after it is left.
