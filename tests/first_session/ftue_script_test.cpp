@@ -16,6 +16,8 @@
 #include "screens/shared/profile/shared_model_service.h"
 #include "screens/shared/tasks/task_card_model.h"
 #include "screens/shared/world/sector_model.h"
+#include "screens/tasks/dialogue_data_provider.h"
+#include "screens/tasks/pinned_task_data_provider.h"
 #include "services/game/guidance/i_tutorial_service.h"
 #include "services/game/platform/event_system_service.h"
 #include "services/game/player/local_player_service.h"
@@ -599,6 +601,27 @@ TEST_F(FTUEScriptTest, StepsTakeTheirDefaultsAndSetWhatTheScreensRead) {
     EXPECT_NO_THROW(Resolve({Trigger("triggerArrivalCinematic", {{"dominionShipTemplate", "unit_fighter"}})}));
 }
 
+/// A tutorial that is shown or not, and what the script asks of it.
+class ShownTutorial final : public ITutorialService {
+public:
+    void Clear() override {}
+    void PlayTutorial(const String&, bool) override {}
+    void PlayTutorial(const Ref<TutorialDefinitionData>&) override {}
+    void ShowPanels(const std::vector<String>&) override {}
+    void EndTutorial() override {}
+    bool ShowPinnedTask() const override { return true; }
+    bool IsShowingTutorial(const String& tutorialEvent) const override { return tutorialEvent == Showing; }
+    void CancelTutorial(const String& tutorialEvent) override { Cancelled.push_back(tutorialEvent); }
+    void CancelTutorialWithName(const String&) override {}
+    void SetTutorialGameObject(const Ref<Engine::SceneObject>&) override {}
+    void SetTutorialGameObjectName(const String& name) override { ObjectName = name; }
+    Ref<Engine::SceneObject> GetTutorialGameObject() override { return nullptr; }
+
+    String Showing;
+    String ObjectName;
+    std::vector<String> Cancelled;
+};
+
 // Steps that the shipped script does not take: each still does what its name says.
 TEST_F(FTUEScriptTest, TheInputThePinnedTaskAndTheWayToABuildingFollowTheirSteps) {
     const auto events = Services->Register<IEventSystemService>(Make<EventSystemService>());
@@ -608,9 +631,26 @@ TEST_F(FTUEScriptTest, TheInputThePinnedTaskAndTheWayToABuildingFollowTheirSteps
     Resolve({Trigger("enableInput")});
     EXPECT_TRUE(events->IsActive());
 
-    const bool pinned = Service->ShouldShowPinnedTask();
+    // In the first session only the session decides whether the pinned task shows: neither a tutorial that lets it
+    // nor a dialogue on screen does, and the toggle shows it at once.
+    Services->Register<ITutorialService>(Make<ShownTutorial>());
+    Services->Register<IDefinitionDatabaseService>(Make<DefinitionDatabaseService>(Definitions));
+    DialogueDataProvider::SetShowingDialogue(true);
+    const auto pinnedTask = Make<PinnedTaskDataProvider>();
+    pinnedTask->Initialize(*Services);
+    Services->GetProvider<IUIDataProvidingService>()->AddDataProvider(pinnedTask);
+    const auto shown = pinnedTask->TryGetModel<BoolModel>(*UIDataKey::CreateDataKey("PinnedTask.ShowPinnedTask"));
+    ASSERT_FALSE(Service->ShouldShowPinnedTask());
+    pinnedTask->CheckShowPinnedTask();
+    EXPECT_FALSE(shown->AsBool());
     Resolve({Trigger("toggleShowPinnedTask")});
-    EXPECT_NE(Service->ShouldShowPinnedTask(), pinned);
+    EXPECT_TRUE(Service->ShouldShowPinnedTask());
+    EXPECT_TRUE(shown->AsBool());
+    Resolve({Trigger("toggleShowPinnedTask")});
+    EXPECT_FALSE(shown->AsBool());
+    DialogueDataProvider::SetShowingDialogue(false);
+    Services->GetProvider<IUIDataProvidingService>()->RemoveDataProvider(pinnedTask);
+    pinnedTask->Dispose();
 
     Resolve({Trigger("gotoBuilding", {{"target", "selected"}, {"buildingType", "Shipyard"}}),
              Trigger("gotoBuilding", {{"target", "elsewhere"}, {"buildingType", "Shipyard"}})});
@@ -798,27 +838,6 @@ TEST_F(FTUEScriptTest, AFleetObjectiveLeadsToTheFleetUnderWayOrElseToTheNodesVie
               BraskGotoLinkUtils::GetSectorFleetInspectionLink(sectorId.View(), fleet->Id.View(), key->Position->X,
                                                                key->Position->Y));
 }
-
-/// A tutorial that is shown or not, and what the script asks of it.
-class ShownTutorial final : public ITutorialService {
-public:
-    void Clear() override {}
-    void PlayTutorial(const String&, bool) override {}
-    void PlayTutorial(const Ref<TutorialDefinitionData>&) override {}
-    void ShowPanels(const std::vector<String>&) override {}
-    void EndTutorial() override {}
-    bool ShowPinnedTask() const override { return true; }
-    bool IsShowingTutorial(const String& tutorialEvent) const override { return tutorialEvent == Showing; }
-    void CancelTutorial(const String& tutorialEvent) override { Cancelled.push_back(tutorialEvent); }
-    void CancelTutorialWithName(const String&) override {}
-    void SetTutorialGameObject(const Ref<Engine::SceneObject>&) override {}
-    void SetTutorialGameObjectName(const String& name) override { ObjectName = name; }
-    Ref<Engine::SceneObject> GetTutorialGameObject() override { return nullptr; }
-
-    String Showing;
-    String ObjectName;
-    std::vector<String> Cancelled;
-};
 
 // The steps on the player's and the rally's fleets, the tutorial's steps, and those that find nothing to act on.
 TEST_F(FTUEScriptTest, FleetStepsMoveEveryFleetTheyNameAndStepsOnEmptyListsDoNothing) {
