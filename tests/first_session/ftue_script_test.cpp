@@ -13,6 +13,7 @@
 #include "screens/profile/game_mode_data_provider.h"
 #include "screens/register_types.h"
 #include "screens/shared/events/sector_conflict_model.h"
+#include "screens/shared/fleet/fleet_model.h"
 #include "screens/shared/profile/shared_model_service.h"
 #include "screens/shared/tasks/task_card_model.h"
 #include "screens/shared/world/sector_model.h"
@@ -22,6 +23,7 @@
 #include "services/game/platform/event_system_service.h"
 #include "services/game/player/local_player_service.h"
 #include "services/game/player/player_history_service.h"
+#include "support/raise_action.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
 #include "ui/scripted_bundles.h"
 #include "world/cameras/camera_fixture.h"
@@ -621,6 +623,54 @@ public:
     String ObjectName;
     std::vector<String> Cancelled;
 };
+
+/// Keeps the fleets rushed; sends nothing else.
+class RecordingFleetRushes final : public IFleetRequestsService {
+public:
+    void CreateFleet(IServiceContext&, const EntityId&, const EntityId&, const Map<String, int64_t>&, bool,
+                     AnswerCallback<FleetOperationsResultData>) override {}
+    void SendFleet(IServiceContext&, const EntityId&, const EntityId&,
+                   AnswerCallback<FleetOperationsResultData>) override {}
+    void RedirectFleet(IServiceContext&, const EntityId&, const EntityId&,
+                       AnswerCallback<FleetOperationsResultData>) override {}
+    void AddRedirectFleetActiveRequest(IServiceContext&, const EntityId&) override {}
+    void RecallFleet(IServiceContext&, const EntityId&, Action, RequestCallback, RequestCallback) override {}
+    void RushFleet(IServiceContext&, const EntityId& fleet) override { Rushed.push_back(fleet.Id()); }
+    void DevRushFleet(IServiceContext&, const EntityId&) override {}
+
+    std::vector<String> Rushed;
+};
+
+// While the session allows free rushes, a fleet screen's Rush goes straight to the fleet requests; once the script
+// turns them off it opens the store on the fleet's rush items.
+TEST_F(FTUEScriptTest, AFleetsRushIsFreeWhileTheSessionAllowsIt) {
+    RegisterScreenTypes();
+    Services->Register<IDefinitionDatabaseService>(Make<DefinitionDatabaseService>(Definitions));
+    Services->Register<IFactionConfigProviderService>(Make<FactionConfigProviderService>(*Services, Definitions))
+        ->Initialize();
+    Services->Register<ILocalPlayerService>(Make<LocalPlayerService>(*Services))
+        ->SetLocalPlayerId(EntityId(PlayerId()));
+    const auto shared = Make<SharedModelService>(nullptr, *Services);
+    Services->Register<ISharedModelService>(shared);
+    shared->Initialize();
+    StartWithWorld();
+    // A fleet that the store does not hold yet: the rush needs only its id.
+    const String id = "fleet-on-its-way";
+    const auto fleets = Services->Register<IFleetRequestsService>(Make<RecordingFleetRushes>());
+    const auto navigation =
+        Services->Register<INavigationService>(Make<RecordingNavigation>(Make<Brask::PropertyBlock>()));
+    const auto fleet = Make<FleetModel>(*Services, "Fleet");
+    fleet->SetValue(RuntimeEntityRef(EntityId(id)));
+    ASSERT_TRUE(Service->AllowFreeFleetRush()) << "a new player's rushes are free";
+    EXPECT_TRUE(RaiseAction(fleet, "Rush"));
+    EXPECT_THAT(fleets->Rushed, testing::ElementsAre(id));
+    EXPECT_TRUE(navigation->Requests.empty());
+    Resolve({Trigger("toggleFreeFleetRush")});
+    RaiseAction(fleet, "Rush");
+    EXPECT_EQ(fleets->Rushed.size(), 1u);
+    EXPECT_THAT(navigation->Requests, testing::ElementsAre("open_inventory"));
+    fleet->Dispose();
+}
 
 // Steps that the shipped script does not take: each still does what its name says.
 TEST_F(FTUEScriptTest, TheInputThePinnedTaskAndTheWayToABuildingFollowTheirSteps) {
