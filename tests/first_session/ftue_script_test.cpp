@@ -670,6 +670,7 @@ TEST_F(FTUEScriptTest, AFleetsRushIsFreeWhileTheSessionAllowsIt) {
     EXPECT_EQ(fleets->Rushed.size(), 1u);
     EXPECT_THAT(navigation->Requests, testing::ElementsAre("open_inventory"));
     fleet->Dispose();
+    shared->Reset();
 }
 
 // Steps that the shipped script does not take: each still does what its name says.
