@@ -117,6 +117,23 @@ TEST_F(CinematicSceneTest, ASetupHandsOutEachShipOnceAndDrawsByWhatIsLeft) {
     EXPECT_EQ(setup->GetRandomShipForClass(ShipClass::Starfighter), "fighter_a");
 }
 
+// A draw walks the templates, taking away each one's stock from the drawn number: of 6 ships in stocks of 1, 1 and 4,
+// r = 0 or 1 takes the first, r = 2 the second and r = 3 to 5 the third.
+TEST_F(CinematicSceneTest, ADrawSpreadsOverTheTemplatesOfAClassByTheirStock) {
+    DefineUnit("fighter_c", ShipClass::Starfighter);
+    Engine::Random::Seed(11);
+    Map<String, int> drawn;
+    const int draws = 600;
+    for (int i = 0; i < draws; ++i) {
+        const auto setup = ShipSetup({Ships("fighter_a", 1), Ships("fighter_b", 1), Ships("fighter_c", 4)});
+        ++drawn.GetOrAdd(setup->GetRandomShipForClass(ShipClass::Starfighter));
+    }
+    EXPECT_EQ(drawn.GetOrDefault(""), 0) << "every draw finds a ship";
+    EXPECT_NEAR(drawn.GetOrDefault("fighter_a"), draws * 2 / 6, 40);
+    EXPECT_NEAR(drawn.GetOrDefault("fighter_b"), draws * 1 / 6, 40);
+    EXPECT_NEAR(drawn.GetOrDefault("fighter_c"), draws * 3 / 6, 40);
+}
+
 TEST_F(CinematicSceneTest, ASideFillsItsFreeSlotsByPriorityWithTheEventShipFirst) {
     const auto side = Side({{ShipClass::Starfighter, 3},
                             {ShipClass::Starfighter, 1},
