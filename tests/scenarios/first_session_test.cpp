@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "automation/helpers/ftue_test_helper.h"
+#include "cinematics/combat/combat_round_narrator_service.h"
 #include "components/definitions/buildings.h"
 #include "components/definitions/i_definition_database.h"
 #include "components/definitions/items.h"
@@ -1901,12 +1902,22 @@ TEST_F(FirstSession, TheFirstBattleIsToldInTheActivityViewOfItsPlanet) {
     // cut, and the cinematic may come and go while a tap on that dialogue waits for its panel to rest.
     bool inView = false, cutToCinematic = false;
     String cutAt;
+    // The major events that the view's narrator tells, from the first narrator on.
+    Ref<ICombatRoundNarratorService> narrator;
+    std::vector<Ref<CombatRoundEvent>> told;
+    Subscriptions listening;
     struct Watching {
         std::function<void()>& EachFrame;
         ~Watching() { EachFrame = nullptr; }
     } watching{m_eachFrame};
     m_eachFrame = [&] {
         inView = inView || (IsRunning() && Services().TryGetServiceProvider<IActivityViewService>() != nullptr);
+        if (const auto now = IsRunning() ? Services().TryGetServiceProvider<ICombatRoundNarratorService>() : nullptr;
+            now && !narrator) {
+            narrator = now;
+            listening.Add(narrator->MajorEventTriggered,
+                          [&](const Ref<CombatRoundEvent>& event) { told.push_back(event); });
+        }
         if (!cutToCinematic && Engine::Scenes::Find("Combat_Strafe")) {
             cutToCinematic = true;
             cutAt = CurrentTask();
@@ -1927,6 +1938,15 @@ TEST_F(FirstSession, TheFirstBattleIsToldInTheActivityViewOfItsPlanet) {
     // The scouts' fight over the capital, which opens on the squadron's arrival.
     EXPECT_THAT(cutAt, testing::AnyOf(String("tsk_ftue_offline_00_04_triggerArrivalCinematic"),
                                       String("tsk_ftue_offline_00_05_defend")));
+    // The script's arrival is what the first major event shows: the player's side's six fighters, against the other.
+    ASSERT_FALSE(told.empty()) << Log();
+    ASSERT_EQ(told.front()->Description.size(), 1u);
+    const auto& arrival = *told.front()->Description.front();
+    EXPECT_EQ(arrival.Verb, CombatEventVerb::Arrived);
+    EXPECT_EQ(arrival.SubjectFaction, "Dominion");
+    EXPECT_EQ(arrival.OtherFaction, "Insurgency");
+    EXPECT_EQ(arrival.SubjectTemplate, "ship_dominion_starfighter");
+    EXPECT_EQ(arrival.SubjectAmount, 6);
     Step(20);
     SaveScreenshot("first_battle");
     // One way to send a fleet here: the first session's own, beside the faction rally, not the live game's as well.
