@@ -781,6 +781,22 @@ TEST_F(FTUEScriptTest, TheMapsStepsShowItOnlyForAnExactTrueAndKeepWhatTheirNumbe
     Resolve({Trigger("adjustGalaxyMapCamera", {{"dominionForwardComp", "12.5"}, {"insurgentRotation", "90"}})});
     EXPECT_EQ(rotator->Rotation(), 30);
     EXPECT_EQ(tilt->GetTransform()->LocalPosition(), Vector3(0, 0, 12.5f)) << "the offset moves the pivot";
+
+    // The rotator's galaxy camera takes the side's zoom as its distance, and its zoom level from it.
+    const auto cameraObject = Engine::SceneObject::Create("GalaxyCamera");
+    cameraObject->AddComponent<Engine::Camera>();
+    const auto camera = cameraObject->AddComponent<GalaxyMapCamera>();
+    rotator->GalaxyCamera = camera;
+    StepFrames(1);
+    ASSERT_EQ(camera->CurrentZoomLevel, GalaxyMapCamera::ZoomLevel::Far);
+    Resolve({Trigger("adjustGalaxyMapCamera", {{"dominionZoom", "-130"}, {"insurgentZoom", "-200"}})});
+    EXPECT_EQ(camera->Distance(), -130);
+    EXPECT_EQ(camera->CurrentZoomLevel, GalaxyMapCamera::ZoomLevel::Near);
+    EXPECT_FLOAT_EQ(camera->Zoom, -215.0F / -130.0F);
+    Resolve({Trigger("adjustGalaxyMapCamera", {{"dominionRotation", "45"}})});
+    EXPECT_EQ(camera->Distance(), -130) << "no zoom given: the distance stays";
+    Resolve({Trigger("adjustGalaxyMapCamera", {{"dominionZoom", "-160"}})});
+    EXPECT_EQ(camera->CurrentZoomLevel, GalaxyMapCamera::ZoomLevel::Middle);
 }
 
 // The objectives that read the local world, and those that wait by asking for the next frame's check.
