@@ -38,6 +38,7 @@
 #include "engine/canvas/quad_mesh.h"
 #include "engine/canvas/rect_transform.h"
 #include "engine/platform/input.h"
+#include "engine/platform/screen.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/sprite.h"
@@ -907,6 +908,36 @@ struct ColdStart {
 };
 void PrintTo(const ColdStart& side, std::ostream* out) {
     *out << side.Faction;
+}
+
+// The film before the choice of side shows each subtitle over its frames and nothing between them; two quick taps on
+// it end it, its canvas goes, and the first session moves on to the choice of side once.
+TEST_F(FirstSession, TheIntroFilmShowsItsSubtitlesOverTheirFramesAndTwoTapsSkipIt) {
+    Start();
+    FirstRun();
+    ASSERT_TRUE(AwaitLong([] { return IsIn("base", "Pre Select Video"); })) << Log();
+    constexpr const char* Canvas = "FTUE_VideoCanvas(Clone)";
+    ASSERT_TRUE(Await([&] { return Engine::SceneObject::Find(Canvas) != nullptr; })) << Log();
+    const auto video = UiDriver::Find<Engine::VideoPlayer>("FTUE_VideoCanvas(Clone)/Picture");
+    const auto line = UiDriver::Find<Engine::CanvasText>("FTUE_VideoCanvas(Clone)/Subtitles/Line");
+    const auto subtitles = Engine::SceneObject::Find("FTUE_VideoCanvas(Clone)/Subtitles");
+    ASSERT_TRUE(video && line && subtitles);
+    // The first line stands from frame 12 to 84, the second from 96.
+    ASSERT_TRUE(Await([&] { return video->Frame() > 12 && video->Frame() < 84; })) << video->Frame();
+    EXPECT_TRUE(subtitles->ActiveSelf());
+    EXPECT_EQ(line->Text(), "The frontier is coming apart.");
+    ASSERT_TRUE(AwaitLong([&] { return video->Frame() > 85 && video->Frame() < 95; })) << video->Frame();
+    EXPECT_FALSE(subtitles->ActiveSelf()) << "between the lines";
+
+    // Two taps a tenth of a second apart.
+    const Vector2 middle(Engine::Screen::Width() / 2.0F, Engine::Screen::Height() / 2.0F);
+    Ui().TapAt(middle);
+    Step(8);
+    Ui().TapAt(middle);
+    ASSERT_TRUE(Await([&] { return !Engine::SceneObject::Find(Canvas); })) << "skipped; " << Log();
+    EXPECT_LT(video->Frame(), 180) << "before its end";
+    ASSERT_TRUE(AwaitLong([] { return CanSee(IntroNext); })) << Log();
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
 /// The whole first session of one side, from a cold start: each side is a case of its own, so that the two play side
