@@ -2033,13 +2033,28 @@ TEST_F(FirstSession, TheViewJumpsToTheRaidersPlanetBeforeItIsWatched) {
     const auto camera = IGameCamera::Active()->GetTouchCamera();
     const float usual = camera->Settings()->Fov;
     const auto fov = [&] { return camera->CurrentCameraMode()->CurrentData().Fov; };
+    // The jump keeps the camera's zoom, rotation and tilt: only where it looks and how wide change.
+    ASSERT_GT(jump->AdjustCameraDelay, 0) << "the cut is still to come";
+    const auto pose = [&] {
+        const CameraData& data = camera->CurrentCameraMode()->CurrentData();
+        return std::tuple{data.Zoom(), data.Rotation(), data.Tilt()};
+    };
+    const auto before = pose();
+    const auto expectPoseKept = [&](const char* when) {
+        const auto [zoom, rotation, tilt] = pose();
+        EXPECT_NEAR(zoom, std::get<0>(before), 0.01f) << when;
+        EXPECT_NEAR(rotation, std::get<1>(before), 0.01f) << when;
+        EXPECT_NEAR(tilt, std::get<2>(before), 0.01f) << when;
+    };
     ASSERT_TRUE(Await([&] { return fov() > usual + 20; })) << "the cut is wide: " << fov() << "; " << Log();
+    expectPoseKept("at the cut");
     EXPECT_NE(jump->CamPos, Vector3(0)) << "the script told it the planet's place";
     EXPECT_LT(glm::length(camera->CurrentCameraMode()->CurrentData().LookAt - jump->CamPos), 1.0f)
         << "the camera looks at the planet";
     SaveScreenshot("hyperspace_jump");
     ASSERT_TRUE(Await([&] { return jump->IsDestroyed(); })) << "the effect removes itself; " << Log();
     EXPECT_NEAR(fov(), usual, 0.5f) << "the camera settles back";
+    expectPoseKept("after the way back");
     EXPECT_FALSE(Engine::SceneObject::Find("UIRoot/HudLayer")->GetComponent<Engine::CanvasGroup>())
         << "the HUD is back as it was";
     ASSERT_TRUE(AwaitLong([] { return Services().TryGetServiceProvider<IActivityViewService>() != nullptr; }))
