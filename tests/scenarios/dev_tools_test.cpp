@@ -103,6 +103,19 @@ TEST_F(DevTools, F5FreesUnusedAssetsAndMemoryAndSaysWhatEachTook) {
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
+// The cinematics debug screen opens on its loading state, which loads the combat cinematics configuration and moves
+// on to the screen once it has.
+TEST_F(DevTools, TheCinematicsDebugScreenLoadsTheCombatCinematicsThenShowsItself) {
+    EnterBase();
+    LogCapture log;
+    Engine::Device::LaunchParameters().Set(DevToolsController::DevScreenParameter, "CinematicsDebug");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Cinematics Debug Active"); })) << StateOf("global") << Log();
+    EXPECT_TRUE(log.Contains("Cinematics debug: the combat cinematics configuration \"combat_cinematics\" is loaded"))
+        << "through the loading state, by the root state's loader";
+    EXPECT_TRUE(AwaitWidget("CinematicsDebugMenu"));
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
 TEST_F(DevTools, TheLatencyLineTurnsRedOnASlowConnectionAndGoesWithACutOne) {
     // The push channel pings every second, so that a few round trips come in a few seconds.
     m_server.Invoke([this] { m_server.Game().ClientConfig["WebSocketHeartbeatIntervalSec"] = 1; });
