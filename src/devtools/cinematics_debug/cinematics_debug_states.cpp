@@ -66,7 +66,7 @@ void CinematicsDebugNavState::Describe(Fields<CinematicsDebugNavState>& fields) 
 }
 
 void CinematicsDebugNavState::OnEnter() {
-
+    m_assetLoader = Make<CinematicsDebugStateAssetLoader>(Services(), Ref<CinematicsDebugNavState>(this));
 }
 
 void CinematicsDebugNavState::OnLeave() {
