@@ -269,5 +269,46 @@ TEST_F(SectorHelperTest, APlanetOfABiomeIsTheFirstWhoseNodeTemplateNamesIt) {
     }
 }
 
+// A fleet is sent to mine at the first asteroid with resources where no battle runs and neither the computer nor the
+// other side stands: a planet, a spent rock, a fight, pirates and the enemy are each passed over.
+TEST_F(SectorHelperTest, AFleetMinesAtTheFirstFreeAsteroidWithResources) {
+    Push("me", {With<PlayerSummaryData>([](auto& d) {
+             d.Contents = With<PlayerSummaryContentsData>([](auto& c) { c.Faction = "Dominion"; });
+         })});
+    using Type = SpaceNodeTemplateData::NodeTypeEnum;
+    const auto kind = [&](const char* name, Type type, bool resources) {
+        Define(name, {With<SpaceNodeTemplateData>([&](auto& d) {
+                   d.NodeType = type;
+                   if (resources) d.MiningResources = Make<Generated::DataComponents::ItemWithAmountData>();
+               })});
+    };
+    kind("tpl_rock", Type::Asteroid, true);
+    kind("tpl_spent", Type::Asteroid, false);
+    kind("tpl_world", Type::Planet, true);
+    const auto node = [&](const char* id, const char* nodeTemplate, bool battle,
+                          std::initializer_list<std::pair<const char*, int64_t>> held) {
+        if (!Definitions->TryGetDefinition("poi_asteroid_ore")) Define("poi_asteroid_ore", {});
+        auto fleets = Make<StationedFleetsAggregateData>();
+        for (const auto& [faction, count] : held) {
+            auto entry = Make<StationedFleetsFactionAggregateData>();
+            entry->PlayerCount = count;
+            fleets->StationedFleetsFactionAggregates.Set(faction, entry);
+        }
+        return Push(id,
+                    {With<SpaceNodeDefinitionData>([&](auto& d) { d.SpaceNodeTemplate = nodeTemplate; }),
+                     With<SpaceNodeSummaryData>([&](auto& d) { d.BattleActive = battle; }), fleets},
+                    "poi_asteroid_ore");
+    };
+    auto& nodes = Push("sector", {})->AddOrModify<SectorSpaceNodeData>()->SpaceNodes;
+    for (const auto& each :
+         {node("world", "tpl_world", false, {}), node("spent", "tpl_spent", false, {}),
+          node("fight", "tpl_rock", true, {}), node("pirates", "tpl_rock", false, {{"None", 1}}),
+          node("enemy", "tpl_rock", false, {{"Insurgency", 2}}), node("free", "tpl_rock", false, {{"Dominion", 1}})})
+        nodes.Add(each);
+    String found;
+    EXPECT_EQ(Failure([&] { found = SectorTestHelper::FindSpaceNodeThatCanBeMinedInAsteroidField(); }), "");
+    EXPECT_EQ(found, "poi_asteroid_ore_free");
+}
+
 }  // namespace
 }  // namespace Brask::Automation
