@@ -4,10 +4,16 @@
 #include "automation/helpers/brask_test_helper.h"
 #include "automation/register_types.h"
 #include "components/definitions/buildings.h"
+#include "components/definitions/faction.h"
+#include "components/definitions/shared.h"
 #include "components/messages/player_base.h"
 #include "components/messages/players.h"
+#include "definitions/faction_config_provider_service.h"
 #include "processors/processor_fixture.h"
+#include "processors/register_types.h"
 #include "services/game/player/player_base_utility_service.h"
+#include "services/game/progress/progress_points_service.h"
+#include "services/game/requirements/requirement_service.h"
 #include "support/game/taf_test_thread.h"
 #include "taf/engine_proxy.h"
 #include "taf/taf_core.h"
@@ -130,6 +136,99 @@ TEST_F(BaseSlotsTest, ASlotOffersTheFirstKindOfThePlayersSideWithRoomLeft) {
     Faction("Insurgency");
     EXPECT_EQ(BaseTestHelper::slotHasBuildingThatCanBeBuilt(0), "bld_insurgent_cantina");
     EXPECT_THROW(BaseTestHelper::slotHasBuildingThatCanBeBuilt(1), InvalidOperationError);
+}
+
+/// The Dominion's slots and ships as its faction configuration gives them: slot 0 takes a cantina, slots 1 to 3 a
+/// shipyard; of its ships the first asks for a vault at level 2, which the base lacks, and the second for nothing.
+class BaseConfigTest : public BaseSlotsTest {
+protected:
+    BaseConfigTest() {
+        for (const auto& [building, type] : {std::pair{"bld_dominion_vault", BuildingType::Vault},
+                                             {"bld_dominion_cantina", BuildingType::Cantina},
+                                             {"bld_dominion_shipyard", BuildingType::Shipyard}}) {
+            // A building of the configuration has a prefab and a level table.
+            Define(building, {With<BuildingDefinitionData>([&](auto& d) {
+                                  d.BuildingType = type;
+                                  d.LevelTable = "levels";
+                              }),
+                              With<StreamedPrefabData>([&](auto& d) { d.PrefabName = building; })});
+        }
+        Define("levels", {With<BuildingLevelTableData>([](auto& d) { d.Levels = {Make<BuildingLevelEntryData>()}; })});
+        const auto slot = [](int id, std::vector<String> dominion) {
+            return With<BuildingSlotData>([&](auto& d) {
+                d.Id = id;
+                d.DominionBuildings = std::move(dominion);
+            });
+        };
+        Define(FactionConfigProviderService::BUILDINGSLOT_CONFIG, {With<BuildingSlotConfigurationData>([&](auto& d) {
+                   d.BuildingSlots = With<BuildingSlotsDefinitionData>([&](auto& slots) {
+                       slots.BuildingSlots = {slot(0, {"bld_dominion_cantina"}), slot(1, {"bld_dominion_shipyard"}),
+                                              slot(2, {"bld_dominion_shipyard"}), slot(3, {"bld_dominion_shipyard"})};
+                   });
+               })});
+        const auto ship = [](const char* unit, std::vector<String> requirements) {
+            return With<TrainableUnitEntryData>([&](auto& d) {
+                d.Unit = unit;
+                d.Requirements = std::move(requirements);
+            });
+        };
+        Define(FactionConfigProviderService::FACTION_CONFIG_DOMINION, {With<FactionConfigurationData>([&](auto& d) {
+                   d.TrainableUnits = With<TrainableUnitsDefinitionData>([&](auto& units) {
+                       units.Units = {ship("unit_frigate", {"req_vault2"}), ship("unit_fighter", {})};
+                   });
+               })});
+        Define(FactionConfigProviderService::FACTION_CONFIG_COMMONWEALTH, {With<FactionConfigurationData>([&](auto& d) {
+                   d.TrainableUnits = With<TrainableUnitsDefinitionData>(
+                       [&](auto& units) { units.Units = {ship("unit_raider", {"req_vault2"})}; });
+               })});
+        Define("req_vault2", {With<PlayerRequirementDefinitionData>([](auto& d) {
+                   d.Rules = {With<PlayerRequirementRuleData>([](auto& r) {
+                       r.RuleType = PlayerRequirementRuleData::RuleTypeEnum::BuildingLevelRule;
+                       r.BuildingType = BuildingType::Vault;
+                       r.Level = 2;
+                   })};
+               })});
+        Services->Register<IFactionConfigProviderService>(Make<FactionConfigProviderService>(*Services, Definitions))
+            ->Initialize();
+        Services->Register<IProgressPointsService>(Make<ProgressPointsService>());
+        RegisterProcessorTypes();
+        Services->Register<IRequirementsService>(Make<RequirementService>(*Services));
+    }
+    /// Runs a suite's step on the test thread; gives its failure.
+    std::string Failure(const std::function<void()>& step) {
+        const auto failure = Taf::RunOnTestThread(step, [this] { StepFrames(1); });
+        return failure ? Taf::TAFCore::FormatTestResultDescription(failure).Str() : std::string();
+    }
+};
+
+// A building goes into the first slot that is open, empty and takes its kind; locked, filled and other kinds' slots
+// are passed over, and a kind that no free slot takes has none.
+TEST_F(BaseConfigTest, ABuildingGoesIntoTheFirstOpenEmptySlotThatTakesItsKind) {
+    using enum BuildingSlotLockState;
+    Locks({Unlocked, Locked, Unlocked, Unlocked});
+    Stand(2, "bld_dominion_shipyard");
+    int32_t slot = -2;
+    EXPECT_EQ(Failure([&] { slot = BaseTestHelper::FindBuildingSlotForBuilding("Shipyard"); }), "");
+    EXPECT_EQ(slot, 3) << "1 is locked, 2 is filled";
+    EXPECT_EQ(Failure([&] { slot = BaseTestHelper::FindBuildingSlotForBuilding("Research Lab"); }), "");
+    EXPECT_EQ(slot, -1) << "no slot takes it";
+    Stand(3, "bld_dominion_shipyard");
+    EXPECT_EQ(Failure([&] { slot = BaseTestHelper::FindBuildingSlotForBuilding("Shipyard"); }), "");
+    EXPECT_EQ(slot, -1) << "every shipyard slot is locked or filled";
+}
+
+// The ship a suite trains is the first of the side's list whose requirements the player meets; a side with none met
+// fails the step.
+TEST_F(BaseConfigTest, TheShipTrainedIsTheFirstWhoseRequirementsThePlayerMeets) {
+    Locks({BuildingSlotLockState::Unlocked, BuildingSlotLockState::Unlocked});
+    Stand(1, "bld_dominion_shipyard");
+    String unit;
+    EXPECT_EQ(Failure([&] { unit = BaseTestHelper::GetFirstUnlockedUnit(); }), "");
+    EXPECT_EQ(unit, "unit_fighter") << "the frigate wants a vault at level 2";
+    Faction("Insurgency");
+    Stand(0, "bld_insurgent_shipyard");
+    EXPECT_THAT(Failure([&] { unit = BaseTestHelper::GetFirstUnlockedUnit(); }),
+                testing::HasSubstr("Failed to find unlocked unit to build"));
 }
 
 }  // namespace

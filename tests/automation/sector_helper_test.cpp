@@ -1,9 +1,14 @@
 #include <gmock/gmock.h>
 
+#include <optional>
+
 #include "automation/helpers/brask_test_helper.h"
 #include "automation/helpers/sector_test_helper.h"
 #include "automation/register_types.h"
 #include "components/definitions/galaxy.h"
+#include "components/definitions/space_nodes.h"
+#include "components/messages/conflicts.h"
+#include "components/messages/players.h"
 #include "components/messages/sectors.h"
 #include "components/messages/stationed_fleets.h"
 #include "components/runtime/scene_data.h"
@@ -169,6 +174,140 @@ TEST_F(SectorHelperTest, ANodeIsInViewOnceItsObjectIsPooledAndSeen) {
                 DataList{Make<PooledAssetData>(), With<CullingData>([](auto& d) { d.IsVisible = true; })});
     })) << "asked again until the object came";
     EXPECT_GE(frames, 5);
+}
+
+// A suite that moves its base picks a frontier sector at peace whose capital takes a base: a sector without a conflict
+// summary, one at war and one whose capital is no place for a base are passed over.
+TEST_F(SectorHelperTest, ABaseMovesOnlyToAFrontierSectorAtPeaceWhoseCapitalTakesABase) {
+    Define("tpl_habitable", {With<SpaceNodeTemplateData>([](auto& d) { d.PlayerBaseAllowed = true; })});
+    Define("tpl_barren", {With<SpaceNodeTemplateData>([](auto& d) { d.PlayerBaseAllowed = false; })});
+    Define("pln_green", {With<SpaceNodeDefinitionData>([](auto& d) { d.SpaceNodeTemplate = "tpl_habitable"; })});
+    Define("pln_rock", {With<SpaceNodeDefinitionData>([](auto& d) { d.SpaceNodeTemplate = "tpl_barren"; })});
+    const struct {
+        const char* Sector;
+        const char* Capital;
+        std::optional<bool> AtWar;  ///< None: no conflict summary.
+    } sectors[] = {
+        {"sec_peace", "pln_green", false}, {"sec_unknown", "pln_green", std::nullopt}, {"sec_war", "pln_green", true},
+        {"sec_barren", "pln_rock", false}, {"sec_nowhere", "pln_missing", false},
+    };
+    for (const auto& each : sectors) {
+        Define(each.Sector, {});
+        DataList datas = {With<SectorDefinitionData>([&](auto& d) { d.CapitalSpaceNode = each.Capital; })};
+        if (each.AtWar) {
+            datas.push_back(With<SectorSummaryData>([&](auto& d) {
+                d.ConflictSummary = With<ConflictSummaryData>([&](auto& c) { c.Active = *each.AtWar; });
+            }));
+        }
+        Push(each.Sector, datas, each.Sector);
+    }
+    std::vector<String> chosen;
+    EXPECT_EQ(Failure([&] { chosen = SectorTestHelper::GetFrontierSectorsNotInConflictWithHabitableCapital(); }), "");
+    EXPECT_THAT(chosen, testing::ElementsAre("sec_peace"));
+}
+
+// A fight is sought where a battle runs, the other side stands or the computer does; a node where only the player's
+// side stands is passed over, and a sector without any such node fails the step.
+TEST_F(SectorHelperTest, AFightIsSoughtWhereABattleRunsOrTheOtherSideOrTheComputerStands) {
+    Push("me", {With<PlayerSummaryData>([](auto& d) {
+             d.Contents = With<PlayerSummaryContentsData>([](auto& c) { c.Faction = "Dominion"; });
+         })});
+    const auto node = [&](const char* name, bool battle, std::initializer_list<std::pair<const char*, int64_t>> held) {
+        auto fleets = Make<StationedFleetsAggregateData>();
+        for (const auto& [faction, count] : held) {
+            auto entry = Make<StationedFleetsFactionAggregateData>();
+            entry->PlayerCount = count;
+            fleets->StationedFleetsFactionAggregates.Set(faction, entry);
+        }
+        if (!Definitions->TryGetDefinition(name)) Define(name, {});
+        return Push(name, {With<SpaceNodeSummaryData>([&](auto& d) { d.BattleActive = battle; }), fleets}, name);
+    };
+    const struct {
+        const char* Case;
+        std::vector<Ref<RuntimeEntity>> Nodes;
+        const char* Chosen;
+    } cases[] = {
+        {"a battle", {node("pln_own", false, {{"Dominion", 2}}), node("pln_battle", true, {})}, "pln_battle"},
+        {"the other side",
+         {node("pln_own", false, {{"Dominion", 2}}), node("pln_enemy", false, {{"Insurgency", 1}})},
+         "pln_enemy"},
+        {"the computer",
+         {node("pln_quiet", false, {{"Insurgency", 0}}), node("pln_pirates", false, {{"None", 1}})},
+         "pln_pirates"},
+        {"nothing to fight", {node("pln_own", false, {{"Dominion", 2}}), node("pln_quiet", false, {})}, nullptr},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.Case);
+        auto& nodes = Push("sector", {})->AddOrModify<SectorSpaceNodeData>()->SpaceNodes;
+        nodes.Clear();
+        for (const auto& node : each.Nodes) nodes.Add(node);
+        String chosen;
+        const std::string failure = Failure([&] { chosen = SectorTestHelper::GetSpaceNodeThatCanBattle(); });
+        if (each.Chosen) {
+            EXPECT_EQ(failure, "");
+            EXPECT_EQ(chosen, each.Chosen);
+        } else {
+            EXPECT_THAT(failure, testing::HasSubstr("Could not find space node to use for battle"));
+        }
+    }
+}
+
+// A planet of a biome is the first of the active sector whose node template names the biome, in any letter case.
+TEST_F(SectorHelperTest, APlanetOfABiomeIsTheFirstWhoseNodeTemplateNamesIt) {
+    Define("pln_ember", {With<SpaceNodeDefinitionData>([](auto& d) { d.SpaceNodeTemplate = "tpl_planet_lava_10"; })});
+    Define("pln_frost", {With<SpaceNodeDefinitionData>([](auto& d) { d.SpaceNodeTemplate = "tpl_planet_ice_10"; })});
+    Define("pln_cinder", {With<SpaceNodeDefinitionData>([](auto& d) { d.SpaceNodeTemplate = "tpl_planet_lava_20"; })});
+    auto& planets = Push("sector", {})->AddOrModify<SectorSpaceNodeData>()->Planets;
+    for (const auto& planet :
+         {Push("ember", {}, "pln_ember"), Push("frost", {}, "pln_frost"), Push("cinder", {}, "pln_cinder")})
+        planets.Add(planet);
+    const std::pair<const char*, const char*> cases[] = {{"Lava", "ember"}, {"ice", "frost"}, {"desert", ""}};
+    for (const auto& [biome, planet] : cases) {
+        String found = "(not asked)";
+        EXPECT_EQ(Failure([&] { found = SectorTestHelper::GetPlanetInSectorWithBiome(biome); }), "");
+        EXPECT_EQ(found, planet) << biome;
+    }
+}
+
+// A fleet is sent to mine at the first asteroid with resources where no battle runs and neither the computer nor the
+// other side stands: a planet, a spent rock, a fight, pirates and the enemy are each passed over.
+TEST_F(SectorHelperTest, AFleetMinesAtTheFirstFreeAsteroidWithResources) {
+    Push("me", {With<PlayerSummaryData>([](auto& d) {
+             d.Contents = With<PlayerSummaryContentsData>([](auto& c) { c.Faction = "Dominion"; });
+         })});
+    using Type = SpaceNodeTemplateData::NodeTypeEnum;
+    const auto kind = [&](const char* name, Type type, bool resources) {
+        Define(name, {With<SpaceNodeTemplateData>([&](auto& d) {
+                   d.NodeType = type;
+                   if (resources) d.MiningResources = Make<Generated::DataComponents::ItemWithAmountData>();
+               })});
+    };
+    kind("tpl_rock", Type::Asteroid, true);
+    kind("tpl_spent", Type::Asteroid, false);
+    kind("tpl_world", Type::Planet, true);
+    const auto node = [&](const char* id, const char* nodeTemplate, bool battle,
+                          std::initializer_list<std::pair<const char*, int64_t>> held) {
+        if (!Definitions->TryGetDefinition("poi_asteroid_ore")) Define("poi_asteroid_ore", {});
+        auto fleets = Make<StationedFleetsAggregateData>();
+        for (const auto& [faction, count] : held) {
+            auto entry = Make<StationedFleetsFactionAggregateData>();
+            entry->PlayerCount = count;
+            fleets->StationedFleetsFactionAggregates.Set(faction, entry);
+        }
+        return Push(id,
+                    {With<SpaceNodeDefinitionData>([&](auto& d) { d.SpaceNodeTemplate = nodeTemplate; }),
+                     With<SpaceNodeSummaryData>([&](auto& d) { d.BattleActive = battle; }), fleets},
+                    "poi_asteroid_ore");
+    };
+    auto& nodes = Push("sector", {})->AddOrModify<SectorSpaceNodeData>()->SpaceNodes;
+    for (const auto& each :
+         {node("world", "tpl_world", false, {}), node("spent", "tpl_spent", false, {}),
+          node("fight", "tpl_rock", true, {}), node("pirates", "tpl_rock", false, {{"None", 1}}),
+          node("enemy", "tpl_rock", false, {{"Insurgency", 2}}), node("free", "tpl_rock", false, {{"Dominion", 1}})})
+        nodes.Add(each);
+    String found;
+    EXPECT_EQ(Failure([&] { found = SectorTestHelper::FindSpaceNodeThatCanBeMinedInAsteroidField(); }), "");
+    EXPECT_EQ(found, "poi_asteroid_ore_free");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "boot/content/operations/warm_shaders_operation.h"
 #include "boot/content/streamed_assets_pool.h"
 #include "boot/frontend/faction_select_states.h"
+#include "cinematics/cinematic_params.h"
 #include "content_fixture.h"
 #include "core/clock.h"
 #include "engine/assets/shader_variant_collection.h"
@@ -201,6 +202,28 @@ TEST_F(AssetBundleManagerTest, AFlowsSceneLoadingEndsAsItsLoadEndsAndTellsWhyItF
     Serve(art, AsText(ReadFile(m_content->BundleFile("art"))));
     EXPECT_EQ(load(), StepFinishType::Success);
     EXPECT_TRUE(Engine::Scenes::Find("Dock"));
+}
+
+// A cinematic whose setup scene is in the manifest but fails to download fails once, naming the scene and then
+// the cinematic.
+TEST_F(AssetBundleManagerTest, ACinematicWhoseSetupFailsToDownloadFailsOnceAndSaysWhich) {
+    Serve(RemotePath("art"), {DevServer::Response::Text("", 500)});
+    const auto params = Make<CinematicParams>(
+        "Combat_Dock", std::vector<CinematicParams::CinematicTimelineSetup>{{"Dock", "calm"}}, m_services);
+    int called = 0;
+    params->Load([&](const auto&) { ++called; });
+    EXPECT_EQ(called, 0) << "the download is under way";
+    ASSERT_TRUE(Await([&] { return called > 0; }));
+    Settle();
+    EXPECT_EQ(called, 1);
+    EXPECT_EQ(params->LoadStatus(), CinematicLoadStatus::Failed);
+    std::vector<String> descriptions;
+    for (const auto& error : Errors()) descriptions.push_back(error->Description);
+    EXPECT_THAT(descriptions, testing::IsSupersetOf({String("Failed to load scene Dock"),
+                                                     String("Failed to load cinematic setup Combat_Dock")}));
+    EXPECT_EQ(Errors().back()->Description, "Failed to load cinematic setup Combat_Dock");
+    EXPECT_FALSE(Engine::Scenes::Find("Dock"));
+    params->Teardown();
 }
 
 /// Content that holds the scene in which the player picks a faction.

@@ -117,6 +117,23 @@ TEST_F(CinematicSceneTest, ASetupHandsOutEachShipOnceAndDrawsByWhatIsLeft) {
     EXPECT_EQ(setup->GetRandomShipForClass(ShipClass::Starfighter), "fighter_a");
 }
 
+// A draw walks the templates, taking away each one's stock from the drawn number: of 6 ships in stocks of 1, 1 and 4,
+// r = 0 or 1 takes the first, r = 2 the second and r = 3 to 5 the third.
+TEST_F(CinematicSceneTest, ADrawSpreadsOverTheTemplatesOfAClassByTheirStock) {
+    DefineUnit("fighter_c", ShipClass::Starfighter);
+    Engine::Random::Seed(11);
+    Map<String, int> drawn;
+    const int draws = 600;
+    for (int i = 0; i < draws; ++i) {
+        const auto setup = ShipSetup({Ships("fighter_a", 1), Ships("fighter_b", 1), Ships("fighter_c", 4)});
+        ++drawn.GetOrAdd(setup->GetRandomShipForClass(ShipClass::Starfighter));
+    }
+    EXPECT_EQ(drawn.GetOrDefault(""), 0) << "every draw finds a ship";
+    EXPECT_NEAR(drawn.GetOrDefault("fighter_a"), draws * 2 / 6, 40);
+    EXPECT_NEAR(drawn.GetOrDefault("fighter_b"), draws * 1 / 6, 40);
+    EXPECT_NEAR(drawn.GetOrDefault("fighter_c"), draws * 3 / 6, 40);
+}
+
 TEST_F(CinematicSceneTest, ASideFillsItsFreeSlotsByPriorityWithTheEventShipFirst) {
     const auto side = Side({{ShipClass::Starfighter, 3},
                             {ShipClass::Starfighter, 1},
@@ -642,21 +659,36 @@ TEST_F(CinematicSceneTest, AShipTrackWritesFullyWeightedClipsAndRestoresTheSlotA
         behaviour->AttackMode = true;
         return Engine::TimelineClip{.Start = start, .Duration = 1, .EaseIn = 0.2F, .Template = behaviour};
     };
+    // The slot's authored aim, which a clip's manual target replaces while it plays.
+    const auto authored = SceneObject::Create("Authored", rig)->AddComponent<CinematicShipTargetController>();
+    slot->TargetController = authored;
+    slot->TargetTiming = 0.5F;
+    const auto aimed = SceneObject::Create("Aimed", rig)->AddComponent<CinematicShipTargetController>();
+    auto second = Clip(2, true);
+    second.Template.As<CinematicShipBehaviour>()->ManualTarget = aimed;
+    second.Template.As<CinematicShipBehaviour>()->ManualTargetTiming = 2;
     const auto director = rig->AddComponent<Engine::TimelineDirector>();
-    director->Tracks = {{.Kind = "CinematicShipTrack", .Binding = slot, .Clips = {Clip(1, true), Clip(2, true)}}};
+    director->Tracks = {{.Kind = "CinematicShipTrack", .Binding = slot, .Clips = {Clip(1, true), second}}};
 
     director->Evaluate(0.5F, 0.1F);  // before the first clip: the switches are cleared
     EXPECT_FALSE(slot->Shield.Value());
     director->Evaluate(1.1F, 0.1F);  // blending in
     EXPECT_FALSE(slot->AttackMode.Value());
+    EXPECT_EQ(slot->TargetController, authored);
     director->Evaluate(1.5F, 0.1F);
+    EXPECT_FALSE(slot->TargetController) << "the clip names no target";
+    EXPECT_FLOAT_EQ(slot->TargetTiming, 1);
     director->Evaluate(2.5F, 0.1F);  // a second clip that keeps the laser on fires nothing more
     EXPECT_TRUE(slot->AttackMode.Value());
     EXPECT_EQ(shots, 1);
+    EXPECT_EQ(slot->TargetController, aimed);
+    EXPECT_FLOAT_EQ(slot->TargetTiming, 2);
 
     director->SetEnabled(false);  // the graph stops: the slot is put back, then cleared
     EXPECT_THAT(shields, ElementsAre(false, true, false)) << "cleared at the start, back on at the stop, then off";
     EXPECT_FALSE(slot->Laser01.Value());
+    EXPECT_EQ(slot->TargetController, authored);
+    EXPECT_FLOAT_EQ(slot->TargetTiming, 0.5F);
     EXPECT_FALSE(director->IsRunning());
 }
 

@@ -125,7 +125,9 @@ protected:
              {std::tuple{"fighter", "cin_starfighter", ShipClass::Starfighter, "Dominion"},
               std::tuple{"fighter_insurgent", "cin_starfighter_insurgent", ShipClass::Starfighter, "Insurgency"},
               std::tuple{"mining_vessel_dominion", "cin_miner", ShipClass::Miner, "Dominion"},
-              std::tuple{"mining_vessel_insurgent", "cin_miner", ShipClass::Miner, "Insurgency"}}) {
+              std::tuple{"mining_vessel_insurgent", "cin_miner", ShipClass::Miner, "Insurgency"},
+              std::tuple{"cruiser", "cin_capitalship", ShipClass::CapitalShip, "Dominion"},
+              std::tuple{"cruiser_insurgent", "cin_capitalship_insurgent", ShipClass::CapitalShip, "Insurgency"}}) {
             auto definition = Make<UnitDefinitionData>();
             definition->Unit = Make<UnitData>();
             definition->Unit->Faction = faction;
@@ -866,6 +868,56 @@ TEST_F(PanoramaTest, AMajorEventCutsToACombatCinematicAndBack) {
     EXPECT_EQ(m_cinematics->SceneCountForCinematic("Combat_Strafe"), 0);
     StepFrames(3);
     EXPECT_FALSE(Scenes::Find("Combat_Strafe"));
+}
+
+// The capital ship of the event's side puts one aimed shot into the other side's squadron as it passes: its bolt
+// leaves the nearer gun that has the target in range, towards the strafe's target.
+TEST_F(PanoramaTest, TheStrafesCapitalShipPutsItsAimedShotIntoTheSquadron) {
+    for (const auto& [faction, fighter, cruiser] :
+         {std::tuple{"Dominion", "fighter", "cruiser"},
+          std::tuple{"Insurgency", "fighter_insurgent", "cruiser_insurgent"}}) {
+        Station(faction, fighter, 6);
+        m_node->Current<FleetActivityDetailData>()->FactionUnitStatus.back()->UnitStatus.push_back([&] {
+            auto units = Make<UnitStatusData>();
+            units->Unit = cruiser;
+            units->TotalActiveCount = 1;
+            return units;
+        }());
+    }
+    // Each side fights with a capital ship beside its fighters.
+    const auto fight = Fight();
+    for (const auto& side : fight->FactionSummaries) {
+        auto cruiser = Make<UnitTypeCombatRoundSummaryData>(*side->UnitTypeSummaries[0]);
+        cruiser->Type = side->Faction == "Dominion" ? "cruiser" : "cruiser_insurgent";
+        cruiser->FightingCount = cruiser->PresentCount = cruiser->FinalCount = 1;
+        side->UnitTypeSummaries.push_back(cruiser);
+    }
+    m_node->AddData(fight);
+    BattleNarratorSettingsData settings;
+    settings.MaxRoundMilestoneInterval = 2000;
+    m_narrator->SetupNarrativeForRound(m_node->Current<CombatRoundSummaryData>(), settings);
+    OpenPanorama();
+    m_narrator->MajorEventTriggered.Add(Bind(m_panorama, &PanoramaCinematicsManager::NarratorServiceOnEventTriggered));
+    m_narrator->Update();
+    ASSERT_TRUE(StepUntil([&] { return !m_panorama->CamerasOn(); }));
+    Ref<CinematicShipController> capital;
+    for (const auto& slot : Scenes::FindComponents<CinematicShipController>()) {
+        if (slot->GetSceneObject()->Name() == "SubjectCapital0" &&
+            slot->GetSceneObject()->GetScene()->Name() == "Combat_Strafe")
+            capital = slot;
+    }
+    ASSERT_TRUE(capital);
+    ASSERT_TRUE(capital->IsShowingShip()) << "the event's side has a capital ship";
+    const auto side = capital->GetSceneObject()->Parent()->GetComponent<Engine::ParticleSystem>();
+    const auto capitalBolts = [&] {
+        std::vector<Engine::Particle> bolts(static_cast<size_t>(side->ParticleCount()));
+        side->GetParticles(bolts);
+        return std::ranges::count_if(
+            bolts, [](const Engine::Particle& bolt) { return bolt.Tint == Engine::Color32(255, 221, 51, 255); });
+    };
+    EXPECT_EQ(capitalBolts(), 0);
+    ASSERT_TRUE(StepUntil([&] { return capitalBolts() > 0 || !m_panorama->CombatCinematics()->IsBusy(); }));
+    EXPECT_EQ(capitalBolts(), 1) << "one shot as the clip turns its laser on";
 }
 
 std::string Show(const Vector3& point) {

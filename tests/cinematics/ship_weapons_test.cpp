@@ -153,6 +153,7 @@ TEST_F(ShipWeaponsTest, ALargeShipAimsAtTheNearestLiveEnemyAndFiresOnItsOwnOnlyW
     guns->LaserSettings[0].Laser = Place(model, "Fore", Vector3(0, 0, 1));
     guns->LaserSettings[1].Laser = Place(model, "Aft", Vector3(0, 0, -1));
     guns->LaserSettings[0].SoundEvent = Make<BraskSound>();
+    guns->LaserSettings[1].SoundEvent = Make<BraskSound>();
     guns->PlayAudio = true;
     Slot(0, ShipClass::Starfighter, Vector3(0, 0, 5));  // a friend, never a target
     const auto far = Slot(1, ShipClass::Starfighter, Vector3(40, 0, 0));
@@ -178,6 +179,10 @@ TEST_F(ShipWeaponsTest, ALargeShipAimsAtTheNearestLiveEnemyAndFiresOnItsOwnOnlyW
     EXPECT_LE(CountOf(bolts), 3) << "at most one gun a check, each at most once a second";
     EXPECT_NEAR(glm::length(bolts[0].Velocity), guns->LaserSpeed, 0.01F);
     EXPECT_LT(bolts[0].Velocity.x, -0.99F * guns->LaserSpeed) << "at the nearest";
+    // Each shot's sound is posted on the gun that fired it.
+    ASSERT_EQ(CountOf(m_audio->Posted), CountOf(bolts));
+    for (size_t i = 0; i < bolts.size(); ++i)
+        EXPECT_EQ(m_audio->Posted[i], bolts[i].Position.z > 0 ? "Fore" : "Aft") << i;
 
     // With the nearest destroyed they turn to the other; with none left alive nothing fires.
     near->Destroyed.SetValue(true);

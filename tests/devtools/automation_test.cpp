@@ -2,6 +2,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "core/json.h"
 #include "devtools/tools/automation_channel.h"
 #include "devtools/tools/automation_touches.h"
 #include "engine/canvas/button.h"
@@ -9,6 +10,7 @@
 #include "engine/canvas/canvas_image.h"
 #include "engine/canvas/event_system.h"
 #include "engine/canvas/rect_transform.h"
+#include "support/packed_content.h"
 #include "world/cameras/camera_fixture.h"
 
 namespace Brask {
@@ -134,6 +136,15 @@ TEST_F(AutomationTest, TheChannelTapsAndAnswersItsOwnUserThroughASocketInTheData
     close(client);
     channel->Dispose();
     EXPECT_FALSE(std::filesystem::exists(DataFolder() / "automation.sock"));
+}
+
+// The agent asks for a built-in text resource by name and gets its text back whole.
+TEST_F(AutomationTest, TheTemplatesRequestAnswersTheBuiltInTextOfThatName) {
+    const auto content = PackedContent::FromFiles(
+        {{"resources/automation.yaml", "text: UnitTemplates\ncontent: \"fighter\\tbomber\\n\\\"cruiser\\\"\"\n"}});
+    EXPECT_EQ(AutomationInfoRequestRPCHandler::GetSerializedTemplates("UnitTemplates"), "fighter\tbomber\n\"cruiser\"");
+    EXPECT_EQ(std::string(AutomationChannel::Answer("templates UnitTemplates")),
+              "ok " + PrintJson(Json("fighter\tbomber\n\"cruiser\"")).Str());
 }
 
 TEST_F(AutomationTest, TheChannelRefusesMalformedRequests) {

@@ -10,6 +10,7 @@
 #include "foundation/device/game_version_manager.h"
 #include "foundation/persistence/persistent_data.h"
 #include "foundation/persistence/player_prefs_util.h"
+#include "foundation/settings/brask_build_settings.h"
 #include "network/settings/brask_server_settings.h"
 #include "support/engine_fixture.h"
 
@@ -44,6 +45,8 @@ protected:
         auto screen = root->AddComponent<DevBootstrapController>();
         screen->ServerAddressDropdown = control("Server")->AddComponent<Engine::Dropdown>();
         screen->GalaxyDropdown = control("Galaxy")->AddComponent<Engine::Dropdown>();
+        screen->QualitySpecifierDropdown = control("Quality")->AddComponent<Engine::Dropdown>();
+        screen->LanguageSpecifierDropdown = control("Language")->AddComponent<Engine::Dropdown>();
         screen->AddServerInputField = control("Add")->AddComponent<Engine::InputField>();
         screen->AddServerButton = control("AddButton")->AddComponent<Engine::Button>();
         screen->UseSecureRequestsToggle = control("Secure")->AddComponent<Engine::Toggle>();
@@ -118,6 +121,44 @@ TEST_F(DevBootstrapScreen, TheLocalServerTakesPlainTransportAndAnAddressTypedInI
     add("   ");
     EXPECT_EQ(Server().CurrentServerAddress(), BraskServerSettings::LocalHost)
         << "only spaces leave the empty address, which is the local server";
+}
+
+// The content's variant follows the two drop-downs: the quality tier as written, the language in lower case.
+TEST_F(DevBootstrapScreen, TheQualityAndLanguageChosenAreTheContentVariantAskedFor) {
+    auto& specifiers = BraskDlcSettings::Instance().VariantSpecifiersOverride;
+    const DlcVariantSpecifiers saved = specifiers;
+    const auto screen = Open();
+    EXPECT_EQ(Texts(*screen->QualitySpecifierDropdown), specifiers.QualityTierOptions);
+    EXPECT_EQ(Texts(*screen->LanguageSpecifierDropdown), specifiers.LanguageOptions);
+    EXPECT_EQ(screen->LanguageSpecifierDropdown->GetValue(), 0) << "the current language, in its written case";
+    screen->QualitySpecifierDropdown->SetValue(1);
+    EXPECT_EQ(specifiers.QualityTier, "sd");
+    screen->LanguageSpecifierDropdown->SetValue(3);
+    EXPECT_EQ(specifiers.Language(), "de-de");
+    specifiers = saved;
+}
+
+// The transport toggle sets the setting on a remote server; the local server turns both off, and a remote server
+// chosen after the toggle is on again takes it on.
+TEST_F(DevBootstrapScreen, TheSecureTransportFollowsItsToggleExceptOnTheLocalServer) {
+    Server().AddressList.push_back(BraskServerSettings::LocalHost);
+    const auto screen = Open();
+    auto& secure = *screen->UseSecureRequestsToggle;
+    secure.SetIsOn(true);
+    EXPECT_TRUE(Server().UseSecureRequests());
+    secure.SetIsOn(false);
+    EXPECT_FALSE(Server().UseSecureRequests());
+    secure.SetIsOn(true);
+    EXPECT_TRUE(Server().UseSecureRequests());
+
+    screen->ServerAddressDropdown->SetValue(CountOf(Server().AddressList) - 1);
+    ASSERT_EQ(Server().CurrentServerAddress(), BraskServerSettings::LocalHost);
+    EXPECT_FALSE(secure.IsOn()) << "the toggle says plain transport";
+    EXPECT_FALSE(Server().UseSecureRequests());
+    secure.SetIsOn(true);
+    screen->ServerAddressDropdown->SetValue(1);
+    EXPECT_NE(Server().CurrentServerAddress(), BraskServerSettings::LocalHost);
+    EXPECT_TRUE(Server().UseSecureRequests()) << "a remote server takes the toggle's word";
 }
 
 TEST_F(DevBootstrapScreen, AResetWithoutDownloadedContentStillForgetsTheVersionAndThePreferences) {

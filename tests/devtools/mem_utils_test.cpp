@@ -9,7 +9,9 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
+#include "foundation/frame/i_application_manager.h"
 #include "support/engine_fixture.h"
+#include "support/log_capture.h"
 
 namespace Brask {
 namespace {
@@ -29,6 +31,16 @@ protected:
 
     std::vector<Ref<IMemMonitor>> m_monitors{Make<MemMonitor<Engine::Texture>>(false)};
 };
+
+// The unloading is a task of the running application; without one there is nothing to run it on.
+TEST_F(MemUtilsTest, UnloadingUnusedAssetsWithoutARunningApplicationOnlyWarns) {
+    ASSERT_FALSE(IApplicationManager::Instance());
+    LogCapture log;
+    MemUtils::UnloadUnusedAssets();
+    StepFrames(2);
+    EXPECT_EQ(log.Count("UnloadUnusedAssets needs a running application"), 1);
+    EXPECT_FALSE(log.Contains("UnloadUnusedAssets took"));
+}
 
 TEST_F(MemUtilsTest, ReportsALeakedTextureAndNoneOnceItIsFreed) {
     const std::string baseline = Leaks();

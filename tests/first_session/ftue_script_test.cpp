@@ -13,13 +13,17 @@
 #include "screens/profile/game_mode_data_provider.h"
 #include "screens/register_types.h"
 #include "screens/shared/events/sector_conflict_model.h"
+#include "screens/shared/fleet/fleet_model.h"
 #include "screens/shared/profile/shared_model_service.h"
 #include "screens/shared/tasks/task_card_model.h"
 #include "screens/shared/world/sector_model.h"
+#include "screens/tasks/dialogue_data_provider.h"
+#include "screens/tasks/pinned_task_data_provider.h"
 #include "services/game/guidance/i_tutorial_service.h"
 #include "services/game/platform/event_system_service.h"
 #include "services/game/player/local_player_service.h"
 #include "services/game/player/player_history_service.h"
+#include "support/raise_action.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
 #include "ui/scripted_bundles.h"
 #include "world/cameras/camera_fixture.h"
@@ -599,6 +603,76 @@ TEST_F(FTUEScriptTest, StepsTakeTheirDefaultsAndSetWhatTheScreensRead) {
     EXPECT_NO_THROW(Resolve({Trigger("triggerArrivalCinematic", {{"dominionShipTemplate", "unit_fighter"}})}));
 }
 
+/// A tutorial that is shown or not, and what the script asks of it.
+class ShownTutorial final : public ITutorialService {
+public:
+    void Clear() override {}
+    void PlayTutorial(const String&, bool) override {}
+    void PlayTutorial(const Ref<TutorialDefinitionData>&) override {}
+    void ShowPanels(const std::vector<String>&) override {}
+    void EndTutorial() override {}
+    bool ShowPinnedTask() const override { return true; }
+    bool IsShowingTutorial(const String& tutorialEvent) const override { return tutorialEvent == Showing; }
+    void CancelTutorial(const String& tutorialEvent) override { Cancelled.push_back(tutorialEvent); }
+    void CancelTutorialWithName(const String&) override {}
+    void SetTutorialGameObject(const Ref<Engine::SceneObject>&) override {}
+    void SetTutorialGameObjectName(const String& name) override { ObjectName = name; }
+    Ref<Engine::SceneObject> GetTutorialGameObject() override { return nullptr; }
+
+    String Showing;
+    String ObjectName;
+    std::vector<String> Cancelled;
+};
+
+/// Keeps the fleets rushed; sends nothing else.
+class RecordingFleetRushes final : public IFleetRequestsService {
+public:
+    void CreateFleet(IServiceContext&, const EntityId&, const EntityId&, const Map<String, int64_t>&, bool,
+                     AnswerCallback<FleetOperationsResultData>) override {}
+    void SendFleet(IServiceContext&, const EntityId&, const EntityId&,
+                   AnswerCallback<FleetOperationsResultData>) override {}
+    void RedirectFleet(IServiceContext&, const EntityId&, const EntityId&,
+                       AnswerCallback<FleetOperationsResultData>) override {}
+    void AddRedirectFleetActiveRequest(IServiceContext&, const EntityId&) override {}
+    void RecallFleet(IServiceContext&, const EntityId&, Action, RequestCallback, RequestCallback) override {}
+    void RushFleet(IServiceContext&, const EntityId& fleet) override { Rushed.push_back(fleet.Id()); }
+    void DevRushFleet(IServiceContext&, const EntityId&) override {}
+
+    std::vector<String> Rushed;
+};
+
+// While the session allows free rushes, a fleet screen's Rush goes straight to the fleet requests; once the script
+// turns them off it opens the store on the fleet's rush items.
+TEST_F(FTUEScriptTest, AFleetsRushIsFreeWhileTheSessionAllowsIt) {
+    RegisterScreenTypes();
+    Services->Register<IDefinitionDatabaseService>(Make<DefinitionDatabaseService>(Definitions));
+    Services->Register<IFactionConfigProviderService>(Make<FactionConfigProviderService>(*Services, Definitions))
+        ->Initialize();
+    Services->Register<ILocalPlayerService>(Make<LocalPlayerService>(*Services))
+        ->SetLocalPlayerId(EntityId(PlayerId()));
+    const auto shared = Make<SharedModelService>(nullptr, *Services);
+    Services->Register<ISharedModelService>(shared);
+    shared->Initialize();
+    StartWithWorld();
+    // A fleet that the store does not hold yet: the rush needs only its id.
+    const String id = "fleet-on-its-way";
+    const auto fleets = Services->Register<IFleetRequestsService>(Make<RecordingFleetRushes>());
+    const auto navigation =
+        Services->Register<INavigationService>(Make<RecordingNavigation>(Make<Brask::PropertyBlock>()));
+    const auto fleet = Make<FleetModel>(*Services, "Fleet");
+    fleet->SetValue(RuntimeEntityRef(EntityId(id)));
+    ASSERT_TRUE(Service->AllowFreeFleetRush()) << "a new player's rushes are free";
+    EXPECT_TRUE(RaiseAction(fleet, "Rush"));
+    EXPECT_THAT(fleets->Rushed, testing::ElementsAre(id));
+    EXPECT_TRUE(navigation->Requests.empty());
+    Resolve({Trigger("toggleFreeFleetRush")});
+    RaiseAction(fleet, "Rush");
+    EXPECT_EQ(fleets->Rushed.size(), 1u);
+    EXPECT_THAT(navigation->Requests, testing::ElementsAre("open_inventory"));
+    fleet->Dispose();
+    shared->Reset();
+}
+
 // Steps that the shipped script does not take: each still does what its name says.
 TEST_F(FTUEScriptTest, TheInputThePinnedTaskAndTheWayToABuildingFollowTheirSteps) {
     const auto events = Services->Register<IEventSystemService>(Make<EventSystemService>());
@@ -608,9 +682,26 @@ TEST_F(FTUEScriptTest, TheInputThePinnedTaskAndTheWayToABuildingFollowTheirSteps
     Resolve({Trigger("enableInput")});
     EXPECT_TRUE(events->IsActive());
 
-    const bool pinned = Service->ShouldShowPinnedTask();
+    // In the first session only the session decides whether the pinned task shows: neither a tutorial that lets it
+    // nor a dialogue on screen does, and the toggle shows it at once.
+    Services->Register<ITutorialService>(Make<ShownTutorial>());
+    Services->Register<IDefinitionDatabaseService>(Make<DefinitionDatabaseService>(Definitions));
+    DialogueDataProvider::SetShowingDialogue(true);
+    const auto pinnedTask = Make<PinnedTaskDataProvider>();
+    pinnedTask->Initialize(*Services);
+    Services->GetProvider<IUIDataProvidingService>()->AddDataProvider(pinnedTask);
+    const auto shown = pinnedTask->TryGetModel<BoolModel>(*UIDataKey::CreateDataKey("PinnedTask.ShowPinnedTask"));
+    ASSERT_FALSE(Service->ShouldShowPinnedTask());
+    pinnedTask->CheckShowPinnedTask();
+    EXPECT_FALSE(shown->AsBool());
     Resolve({Trigger("toggleShowPinnedTask")});
-    EXPECT_NE(Service->ShouldShowPinnedTask(), pinned);
+    EXPECT_TRUE(Service->ShouldShowPinnedTask());
+    EXPECT_TRUE(shown->AsBool());
+    Resolve({Trigger("toggleShowPinnedTask")});
+    EXPECT_FALSE(shown->AsBool());
+    DialogueDataProvider::SetShowingDialogue(false);
+    Services->GetProvider<IUIDataProvidingService>()->RemoveDataProvider(pinnedTask);
+    pinnedTask->Dispose();
 
     Resolve({Trigger("gotoBuilding", {{"target", "selected"}, {"buildingType", "Shipyard"}}),
              Trigger("gotoBuilding", {{"target", "elsewhere"}, {"buildingType", "Shipyard"}})});
@@ -690,6 +781,22 @@ TEST_F(FTUEScriptTest, TheMapsStepsShowItOnlyForAnExactTrueAndKeepWhatTheirNumbe
     Resolve({Trigger("adjustGalaxyMapCamera", {{"dominionForwardComp", "12.5"}, {"insurgentRotation", "90"}})});
     EXPECT_EQ(rotator->Rotation(), 30);
     EXPECT_EQ(tilt->GetTransform()->LocalPosition(), Vector3(0, 0, 12.5f)) << "the offset moves the pivot";
+
+    // The rotator's galaxy camera takes the side's zoom as its distance, and its zoom level from it.
+    const auto cameraObject = Engine::SceneObject::Create("GalaxyCamera");
+    cameraObject->AddComponent<Engine::Camera>();
+    const auto camera = cameraObject->AddComponent<GalaxyMapCamera>();
+    rotator->GalaxyCamera = camera;
+    StepFrames(1);
+    ASSERT_EQ(camera->CurrentZoomLevel, GalaxyMapCamera::ZoomLevel::Far);
+    Resolve({Trigger("adjustGalaxyMapCamera", {{"dominionZoom", "-130"}, {"insurgentZoom", "-200"}})});
+    EXPECT_EQ(camera->Distance(), -130);
+    EXPECT_EQ(camera->CurrentZoomLevel, GalaxyMapCamera::ZoomLevel::Near);
+    EXPECT_FLOAT_EQ(camera->Zoom, -215.0F / -130.0F);
+    Resolve({Trigger("adjustGalaxyMapCamera", {{"dominionRotation", "45"}})});
+    EXPECT_EQ(camera->Distance(), -130) << "no zoom given: the distance stays";
+    Resolve({Trigger("adjustGalaxyMapCamera", {{"dominionZoom", "-160"}})});
+    EXPECT_EQ(camera->CurrentZoomLevel, GalaxyMapCamera::ZoomLevel::Middle);
 }
 
 // The objectives that read the local world, and those that wait by asking for the next frame's check.
@@ -798,27 +905,6 @@ TEST_F(FTUEScriptTest, AFleetObjectiveLeadsToTheFleetUnderWayOrElseToTheNodesVie
               BraskGotoLinkUtils::GetSectorFleetInspectionLink(sectorId.View(), fleet->Id.View(), key->Position->X,
                                                                key->Position->Y));
 }
-
-/// A tutorial that is shown or not, and what the script asks of it.
-class ShownTutorial final : public ITutorialService {
-public:
-    void Clear() override {}
-    void PlayTutorial(const String&, bool) override {}
-    void PlayTutorial(const Ref<TutorialDefinitionData>&) override {}
-    void ShowPanels(const std::vector<String>&) override {}
-    void EndTutorial() override {}
-    bool ShowPinnedTask() const override { return true; }
-    bool IsShowingTutorial(const String& tutorialEvent) const override { return tutorialEvent == Showing; }
-    void CancelTutorial(const String& tutorialEvent) override { Cancelled.push_back(tutorialEvent); }
-    void CancelTutorialWithName(const String&) override {}
-    void SetTutorialGameObject(const Ref<Engine::SceneObject>&) override {}
-    void SetTutorialGameObjectName(const String& name) override { ObjectName = name; }
-    Ref<Engine::SceneObject> GetTutorialGameObject() override { return nullptr; }
-
-    String Showing;
-    String ObjectName;
-    std::vector<String> Cancelled;
-};
 
 // The steps on the player's and the rally's fleets, the tutorial's steps, and those that find nothing to act on.
 TEST_F(FTUEScriptTest, FleetStepsMoveEveryFleetTheyNameAndStepsOnEmptyListsDoNothing) {

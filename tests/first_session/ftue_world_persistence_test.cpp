@@ -147,6 +147,30 @@ TEST_F(FTUEWorldPersistenceTest, IdsThatNameNoFleetAreDroppedAndAStoppedBattleRe
     EXPECT_FALSE(far->Combat->ShouldEnd);
 }
 
+// A miner that the saved galaxy no longer holds is dropped from its field's miners, which go on mining without it.
+TEST_F(FTUEWorldPersistenceTest, AMinerThatNoLongerExistsIsDroppedFromItsFieldWhenTheGalaxyIsRestored) {
+    BuildBusyWorld();
+    const auto& mining = Node("node_rich")->MiningActivity;
+    ASSERT_TRUE(mining);
+    ASSERT_EQ(mining->FleetIds.size(), 1u);
+    const String miner = mining->FleetIds.front();
+    Json galaxy = ToJson(Host->World);
+    auto& fleets = galaxy["Fleets"];
+    for (size_t i = 0; i < fleets.size(); ++i) {
+        if (fleets[i]["Id"].get<String>() == miner) fleets.erase(i);
+    }
+    const auto restored = Restore(PrintJson(galaxy), Save(Host->Player));
+    const auto field = restored->World->GetSpaceNodeByTemplate("node_rich")->MiningActivity;
+    ASSERT_TRUE(field);
+    EXPECT_TRUE(field->Fleets.empty());
+    EXPECT_TRUE(field->FleetIds.empty());
+    for (int frame = 0; frame < 10; ++frame) {
+        restored->Now += 100;
+        EXPECT_NO_THROW(restored->Frame());
+    }
+    EXPECT_EQ(field->CalculateMiningRate(), 0);
+}
+
 // A battle that costs the winners half their hull costs it to the fleets of the restored galaxy, whose battle holds
 // copies of the fleets it started with, and not to a winner that left before the round was over.
 TEST_F(FTUEWorldPersistenceTest, ARestoredBattleCostsTheWinnersStillThereTheirHull) {

@@ -157,6 +157,50 @@ TEST_F(WireSnapshotsTest, ThePlayerSnapshotListsEachFleetWhereItIsAndEachCommand
     EXPECT_TRUE(Current<CommanderSummaryData>(Host->Player->Commanders.front()->Id));
 }
 
+// Each of the player's jobs reaches the client as a job entity of its template, with its status, progress and start.
+TEST_F(WireSnapshotsTest, ThePlayerSnapshotCarriesEachJobWithItsTemplateStatusProgressAndStart) {
+    CreateWorld();
+    for (const char* name : {"job_scout", "job_build"}) Define(name, {Make<JobObjectiveDefinitionData>()});
+    const auto job = [](const char* id, const char* jobTemplate, float progress, int64_t start,
+                        FTUEJob::Status status) {
+        auto made = Make<FTUEJob>();
+        made->Id = id;
+        made->Template = jobTemplate;
+        made->Progress = progress;
+        made->StartTime = start;
+        made->JobStatus = status;
+        return made;
+    };
+    Host->Player->Jobs = {job("job-1", "job_scout", 0, 123000, FTUEJob::Status::InProgress),
+                          job("job-2", "job_build", 1, 456000, FTUEJob::Status::Success)};
+    Host->Player->Jobs[1]->Paused = true;
+    const auto* snapshot = Send<Tables::PlayerOnSubscribe>(MessageTypes::PlayerOnSubscribe, "player-1", [&](auto& fbb) {
+        return PlayerFBBuilder::BuildPlayerOnSubscribe(fbb, *Host->Player);
+    });
+    ASSERT_EQ(snapshot->player_jobs()->size(), 2u);
+    struct Expected {
+        const char* Id;
+        const char* Template;
+        float Progress;
+        int64_t Start;
+        JobUpdateData::JobStatusEnum Status;
+        bool Paused;
+    };
+    for (const auto& each : {Expected{"job-1", "job_scout", 0, 123000, FTUEJob::Status::InProgress, false},
+                             Expected{"job-2", "job_build", 1, 456000, FTUEJob::Status::Success, true}}) {
+        SCOPED_TRACE(each.Id);
+        const auto entity = Entity(each.Id);
+        ASSERT_TRUE(entity);
+        EXPECT_EQ(entity->TemplateName(), each.Template);
+        const auto update = entity->Current<JobUpdateData>();
+        ASSERT_TRUE(update);
+        EXPECT_EQ(update->JobStatus, each.Status);
+        EXPECT_FLOAT_EQ(update->Progress, each.Progress);
+        EXPECT_EQ(update->StartTime, each.Start);
+        EXPECT_EQ(update->Paused, each.Paused);
+    }
+}
+
 TEST_F(WireSnapshotsTest, FleetMiningAmountsRoundHalvesToEven) {
     CreateWorld();
     const auto fleet = CreatePlayerFleet({{"unit_miner", 2}});

@@ -11,6 +11,7 @@
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
 #include "support/game/game_scenario.h"
+#include "support/log_capture.h"
 #include "support/slow_link.h"
 
 namespace Brask {
@@ -86,6 +87,33 @@ TEST_F(DevTools, TheOverlayShowsTheMemoryOfALoadedSectorAndHidesTheLatencyOfALos
     m_server.Stop();
     ASSERT_TRUE(PassUntil([] { return Overlay()->CurrentStats().Latency < 0; }, 30)) << Overlay()->Text();
     EXPECT_THAT(std::string(Overlay()->Text()), testing::Not(testing::HasSubstr("LAT")));
+}
+
+// F5 frees the assets that nothing uses and the memory that the process holds for nothing, and says what each took.
+TEST_F(DevTools, F5FreesUnusedAssetsAndMemoryAndSaysWhatEachTook) {
+    EnterBase();
+    LogCapture log;
+    Ui().Press(Engine::Key::F5);
+    EXPECT_EQ(log.Count("GcCollect took "), 1) << "at once";
+    EXPECT_TRUE(log.Contains(" MB of memory"));
+    ASSERT_TRUE(Await([&] { return log.Contains("UnloadUnusedAssets took "); })) << "once the unloading is done";
+    Step(10);
+    EXPECT_EQ(log.Count("UnloadUnusedAssets took "), 1) << "the task ends";
+    EXPECT_EQ(log.Count("GcCollect took "), 1);
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// The cinematics debug screen opens on its loading state, which loads the combat cinematics configuration and moves
+// on to the screen once it has.
+TEST_F(DevTools, TheCinematicsDebugScreenLoadsTheCombatCinematicsThenShowsItself) {
+    EnterBase();
+    LogCapture log;
+    Engine::Device::LaunchParameters().Set(DevToolsController::DevScreenParameter, "CinematicsDebug");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Cinematics Debug Active"); })) << StateOf("global") << Log();
+    EXPECT_TRUE(log.Contains("Cinematics debug: the combat cinematics configuration \"combat_cinematics\" is loaded"))
+        << "through the loading state, by the root state's loader";
+    EXPECT_TRUE(AwaitWidget("CinematicsDebugMenu"));
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
 TEST_F(DevTools, TheLatencyLineTurnsRedOnASlowConnectionAndGoesWithACutOne) {

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "automation/helpers/ftue_test_helper.h"
+#include "cinematics/combat/combat_round_narrator_service.h"
 #include "components/definitions/buildings.h"
 #include "components/definitions/i_definition_database.h"
 #include "components/definitions/items.h"
@@ -37,6 +38,7 @@
 #include "engine/canvas/quad_mesh.h"
 #include "engine/canvas/rect_transform.h"
 #include "engine/platform/input.h"
+#include "engine/platform/screen.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/sprite.h"
@@ -906,6 +908,36 @@ struct ColdStart {
 };
 void PrintTo(const ColdStart& side, std::ostream* out) {
     *out << side.Faction;
+}
+
+// The film before the choice of side shows each subtitle over its frames and nothing between them; two quick taps on
+// it end it, its canvas goes, and the first session moves on to the choice of side once.
+TEST_F(FirstSession, TheIntroFilmShowsItsSubtitlesOverTheirFramesAndTwoTapsSkipIt) {
+    Start();
+    FirstRun();
+    ASSERT_TRUE(AwaitLong([] { return IsIn("base", "Pre Select Video"); })) << Log();
+    constexpr const char* Canvas = "FTUE_VideoCanvas(Clone)";
+    ASSERT_TRUE(Await([&] { return Engine::SceneObject::Find(Canvas) != nullptr; })) << Log();
+    const auto video = UiDriver::Find<Engine::VideoPlayer>("FTUE_VideoCanvas(Clone)/Picture");
+    const auto line = UiDriver::Find<Engine::CanvasText>("FTUE_VideoCanvas(Clone)/Subtitles/Line");
+    const auto subtitles = Engine::SceneObject::Find("FTUE_VideoCanvas(Clone)/Subtitles");
+    ASSERT_TRUE(video && line && subtitles);
+    // The first line stands from frame 12 to 84, the second from 96.
+    ASSERT_TRUE(Await([&] { return video->Frame() > 12 && video->Frame() < 84; })) << video->Frame();
+    EXPECT_TRUE(subtitles->ActiveSelf());
+    EXPECT_EQ(line->Text(), "The frontier is coming apart.");
+    ASSERT_TRUE(AwaitLong([&] { return video->Frame() > 85 && video->Frame() < 95; })) << video->Frame();
+    EXPECT_FALSE(subtitles->ActiveSelf()) << "between the lines";
+
+    // Two taps a tenth of a second apart.
+    const Vector2 middle(Engine::Screen::Width() / 2.0F, Engine::Screen::Height() / 2.0F);
+    Ui().TapAt(middle);
+    Step(8);
+    Ui().TapAt(middle);
+    ASSERT_TRUE(Await([&] { return !Engine::SceneObject::Find(Canvas); })) << "skipped; " << Log();
+    EXPECT_LT(video->Frame(), 180) << "before its end";
+    ASSERT_TRUE(AwaitLong([] { return CanSee(IntroNext); })) << Log();
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
 /// The whole first session of one side, from a cold start: each side is a case of its own, so that the two play side
@@ -1901,12 +1933,22 @@ TEST_F(FirstSession, TheFirstBattleIsToldInTheActivityViewOfItsPlanet) {
     // cut, and the cinematic may come and go while a tap on that dialogue waits for its panel to rest.
     bool inView = false, cutToCinematic = false;
     String cutAt;
+    // The major events that the view's narrator tells, from the first narrator on.
+    Ref<ICombatRoundNarratorService> narrator;
+    std::vector<Ref<CombatRoundEvent>> told;
+    Subscriptions listening;
     struct Watching {
         std::function<void()>& EachFrame;
         ~Watching() { EachFrame = nullptr; }
     } watching{m_eachFrame};
     m_eachFrame = [&] {
         inView = inView || (IsRunning() && Services().TryGetServiceProvider<IActivityViewService>() != nullptr);
+        if (const auto now = IsRunning() ? Services().TryGetServiceProvider<ICombatRoundNarratorService>() : nullptr;
+            now && !narrator) {
+            narrator = now;
+            listening.Add(narrator->MajorEventTriggered,
+                          [&](const Ref<CombatRoundEvent>& event) { told.push_back(event); });
+        }
         if (!cutToCinematic && Engine::Scenes::Find("Combat_Strafe")) {
             cutToCinematic = true;
             cutAt = CurrentTask();
@@ -1927,6 +1969,15 @@ TEST_F(FirstSession, TheFirstBattleIsToldInTheActivityViewOfItsPlanet) {
     // The scouts' fight over the capital, which opens on the squadron's arrival.
     EXPECT_THAT(cutAt, testing::AnyOf(String("tsk_ftue_offline_00_04_triggerArrivalCinematic"),
                                       String("tsk_ftue_offline_00_05_defend")));
+    // The script's arrival is what the first major event shows: the player's side's six fighters, against the other.
+    ASSERT_FALSE(told.empty()) << Log();
+    ASSERT_EQ(told.front()->Description.size(), 1u);
+    const auto& arrival = *told.front()->Description.front();
+    EXPECT_EQ(arrival.Verb, CombatEventVerb::Arrived);
+    EXPECT_EQ(arrival.SubjectFaction, "Dominion");
+    EXPECT_EQ(arrival.OtherFaction, "Insurgency");
+    EXPECT_EQ(arrival.SubjectTemplate, "ship_dominion_starfighter");
+    EXPECT_EQ(arrival.SubjectAmount, 6);
     Step(20);
     SaveScreenshot("first_battle");
     // One way to send a fleet here: the first session's own, beside the faction rally, not the live game's as well.
@@ -1982,13 +2033,28 @@ TEST_F(FirstSession, TheViewJumpsToTheRaidersPlanetBeforeItIsWatched) {
     const auto camera = IGameCamera::Active()->GetTouchCamera();
     const float usual = camera->Settings()->Fov;
     const auto fov = [&] { return camera->CurrentCameraMode()->CurrentData().Fov; };
+    // The jump keeps the camera's zoom, rotation and tilt: only where it looks and how wide change.
+    ASSERT_GT(jump->AdjustCameraDelay, 0) << "the cut is still to come";
+    const auto pose = [&] {
+        const CameraData& data = camera->CurrentCameraMode()->CurrentData();
+        return std::tuple{data.Zoom(), data.Rotation(), data.Tilt()};
+    };
+    const auto before = pose();
+    const auto expectPoseKept = [&](const char* when) {
+        const auto [zoom, rotation, tilt] = pose();
+        EXPECT_NEAR(zoom, std::get<0>(before), 0.01f) << when;
+        EXPECT_NEAR(rotation, std::get<1>(before), 0.01f) << when;
+        EXPECT_NEAR(tilt, std::get<2>(before), 0.01f) << when;
+    };
     ASSERT_TRUE(Await([&] { return fov() > usual + 20; })) << "the cut is wide: " << fov() << "; " << Log();
+    expectPoseKept("at the cut");
     EXPECT_NE(jump->CamPos, Vector3(0)) << "the script told it the planet's place";
     EXPECT_LT(glm::length(camera->CurrentCameraMode()->CurrentData().LookAt - jump->CamPos), 1.0f)
         << "the camera looks at the planet";
     SaveScreenshot("hyperspace_jump");
     ASSERT_TRUE(Await([&] { return jump->IsDestroyed(); })) << "the effect removes itself; " << Log();
     EXPECT_NEAR(fov(), usual, 0.5f) << "the camera settles back";
+    expectPoseKept("after the way back");
     EXPECT_FALSE(Engine::SceneObject::Find("UIRoot/HudLayer")->GetComponent<Engine::CanvasGroup>())
         << "the HUD is back as it was";
     ASSERT_TRUE(AwaitLong([] { return Services().TryGetServiceProvider<IActivityViewService>() != nullptr; }))

@@ -8,6 +8,8 @@
 #include <optional>
 #include <set>
 
+#include "automation/register_types.h"
+#include "automation/taf_brask.h"
 #include "boot/content/asset_instantiator.h"
 #include "components/definitions/galaxy.h"
 #include "components/definitions/i_definition_database.h"
@@ -55,7 +57,10 @@
 #include "services/game/world/entity_selection_service.h"
 #include "services/game/world/i_overview_service.h"
 #include "support/game/game_scenario.h"
+#include "support/game/taf_test_thread.h"
 #include "support/heard_sounds.h"
+#include "taf/engine_proxy.h"
+#include "taf/taf_core.h"
 #include "world/cameras/galaxy_map_camera.h"
 #include "world/cameras/target_camera_modes.h"
 #include "world/galaxy/galaxy_map_elements.h"
@@ -867,6 +872,34 @@ TEST_F(SectorMap, GalaxyMapShowsTheSectorsAndATapSelectsOne) {
     ASSERT_TRUE(AwaitWidget("SectorHud/SectorZoomButton_VISBOUND/Button/btn_tertiary(Clone)")) << Log();
     Tap("SectorHud/SectorZoomButton_VISBOUND/Button/btn_tertiary(Clone)");
     ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base") << Log();
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// The in-game tests select a sector as a player's tap does, through the galaxy map's camera, which zooms in on it;
+// their deselection lets it go and zooms back out one step.
+TEST_F(SectorMap, TheTestAutomationSelectsASectorThroughTheGalaxyCameraAndLetsItGo) {
+    EnterGame(Engine::DisplayMode::Offscreen);
+    Services().GetProvider<INavigationService>()->HandleNavigationRequest(String("enter_galaxy_map"));
+    ASSERT_TRUE(Await([] { return IsIn("base", "GalaxyDefault"); })) << StateOf("base") << Log();
+    ASSERT_TRUE(Await([] { return ObjectOf(Sector) != nullptr; })) << Log();
+    ASSERT_TRUE(Await([] { return !GalaxyMapCamera::Active()->IsAnimating(); }));
+    const auto camera = GalaxyMapCamera::Active();
+    ASSERT_NE(camera->CurrentZoomLevel, GalaxyMapCamera::ZoomLevel::Selected);
+    ConnectAutomationToFramework();
+    Taf::EngineProxy::Instantiate();
+    const auto run = [&](const std::function<void()>& body) {
+        const auto failure = Taf::RunOnTestThread(body, [this] { Step(); });
+        return failure ? Taf::TAFCore::FormatTestResultDescription(failure).Str() : std::string();
+    };
+    EXPECT_EQ(run([] { Automation::TAFBrask::SelectSector(Sector); }), "");
+    EXPECT_EQ(camera->CurrentZoomLevel, GalaxyMapCamera::ZoomLevel::Selected);
+    ASSERT_TRUE(Await([] { return IsIn("base", "SectorSelected"); })) << StateOf("base") << Log();
+    EXPECT_EQ(Services().GetProvider<IEntitySelectionService>()->SelectedEntity()->UniqueId(), EntityId(Sector));
+
+    EXPECT_EQ(run([] { Automation::TAFBrask::DeselectSector(); }), "");
+    EXPECT_EQ(camera->CurrentZoomLevel, GalaxyMapCamera::ZoomLevel::Middle) << "one step out";
+    ASSERT_TRUE(Await([] { return IsIn("base", "GalaxyDefault"); })) << StateOf("base") << Log();
+    EXPECT_FALSE(Services().GetProvider<IEntitySelectionService>()->SelectedEntity());
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

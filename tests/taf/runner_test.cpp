@@ -339,6 +339,51 @@ TEST_F(RunnerTest, OneEngineProxyServesEveryTestAndKeepsTheScreenAwakeOnlyWhileO
     EXPECT_EQ(Engine::Screen::SleepTimeout(), Engine::Screen::SystemSleepTimeout) << "given back after the test";
 }
 
+/// Keeps the deltas that the engine proxy hands it, and takes a while over each frame, as a real executor's work does.
+struct DeltaRecorder final : RuntimeExecutorBase {
+    struct Frame {
+        int64_t Adjusted, Real, At;
+    };
+    static inline std::vector<Frame> Frames;
+    static constexpr int64_t WorkTicks = TicksPerSecond / 500;
+    void Destroy() override {}
+    void Update(int64_t adjusted, int64_t real) override {
+        Frames.push_back({adjusted, real, TimestampTicks()});
+        const int64_t start = TimestampTicks();
+        while (TimestampTicks() - start < WorkTicks) {
+        }
+    }
+};
+
+// Each frame the proxy tells its executors the time since the last frame's start (real) and since the last executor
+// returned (adjusted, which leaves out the executors' own work); the hook before a test measures both afresh.
+TEST_F(RunnerTest, TheEngineProxyTellsItsExecutorsTheTimeSinceTheLastFrameAndFromTheTestsStart) {
+    DeltaRecorder::Frames.clear();
+    GlobalSettings::Instance().CustomRuntimeExecutors.push_back([] { return Make<DeltaRecorder>(); });
+    EngineProxy::Instantiate();
+    GlobalSettings::Instance().CustomRuntimeExecutors.pop_back();
+    StepFrames(3);
+    ASSERT_GE(DeltaRecorder::Frames.size(), 2u);
+    for (size_t i = 1; i < DeltaRecorder::Frames.size(); ++i) {
+        const auto& frame = DeltaRecorder::Frames[i];
+        EXPECT_GE(frame.Real - frame.Adjusted, DeltaRecorder::WorkTicks) << "the last frame's work is left out";
+    }
+    // Some time after the last frame, the hook: the next frame measures from it.
+    const int64_t lastFrame = TimestampTicks();
+    while (TimestampTicks() - lastFrame < 10 * DeltaRecorder::WorkTicks) {
+    }
+    const int64_t hook = TimestampTicks();
+    EngineProxy::BeforeTestStarted();
+    DeltaRecorder::Frames.clear();
+    StepFrames(1);
+    ASSERT_EQ(DeltaRecorder::Frames.size(), 1u);
+    const auto& first = DeltaRecorder::Frames.front();
+    EXPECT_LE(first.Real, first.At - hook);
+    EXPECT_LE(first.Adjusted, first.At - hook);
+    EXPECT_EQ(first.Real, first.Adjusted) << "both from the one reading of the hook";
+    EngineProxy::AfterTestFinished();
+}
+
 TEST_F(RunnerTest, TheCommandsCreateSetAndReportAsTheTestAsks) {
     TestRegistry::AddSuite<Commands>();
     Engine::Device::LaunchParameters().Set("PROBE_EMPTY", "");

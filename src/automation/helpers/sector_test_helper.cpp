@@ -459,6 +459,31 @@ String SectorTestHelper::WaitForSpaceNodeThatCanBeMined() {
     return found;
 }
 
+String SectorTestHelper::GetPlanetInSectorWithBiome(const String& biome) {
+    return TAF::Call<String>("a planet of the biome " + biome, [biome] {
+        const auto templates = Services().EntityManager()->EntityTemplateProvider();
+        if (!templates) throw NullReferenceError("The entity store has no templates");
+        const String kind = ToLower(biome);
+        for (const auto& planet : GetPlanetsRunTimeEntities()) {
+            const auto node = templates->FindData<SpaceNodeDefinitionData>(planet->TemplateName());
+            if (node && node->SpaceNodeTemplate.Contains(kind)) return GetPlanetShortName(planet->TemplateName());
+        }
+        return String();
+    });
+}
+
+String SectorTestHelper::GetPlanetInGalaxyWithBiome(const String& biome) {
+    String planet;
+    for (const auto& sector : GetFrontierSectors()) {
+        EnterSector(sector);
+        planet = GetPlanetInSectorWithBiome(biome);
+        if (!planet.IsNullOrEmpty()) return planet;
+        GalaxyTestHelper::BackToGalaxyView();
+    }
+    Assert::That(!planet.IsNullOrEmpty(), "Could not find planet with biome type " + biome);
+    return planet;
+}
+
 Ref<RuntimeEntity> SectorTestHelper::FindPlanet(const String& shortName) {
     const auto planet = TAF::Call<Ref<RuntimeEntity>>("the planet", [shortName] {
         for (const auto& node : GetPlanetsRunTimeEntities()) {

@@ -81,6 +81,12 @@ public:
     /// As above, looking over the asteroid fields one by one until a node shows.
     static String WaitForSpaceNodeThatCanBeMined();
     static Ref<RuntimeEntity> FindPlanet(const String& shortName);
+    /// The short name of the active sector's first planet whose node template holds the biome's name; empty when
+    /// none does.
+    static String GetPlanetInSectorWithBiome(const String& biome);
+    /// Enters the frontier sectors one by one until one has a planet of the biome, and stays there; fails when none
+    /// has.
+    static String GetPlanetInGalaxyWithBiome(const String& biome);
 
     // The camera.
     static void SetCameraToPoi(const String& nodeName);

@@ -31,30 +31,11 @@ int64_t ElapsedMilliseconds(double start) {
     return static_cast<int64_t>((Clock::Monotonic() - start) * 1000);
 }
 
-/// What the assets take, to tell what an unloading freed.
-struct AssetCensus {
-    static AssetCensus Take() {
-        AssetCensus census;
-        for (const auto& asset : Engine::EngineObject::AllLive<Engine::Asset>()) {
-            ++census.Count;
-            census.Bytes += asset->MemorySize();
-        }
-        return census;
-    }
-
-    int Count = 0;
-    int64_t Bytes = 0;
-};
-
 Routine UnloadUnusedAssetsRoutine() {
     const double start = Clock::Monotonic();
-    const AssetCensus before = AssetCensus::Take();
     const Ref<Engine::LoadOperation> unloading = Engine::Resources::UnloadUnusedAssets();
     while (!unloading->IsDone()) co_await NextFrame();
-    const AssetCensus after = AssetCensus::Take();
-    EngineLog::Info(Format("UnloadUnusedAssets took {0} ms. It freed {1} assets of {2:0.###} MB",
-                           ElapsedMilliseconds(start), before.Count - after.Count,
-                           static_cast<float>(before.Bytes - after.Bytes) * MemUtils::Mb));
+    EngineLog::Info(Format("UnloadUnusedAssets took {0} ms", ElapsedMilliseconds(start)));
 }
 
 }  // namespace

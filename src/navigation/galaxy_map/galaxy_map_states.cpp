@@ -9,6 +9,7 @@
 #include "contracts/screens/i_watermark_controller.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/services/i_transition_coordinator_service.h"
+#include "contracts/world/i_galaxy_map_camera.h"
 #include "definitions/i_faction_config.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
@@ -190,13 +191,19 @@ void GalaxyMapActiveNavState::OnEnter() {
 }
 
 bool GalaxyMapActiveNavState::TAFSelectSector(const String& sectorObjectName) {
-    // The map's sectors lie under its container "Rotate", named after their templates.
-    return m_touchSelection && m_touchSelection->TapSelectableEntryByName("Rotate/" + sectorObjectName);
+    // The map's sectors lie under its container "Rotate", named after their templates. The camera selects one as a
+    // tap does and zooms in on it, so that a measured selection moves the camera as a player's does.
+    const auto sector = Engine::SceneObject::Find("Rotate/" + sectorObjectName);
+    const auto camera = Engine::Scenes::FindComponent<IGalaxyMapCamera>();
+    if (!sector || !sector->ActiveInHierarchy() || !camera) return false;
+    camera->SelectSectorByObject(sector);
+    return true;
 }
 
 bool GalaxyMapActiveNavState::TAFDeselectSector() {
-    if (!m_touchSelection) return false;
-    m_touchSelection->Deselect();
+    const auto camera = Engine::Scenes::FindComponent<IGalaxyMapCamera>();
+    if (!camera) return false;
+    camera->TAFDeselect();
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "contracts/world/i_galaxy_map_camera.h"
 #include "core/delegate.h"
 #include "engine/math/geometry.h"
 #include "engine/scene/component.h"
@@ -72,7 +73,7 @@ private:
 /// The camera of the galaxy map: it zooms between three levels, and glides to a tapped sector. When the game lets go
 /// of that sector otherwise than by a tap on the map (the back key on the sector's card), the camera goes back to the
 /// level and distance it had when the sector was selected.
-class GalaxyMapCamera final : public Engine::Component {
+class GalaxyMapCamera final : public Engine::Component, public IGalaxyMapCamera {
 public:
     BRASK_NESTED_ENUM(ZoomLevel, Selected, Near, Middle, Far);
 
@@ -83,9 +84,9 @@ public:
 
     bool IsAnimating() const { return m_mapTime && m_mapTime->TotalTime() < 1; }
     /// Selects a sector from code, as a tap would.
-    void SelectSectorByObject(const Ref<Engine::SceneObject>& object);
+    void SelectSectorByObject(const Ref<Engine::SceneObject>& object) override;
     /// Steps the selection back one level from code.
-    void TAFDeselect();
+    void TAFDeselect() override;
     void SetZoomLevelBasedOnDistance();
     void UpdateZoomPercent();
     static float TouchDistanceToScreenPercentHorizontal(float distance);

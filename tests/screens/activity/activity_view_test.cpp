@@ -249,6 +249,10 @@ TEST_F(ActivityViewSides, TheFilterListsTheCommandersAtTheNode) {
     const auto node = AddEntity("node", "pln_castellan", {NodeIn("sec_velmora")});
     m_services->GetProvider<IEntitySelectionService>()->SetSelectedEntity(node);
     DefineUnit("drone_a", {}, "Insurgency");
+    // A fleet's model lists its ships as items.
+    auto item = m_database->TryGetDefinition("drone_a")->AddData<ItemDefinitionData>();
+    item->ItemType = ItemType::Ship;
+    item->SizeInfo = Make<ItemSizeInfoData>();
     const auto commander = [&](const char* id, const char* name, const char* fleet, int ships) {
         auto summary = Make<CommanderSummaryData>();
         summary->CommanderProperties = Make<CommanderPropertiesData>();
@@ -261,7 +265,11 @@ TEST_F(ActivityViewSides, TheFilterListsTheCommandersAtTheNode) {
         auto& stack = stacks->Stacks.emplace_back(Make<UnitStackData>());
         stack->Type = "drone_a";
         stack->ActiveCount = stack->OriginalCount = ships;
-        AddEntity(fleet, "", {stationed, stacks});
+        stack->MaxHealth = stack->CurrentHealth = 100.0 * ships;
+        auto fleetSummary = Make<FleetSummaryData>();
+        fleetSummary->Strength = Make<FleetStrengthData>();
+        fleetSummary->Strength->DamageStrengths = {{DamageType::Blaster, 10.0 * (ships - 1)}};
+        AddEntity(fleet, "", {stationed, stacks, fleetSummary});
         return AddEntity(id, "", {summary});
     };
     auto commanders = Make<LocalPlayerCommandersData>();
@@ -280,6 +288,13 @@ TEST_F(ActivityViewSides, TheFilterListsTheCommandersAtTheNode) {
     EXPECT_EQ(listed, "txt_fleet_filter_all* txt_fleet_filter_my_ships* Ada Bo ");
     EXPECT_EQ(At("ActivityView.Commanders.Present.Count") + At("ActivityView.Commanders.Absent.Count"), String("20"));
 
+    // The player's ships are the fleets of all the player's commanders here: their stacks of one kind in one count,
+    // their strengths and their health added up (strengths 10 and 20, hull 10 a ship).
+    EXPECT_TRUE(RaiseAction(options, "Set", {Value(1)}));
+    EXPECT_EQ(At("ActivityView.Left.Units[0].Count"), String("5"));
+    EXPECT_EQ(At("ActivityView.Left.FleetStrength.Total"), String("30"));
+    EXPECT_EQ(At("ActivityView.Left.Health.Healthy"), String("50"));
+
     // Bo's filter is found by its fleet after a rebuild, until that fleet leaves the node.
     const auto filter =
         m_provider->TryGetModel<ActivityViewDataFilter>(*UIDataKey::CreateDataKey("ActivityView.Left.Filter"));
@@ -287,6 +302,8 @@ TEST_F(ActivityViewSides, TheFilterListsTheCommandersAtTheNode) {
     EXPECT_EQ(At("ActivityView.Left.Filter.IsCommanderSelected"), String("True"));
     EXPECT_EQ(At("ActivityView.Left.Filter.SelectedCommander.Name"), String("Bo"));
     EXPECT_EQ(At("ActivityView.Left.Units[0].Count"), String("3")) << "the side shows Bo's fleet alone";
+    EXPECT_EQ(At("ActivityView.Left.FleetStrength.Total"), String("20"));
+    EXPECT_EQ(At("ActivityView.Left.Health.Healthy"), String("30"));
     commanders->DeployedCommanders = {commanders->DeployedCommanders[1], commanders->DeployedCommanders[0]};
     Update("me", {commanders});
     EXPECT_EQ(filter->CurrentFilter()->FilterName, String("Bo"));

@@ -365,7 +365,11 @@ TEST_F(TaskScreens, ThePinnedTaskIsTheBestTaskForTheScreenAndIsCollectedOnce) {
 
 TEST_F(TaskScreens, TheHubOpensOnTheListItIsSentToAndGroupsTasksByState) {
     PushJob("job_1", 0.3f);
-    PushTasks({"tsk_sector"}, {{"tsk_base", "job_1"}});
+    // A hidden task is counted by the processor but gets no card.
+    PushTasks({"tsk_sector", "tsk_hidden"}, {{"tsk_base", "job_1"}});
+    const auto counters = Open<TasksSummaryDataProvider>();
+    EXPECT_EQ(counters->TryGetModel<IntModel>("TasksComplete")->AsInt(), 2);
+    EXPECT_EQ(counters->TryGetModel<IntModel>("TasksInProgress")->AsInt(), 1);
     m_navigation->PropertyBlock()->SetProperty("EventFetcher", String("Tasks"));
     auto hub = Make<TasksAndOperationsUIDataProvider>();
     hub->Inject(*m_navigation->PropertyBlock());
@@ -392,6 +396,9 @@ TEST_F(TaskScreens, TheHubOpensOnTheListItIsSentToAndGroupsTasksByState) {
     PushTasks({}, {{"tsk_base", "job_1"}});
     EXPECT_THAT(Rows(events), ElementsAre("txt_tasks_category_in_progress", "tsk_base"));
     EXPECT_EQ(Model(root, "TasksCount")->AsInt(), 1);
+    EXPECT_EQ(counters->TryGetModel<IntModel>("TasksComplete")->AsInt(), 0);
+    EXPECT_EQ(counters->TryGetModel<IntModel>("TasksInProgress")->AsInt(), 1);
+    Close(counters);
 
     hub->HandleDataAction(*UIDataKey::CreateDataKey("TasksAndOps.Events[1]"), "SelectTask");
     EXPECT_THAT(Rows(events), ElementsAre("tsk_base"));
@@ -519,6 +526,57 @@ TEST_F(TaskScreens, OperationCardsFollowTheirOperationAndCompleteOnce) {
     EXPECT_EQ(freeRush->ReferencedModel(), standard->TryGetModel<ModelBase>("FreeRush"));
     timer->Dispose();
     freeRush->Dispose();
+    Close(hub);
+}
+
+// While a start, rush or complete request about an operation is out, its card takes no action; the operations timer
+// ends one refresh period after the last refresh.
+TEST_F(TaskScreens, AnOperationsCardWithARequestOutDoesNothingAndTheOffersCountdownEndsAtTheNextRefresh) {
+    auto totals = Make<OperationsSummaryData>();
+    totals->RefreshTime = 5000;
+    Entities()->UpdateEntityData(m_playerEntity->UniqueId(), {}, {totals});
+    for (const auto& [id, done] : {std::pair{"op_done", true}, std::pair{"op_new", false}}) {
+        auto summary = Make<OperationSummaryData>();
+        summary->IsComplete = done;
+        auto update = Make<OperationUpdateData>();
+        update->UpdateData = summary;
+        Entities()->UpdateEntityData(EntityId(id), "op_patrol_dominion", {update});
+    }
+    Entities()->Update();
+    auto hub = Open<TasksAndOperationsUIDataProvider>();
+    auto& root = *hub->GetModel("TasksAndOps");
+    const auto config = m_database->FindData<OperationsConfigDefinitionData>("operations_config");
+    ASSERT_TRUE(config);
+    EXPECT_EQ(Model(root, "OperationsEventsTimer.Count")->AsLong(), 5000 + 1000 * int64_t{config->RefreshRate});
+    EXPECT_EQ(Text(root, "OperationsEventsTimer.Title"), "txt_event_endin_label");
+
+    m_actions->TriggerAction("ShowOperations");
+    auto& events = *root.TryGetModel<TreeModelCollection>("Events");
+    Tick();
+    ASSERT_THAT(Rows(events), ElementsAre("txt_operations_category_complete", "Operation",
+                                          "txt_operations_category_standard", "Operation"));
+    const auto done = events.Item(1).CastTo<OperationEventCardModel>();
+    const auto fresh = events.Item(3).CastTo<OperationEventCardModel>();
+    hub->HandleDataAction(*UIDataKey::CreateDataKey("TasksAndOps.Events[1]"), "Complete");
+    EXPECT_THAT(m_requests->Sent, ElementsAre("complete op_done"));
+    EXPECT_EQ(done->TryGetOwnActionContext("Complete")->Context(), ActionContextValue::Spinning);
+
+    // What the live request service records as it sends each request.
+    for (const char* id : {"op_done", "op_new"}) {
+        Entities()
+            ->GetEntity(EntityId(id))
+            ->AddOrModify<ActiveRequestsData>()
+            ->ActiveRequestHandlers.push_back(
+                Make<OperationActiveRequestHandler>(*m_time, OperationActiveRequestHandler::START_OPERATION));
+    }
+    hub->HandleDataAction(*UIDataKey::CreateDataKey("TasksAndOps.Events[1]"), "Complete");
+    for (const char* action : {"StartOperation", "Rush", "RushConsumable"}) RaiseAction(fresh, action);
+    hub->HandleDataAction(*UIDataKey::CreateDataKey("TasksAndOps.Events[3]"), "SelectOperation");
+    EXPECT_THAT(m_requests->Sent, ElementsAre("complete op_done"));
+    EXPECT_THAT(m_navigation->Requests, testing::Not(testing::Contains("open_inventory")));
+    EXPECT_THAT(Rows(events), ElementsAre("txt_operations_category_complete", "Operation",
+                                          "txt_operations_category_standard", "Operation"))
+        << "the list stays; the selected view does not open";
     Close(hub);
 }
 
