@@ -224,8 +224,9 @@ TEST_F(Tasks, ThePinnedTaskComesWithTheTutorialAboutTasksLeadsToItsObjectiveIsCo
 }
 
 // As a player plays it: back from the upgrade screen, a finger on Collect the moment it shows, while the dialogue that
-// the next task brings is still on its way. The one tap collects, and the dialogue follows.
-TEST_F(Tasks, OneTapCollectsATaskWhileAnotherPanelIsStillOnItsWay) {
+// the next task brings is still on its way. Nothing takes a tap while panels move, so that one is dropped; once they
+// rest, one tap collects.
+TEST_F(Tasks, ATapWhileAnotherPanelIsOnItsWayIsDroppedAndOneOnceThePanelsRestCollects) {
     EnterBase();
     Tap("PinnedTaskHud/PinnedTask/Card/Running/GotoButton");
     ASSERT_TRUE(Await([] { return IsIn("base", "UpgradeBuilding"); })) << Log();
@@ -249,7 +250,12 @@ TEST_F(Tasks, OneTapCollectsATaskWhileAnotherPanelIsStillOnItsWay) {
     ASSERT_TRUE(events);
     events->PlayTouch({.FingerId = 7, .Phase = Engine::TouchPhase::Began, .Position = point});
     events->PlayTouch({.FingerId = 7, .Phase = Engine::TouchPhase::Ended, .Position = point});
-    ASSERT_TRUE(Await([&] { return Count("credits") >= credits + 1000; })) << "the first tap collects; " << Log();
+    ASSERT_TRUE(Await([&] { return !panels->AreAnyPanelsInTransition(); })) << Log();
+    EXPECT_EQ(SentTo("/brask/player/tasks/complete"), 0) << "the tap made while a panel moved";
+    ASSERT_TRUE(CanSee(Collect)) << UiDriver::WhatIsHit(Collect);
+    events->PlayTouch({.FingerId = 7, .Phase = Engine::TouchPhase::Began, .Position = UiDriver::PointOn(Collect)});
+    events->PlayTouch({.FingerId = 7, .Phase = Engine::TouchPhase::Ended, .Position = UiDriver::PointOn(Collect)});
+    ASSERT_TRUE(Await([&] { return Count("credits") >= credits + 1000; })) << "the tap at rest collects; " << Log();
     EXPECT_EQ(SentTo("/brask/player/tasks/complete"), 1);
     ASSERT_TRUE(AwaitWidget("RewardsListBox(Clone)/Close")) << "the rewards show; " << Log();
     Tap("RewardsListBox(Clone)/Close");

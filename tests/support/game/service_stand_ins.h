@@ -116,7 +116,7 @@ public:
     void RequestPanelSuspension(int, const String&, bool) override {}
     void ActivatePanel(const PanelPlacement&, bool, PanelInitializer) override {}
     void DeactivatePanel(const String&, bool) override {}
-    bool AreAnyPanelsInTransition() const override { return false; }
+    bool AreAnyPanelsInTransition() const override { return InTransition; }
     void RegisterPanelProvider(const Ref<IPanelProvider>&) override {}
     void Reset(bool) override {}
     void SoftReset() override {}
@@ -132,6 +132,7 @@ public:
     int Requests = 0;
     /// How the last panel was hidden.
     bool HiddenAtOnce = false;
+    bool InTransition = false;
 };
 
 /// Keeps the open message boxes, and shows nothing.
