@@ -1234,6 +1234,28 @@ TEST_F(TextBindersTest, AFactionsLabelTakesTheWordsOfTheFactionThatTheModelNames
     }
 }
 
+// A two-way label speaks the words of its true id while its model holds, and of its false id while it does not, as the
+// alliance form's button says "Save" for an alliance of the player's own and "Create" for a new one.
+TEST_F(TextBindersTest, ATwoWayLabelSpeaksTheWordsOfItsModelsSide) {
+    ReadTexts();
+    m_texts->LocalizedTextTable().AddTable({{"txt_save", "Save"}, {"txt_create", "Create"}});
+    const auto editing = m_provider->Add<BoolModel>("Editing", false);
+    const auto object = SceneObject::Create("Button");
+    object->SetActive(false);
+    object->AddComponent<CanvasText>();
+    object->AddComponent<LabelLocalizer>();
+    const auto binder = object->AddComponent<BoolStringIdLabelBinder>();
+    binder->DataKey = KeyOf("Editing");
+    binder->TrueId = "txt_save";
+    binder->FalseId = "txt_create";
+    object->SetActive(true);
+    for (const auto& [value, shown] : {std::pair{false, "Create"}, {true, "Save"}, {false, "Create"}}) {
+        editing->SetValue(value);
+        Step();
+        EXPECT_EQ(TextOf(binder).Str(), shown) << value;
+    }
+}
+
 // A growing number is written to its precision at the time of each refresh, and refreshed once its period has passed.
 TEST_F(TextBindersTest, AGrowingNumberIsRewrittenOncePerPeriodAtItsPrecision) {
     const int64_t now = m_services->GetProvider<ITimeProvider>()->NowMillis();

@@ -119,9 +119,9 @@ TEST_F(PurchaseTest, AGrantThatTheSDKRefusesIsReportedAndThePurchaseStaysOpen) {
     std::filesystem::create_directories(record / "in_the_way");
     ReleaseCompletions();
     ASSERT_TRUE(Await([&] { return refusal != nullptr; }));
-    EXPECT_EQ(refusal->Code(), "20007") << "the store's own code for a state it cannot keep";
+    EXPECT_EQ(refusal->Code().Str(), "20007") << "the store's own code for a state it cannot keep";
     ASSERT_TRUE(refusal->Transaction());
-    EXPECT_EQ(refusal->Transaction()->GetItemSku(), "100001");
+    EXPECT_EQ(refusal->Transaction()->GetItemSku().Str(), "100001");
     EXPECT_THAT(Granted, IsEmpty());
     EXPECT_EQ(OpenTransactions(), 1u);
     std::filesystem::remove_all(record);

@@ -108,17 +108,17 @@ TEST_F(EstimatesTest, TheGetMoreBoxNamesThePriceAndTheItemInThePlayersWords) {
     ASSERT_EQ(popups->Open.Count(), 1);
     const auto& box = popups->Front();
     EXPECT_EQ(box.Layer, UILayerId::LocalPopupLayer);
-    EXPECT_EQ(box.Title.Text, "txt_crystals_insufficient_title");
+    EXPECT_EQ(box.Title.Text.Str(), "txt_crystals_insufficient_title");
     EXPECT_TRUE(box.Title.Localize);
-    EXPECT_EQ(box.Message.Text, "You need 3000000000 Lattice ore for this.");
+    EXPECT_EQ(box.Message.Text.Str(), "You need 3000000000 Lattice ore for this.");
     EXPECT_FALSE(box.Message.Localize) << "finished text";
     ASSERT_EQ(box.Options.size(), 1u);
-    EXPECT_EQ(box.Options[0].ButtonText.Text, "txt_btn_close");
+    EXPECT_EQ(box.Options[0].ButtonText.Text.Str(), "txt_btn_close");
     EXPECT_FALSE(box.Options[0].IsDefaultAction);
     popups->Press(0);
 
     getMore->ShowGetMore(50);
-    EXPECT_EQ(popups->Front().Message.Text, "You need 50 crystals for this.");
+    EXPECT_EQ(popups->Front().Message.Text.Str(), "You need 50 crystals for this.");
 }
 
 // An operation's progress is the share of its estimated duration that is behind it, by the end time its progress

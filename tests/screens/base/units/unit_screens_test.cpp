@@ -280,10 +280,11 @@ TEST_F(UnitScreens, ShipsInTrainingTakeTheirRoomAtTheNextCostChangeAndAShortPurs
     const auto panel = training->BuildShips();
     EXPECT_EQ(LongAt(*panel, "NumTrainable"), 50);
     // What "Hangar space", "Taken by your ships" and "In training" show, with the hangar's whole room.
+    const auto capacity = training->TryGetModel<ModelBase>("Capacity");
+    ASSERT_TRUE(capacity);
     const auto hangar = [&] {
-        return std::vector<int64_t>{LongAt(*training, "Capacity.Total"), LongAt(*training, "Capacity.Used"),
-                                    LongAt(*training, "Capacity.CurrentlyTraining"),
-                                    LongAt(*training, "Capacity.Remaining")};
+        return std::vector<int64_t>{LongAt(*capacity, "Total"), LongAt(*capacity, "Used"),
+                                    LongAt(*capacity, "CurrentlyTraining"), LongAt(*capacity, "Remaining")};
     };
     EXPECT_EQ(hangar(), (std::vector<int64_t>{50, 0, 0, 50}));
     // Seven fighters still to come in the first yard hold seven units; the limit follows at the next change of a cost.
