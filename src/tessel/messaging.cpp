@@ -2,6 +2,7 @@
 
 #include "tessel/entry_table.h"
 #include "tessel/platform_client.h"
+#include "tessel/settings.h"
 
 namespace Brask::Tessel {
 
@@ -165,6 +166,9 @@ public:
     void Succeed(const ErrorReply& reply) {
         m_runtime.Post([reply] { reply(nullptr); });
     }
+    void Refuse(const ErrorReply& reply, Failure failure) {
+        m_runtime.Post([reply, failure] { reply(Publish(failure)); });
+    }
 
 private:
     struct Subscription {
@@ -278,10 +282,13 @@ void AddMessagingEntries(EntryTable& table) {
                             });
     table.AddEnding<Messaging>(TesselBridge_MessagingService_removeChatInvitationReceivedListener,
                                [](Messaging& chat, Handle listener) { chat.InvitationListeners().Remove(listener); });
-    // There is no translator. The preference is accepted all the same, since the game only keeps one that was.
-    table.AddFor<Messaging>(
-        TesselBridge_MessagingService_setAutoTranslate,
-        [](Messaging& chat, Bool32, Text, ErrorFn done, CallbackData data) { chat.Succeed({done, data}); });
+    // There is no translator. The preference is accepted all the same, since the game only keeps one that was, unless
+    // the settings say that this device has none.
+    table.AddFor<Messaging>(TesselBridge_MessagingService_setAutoTranslate,
+                            [](Messaging& chat, Bool32, Text, ErrorFn done, CallbackData data) {
+                                if (!Settings::Current().RefuseAutoTranslate) return chat.Succeed({done, data});
+                                chat.Refuse({done, data}, Fail(SdkError::NotAvailable, "Chat translation is off."));
+                            });
     AddChannelEntries(table);
     AddMessageEntries(table);
 }

@@ -13,6 +13,8 @@ struct Settings {
     Path ContentFolder = Engine::Resources::PackagedAssetsFolder() / "tessel";
     /// Makes the test store answer every purchase as if the player had backed out.
     bool CancelPurchases = false;
+    /// Makes the messaging refuse every change of its translation settings, as a device without the translator does.
+    bool RefuseAutoTranslate = false;
 
     String BundleId = "com.stoneleaf.brask";
     String ApplicationName = "Brask";

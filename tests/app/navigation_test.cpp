@@ -9,6 +9,7 @@
 #include "contracts/navigation/i_navigation_service.h"
 #include "core/global.h"
 #include "engine/assets/resources.h"
+#include "engine/canvas/button.h"
 #include "engine/platform/device.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_document.h"
@@ -31,6 +32,8 @@
 #include "support/game/taf_test_thread.h"
 #include "support/log_capture.h"
 #include "support/packed_content.h"
+#include "ui/binding/binders/brask_binder_utils.h"
+#include "ui/binding/controls/button_controls.h"
 #include "ui/binding/ui_action_registry.h"
 #include "ui/presentation/layers/ui_layer_manager.h"
 #include "ui/presentation/panels/panel_service.h"
@@ -401,6 +404,24 @@ TEST_F(NavigationTest, AGotoLinkWalksTheShortestChainWithInputBlocked) {
     links->Goto("goto://global/transition=open_store/delay=5000");
     links->Goto("goto://global/transition=open_store/delay=5000");
     links->CancelFlows(true);
+    EXPECT_TRUE(input->IsActive());
+
+    // A button pressed while a link is followed ends it, and gives the player the input back.
+    services->Register<IUIDataProvidingService>(Make<UIDataProvidingService>());
+    BraskBinderUtils::SetUiServiceContext(services);
+    const auto object = Engine::SceneObject::Create("Recall");
+    object->SetActive(false);
+    object->AddComponent<Engine::Button>();
+    const auto recall = object->AddComponent<ButtonControl>();
+    recall->ActionName = "Recall";
+    object->SetActive(true);
+    StepFrames(1);
+    links->Goto("goto://global/transition=open_store/delay=5000");
+    flows->Update(0.05f);
+    ASSERT_TRUE(links->IsInFlow());
+    EXPECT_FALSE(input->IsActive());
+    recall->OnButtonPressed();
+    EXPECT_FALSE(links->IsInFlow());
     EXPECT_TRUE(input->IsActive());
 }
 

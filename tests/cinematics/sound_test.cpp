@@ -407,6 +407,26 @@ TEST_F(StatelySoundTest, ATapSelectOrUnselectPlaysTheSoundItsTableNamesAndAnUnkn
     EXPECT_EQ(log.Count("Unknown sound event \"Sec_Map_Tap_Inn\""), 1);
 }
 
+// A faction-specific sound plays the local player's faction's event; a player of no known faction hears none of it.
+TEST_F(StatelySoundTest, AFactionsSoundPlaysThePlayersFactionsEventAndNothingForNoFaction) {
+    ASSERT_EQ(Banks.LoadBank("first", false, nullptr), AKRESULT::AK_Success);
+    std::vector<uint32_t> started;
+    Engine::AkSoundEngine::SoundStarted().Add(
+        [&](const Engine::AkSoundEngine::Voice& voice) { started.push_back(voice.EventId); });
+    const auto anthem = Make<BraskSound>();
+    anthem->IsFactionSpecific = true;
+    anthem->DefaultSound = Engine::AkSoundEngine::GetIDFromString("Beep");
+    anthem->DominionSound = Engine::AkSoundEngine::GetIDFromString("Beep");
+    anthem->CommonwealthSound = Engine::AkSoundEngine::GetIDFromString("Boop");
+    const auto emitter = Engine::SceneObject::Create("Emitter");
+
+    Audio->PostEvent(anthem, emitter);
+    EXPECT_TRUE(started.empty()) << "no summary yet, so no faction's event";
+    Faction("Dominion");
+    Audio->PostEvent(anthem, emitter);
+    EXPECT_THAT(started, testing::ElementsAre(anthem->DominionSound));
+}
+
 /// Counts the requests for the device's audio.
 class AudioFocus final : public AndroidNativeUtil {
 public:

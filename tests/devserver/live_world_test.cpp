@@ -15,6 +15,7 @@
 #include "devserver/game/battle_reports.h"
 #include "devserver/game/event_orders.h"
 #include "devserver/game/flagship_orders.h"
+#include "devserver/game/fleet_orders.h"
 #include "devserver/game/power_scores.h"
 #include "devserver/game/project_orders.h"
 #include "devserver/game/research_orders.h"
@@ -36,9 +37,11 @@
 #include "world_rules/content/ftue_commander.h"
 #include "world_rules/content/ftue_faction_fleets.h"
 #include "world_rules/content/ftue_fleet.h"
+#include "world_rules/content/ftue_fleet_mining.h"
 #include "world_rules/content/ftue_fleet_travel.h"
 #include "world_rules/content/ftue_galaxy_content.h"
 #include "world_rules/content/ftue_inventory.h"
+#include "world_rules/content/ftue_mining_activity.h"
 #include "world_rules/content/ftue_player_content.h"
 #include "world_rules/content/ftue_sector_content.h"
 #include "world_rules/content/ftue_space_node_content.h"
@@ -1277,6 +1280,43 @@ TEST_F(LiveWorldTest, ACommanderWhoseFleetMinesEarnsTheMiningExperienceForEachSe
     StepUntil([] { return false; }, 100);
     ASSERT_EQ(fleet->Activity, FleetActivity::Mining) << "still mining";
     EXPECT_EQ(player->Commanders.at(0)->Xp - before, 5);
+}
+
+// A fleet heard of only long after its hold filled mines no more than its hold: the clock moved past that time in one
+// step leaves it with a full hold at a node still richer than that, and recalled home it lands just its hold.
+TEST_F(LiveWorldTest, AFleetUpdatedLongAfterItsHoldFilledCarriesAndLandsNoMoreThanItsHold) {
+    const auto session = Create("Kestrel", "one", "Dominion");
+    const auto player = PlayerOf(session);
+    const auto target = player->HomeSpaceNode->Sector()->SpaceNodes.back();  // An asteroid.
+    const Response launched = Order(session, "PUT", "/fleet/v2/launch/" + target->Id.Str(), LaunchBody(*player, 2));
+    ASSERT_EQ(launched.Status, 200) << launched.Body;
+    const String fleetId = Serializer::Deserialize<Ref<FleetOperationsResultData>>(launched.Body)->FleetId.ToString();
+    const auto fleet = m_game->Live().Galaxy()->GetFleet(fleetId);
+    ASSERT_TRUE(StepUntil([&] { return fleet->Activity == FleetActivity::Mining; }));
+    const int64_t hold = fleet->Cargo->Capacity;
+    const String resource = fleet->Mining->ResourceType;
+    const double nodeHad = target->MiningActivity->RemainingResources;
+    ASSERT_GT(nodeHad, static_cast<double>(2 * hold)) << "a node richer than the hold";
+    const auto landed = [&] {
+        const auto stack = player->Inventory->GetItemStack(resource);
+        return stack ? stack->Count : 0;
+    };
+
+    m_game->Live().AdvanceClock(std::chrono::hours(30));
+    m_game->Step();
+    EXPECT_EQ(fleet->Cargo->GetCurrentAmount(), hold);
+    EXPECT_NEAR(target->MiningActivity->RemainingResources, nodeHad - static_cast<double>(hold), 1.0);
+    EXPECT_NE(fleet->Activity, FleetActivity::Mining);
+    FleetOrders(m_game->Live(), session->PlayerId.Str()).Recall(fleetId.Str());
+    // The base makes some of the same resource each second, so what lands is counted across the second it lands in.
+    int64_t before = landed();
+    ASSERT_TRUE(StepUntil([&] {
+        if (!m_game->Live().Galaxy()->GetFleet(fleetId)) return true;
+        before = landed();
+        return false;
+    })) << "home";
+    EXPECT_NEAR(static_cast<double>(landed() - before), static_cast<double>(hold), 10.0)
+        << "its hold, besides a second's making at the base";
 }
 
 // The server is killed: nothing saves at its end. What an answered order did is already in the store, and a second

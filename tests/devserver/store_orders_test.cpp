@@ -57,6 +57,13 @@ TEST_F(StoreOrdersTest, BuyingSeveralChargesThePriceOnceForAllAndRefusalsChangeN
     }
     EXPECT_EQ(Count("crystals"), 247);
     EXPECT_EQ(Count("con_rush_1h"), 0);
+
+    // Exactly the price is enough, and leaves nothing.
+    Hold("crystals", 3);
+    const Response exact = Order("/player/purchaseItem/store_rush_1m/quantity/3");
+    ASSERT_EQ(exact.Status, 200) << exact.Body;
+    EXPECT_EQ(Count("crystals"), 0);
+    EXPECT_EQ(Count("con_rush_1m"), 6);
 }
 
 // The store lists one recommended item: the first that the server names, as its configuration lists them. The player's

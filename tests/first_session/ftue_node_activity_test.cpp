@@ -83,6 +83,15 @@ TEST_F(FTUENodeActivityTest, TheNodeGivesNoMoreThanItHasAndRoundsTheLoadHalfToEv
     line.TotalCapacity = 1;
     EXPECT_FALSE(activity.MineResources(1000, line)->Exhausted);
 
+    // A node richer than the hold gives what the line has reached: part of the hold on the way, the hold at its end,
+    // and no more however late the update comes.
+    line.TotalCapacity = 120;
+    for (const auto [time, amount] : {std::pair{int64_t{250}, 30.0}, {1000, 120.0}, {250'000, 120.0}}) {
+        activity.RemainingResources = 1000;
+        EXPECT_DOUBLE_EQ(activity.MineResources(time, line)->Amount, amount) << time;
+        EXPECT_DOUBLE_EQ(activity.RemainingResources, 1000 - amount) << time;
+    }
+
     struct Case {
         double Mined;
         int64_t Stored;

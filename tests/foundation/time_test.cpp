@@ -22,9 +22,9 @@ TEST(TimeUtilTest, WritesTheLargestUnitsThatAreNotZero) {
         {60, 2, "01m"},          {604800, 2, "01w"}};
     GarbageFreeString buffer(1);
     for (const auto& [seconds, units, text] : cases) {
-        EXPECT_EQ(TimeUtil::TimeString(seconds, units), text);
+        EXPECT_EQ(TimeUtil::TimeString(seconds, units).Str(), std::string(text)) << seconds;
         TimeUtil::TimeString(buffer, seconds, units);
-        EXPECT_EQ(buffer.View(), text);
+        EXPECT_EQ(buffer.View(), std::string_view(text)) << seconds;
     }
     EXPECT_EQ(TimeUtil::ToTimeStamp(DateTime(1969, 12, 31, 23, 59, 59, 500)), -1);
     EXPECT_EQ(TimeUtil::ToTimeStamp(DateTime(1970, 1, 1, 0, 0, 1, 999)), 1);
@@ -59,7 +59,7 @@ TEST_F(UniverseTimeTest, AProviderCountsDownToAStampInItsLargestUnits) {
     const auto provider = Make<LocalTimeProvider>();
     const TimeStamp stamp(provider->NowMillis() + 90'000);
     EXPECT_NEAR(provider->TimeUntil(stamp), 90, 0.01);
-    EXPECT_EQ(provider->TimeRemainingString(stamp), "01m30s");
+    EXPECT_EQ(provider->TimeRemainingString(stamp).Str(), "01m30s");
     GarbageFreeString text(1);
     provider->TimeRemainingString(text, stamp);
     EXPECT_EQ(text.View(), "01m30s");
@@ -140,7 +140,7 @@ TEST_F(UniverseTimeTest, TakesAMessagesTimeOnlyWithAllThreeHeaders) {
     message.Headers.Set("serverTime", "350");
     universe->UpdateUniverseTimeFromServer(message);
     EXPECT_EQ(universe->NowMillis(), 5250);
-    EXPECT_EQ(universe->TimeRemainingString(universe->Now() + 1999), "01s");
+    EXPECT_EQ(universe->TimeRemainingString(universe->Now() + 1999).Str(), "01s");
 
     const auto timer = universe->CreateTimerInstance(2);
     StepFrames(15, 0.1);

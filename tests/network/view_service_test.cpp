@@ -960,7 +960,8 @@ TEST_F(ViewServiceTest, AnIdlePlayerIsAskedBeforeTheSessionIsPinged) {
     BraskClientConfig::Instance().GetConfigData()->UserSessionHeartbeatIntervalSec = 10;
     Connect();
     StepFrames(1, 10);
-    EXPECT_EQ(m_popups->Front().Title.Text, "txt_dlg_session_is_about_to_expire_header");
+    ASSERT_TRUE(m_popups->IsAnyPopupActive()) << "the question whether the player is still there";
+    EXPECT_EQ(m_popups->Front().Title.Text.Str(), "txt_dlg_session_is_about_to_expire_header");
     m_popups->Press(0);
     EXPECT_THAT(TakeFrames(), ElementsAre("SEND /brask/player/ping"));
 
@@ -1005,7 +1006,8 @@ TEST_F(ViewServiceTest, TheIdleQuestionEndsWithTheSession) {
     GoOnline();
     TakeFrames();
     StepFrames(1, 10);
-    EXPECT_EQ(m_popups->Front().Title.Text, "txt_dlg_session_is_about_to_expire_header") << "the next session asks";
+    ASSERT_TRUE(m_popups->IsAnyPopupActive()) << "the next session asks";
+    EXPECT_EQ(m_popups->Front().Title.Text.Str(), "txt_dlg_session_is_about_to_expire_header");
 }
 
 // A pause withdraws the socket's permission before anything else hears of it, so the disconnect that follows takes the
@@ -1028,7 +1030,8 @@ TEST_F(ViewServiceTest, GoingToTheBackgroundAndBackClosesTheIdleQuestionAndResta
     StepFrames(1, 9);
     EXPECT_FALSE(m_popups->IsAnyPopupActive()) << "the interval starts again on the return";
     StepFrames(1, 1);
-    EXPECT_EQ(m_popups->Front().Title.Text, "txt_dlg_session_is_about_to_expire_header");
+    ASSERT_TRUE(m_popups->IsAnyPopupActive()) << "the interval ran out";
+    EXPECT_EQ(m_popups->Front().Title.Text.Str(), "txt_dlg_session_is_about_to_expire_header");
 }
 
 }  // namespace

@@ -33,6 +33,7 @@
 #include "support/game/game_scenario.h"
 #include "support/ui_driver.h"
 #include "ui/binding/ui_action_registry.h"
+#include "world/cameras/user_camera_mode.h"
 #include "world/fleets/space_node_activity.h"
 #include "world_rules/content/ftue_galaxy_content.h"
 #include "world_rules/content/ftue_sector_content.h"
@@ -224,10 +225,37 @@ TEST_F(SectorScreens, APinchOutOfTheMapOpensTheOverviewAndATapOnItGoesBack) {
     Step(30);
     SaveScreenshot("sector_overview");
 
-    Ui().TapAt(Middle());
+    // The overview looks straight down from where the whole sector shows, with the field of view of the map.
+    const auto touch = IGameCamera::Active()->GetTouchCamera();
+    const auto overview = touch->Settings();
+    EXPECT_TRUE(touch->IsInOverviewMode());
+    EXPECT_EQ(overview->TiltStart, 90.0f);
+    EXPECT_EQ(overview->TiltStartMaxZoom, 90.0f);
+    EXPECT_EQ(overview->TiltRange, 0.0f);
+    EXPECT_EQ(overview->RotationRange, 0.0f);
+    const float distance = Services().GetProvider<IOverviewService>()->GetOverviewDistance();
+    EXPECT_EQ(overview->MinimumDistanceFromTarget, distance);
+    EXPECT_EQ(overview->MaximumDistanceFromTarget, distance);
+
+    // A tap goes down to the map at the point under it, for the player to move about from there.
+    const Vector2 tap = Middle() + Engine::Screen::Size() * Vector2(0.1f, -0.08f);
+    const Vector3 aim = IGameCamera::ScreenToPlanePos(tap);
+    Ui().TapAt(tap);
     ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap") && NoLoadingScreen(); }))
         << StateOf("base").Str() << Log();
     EXPECT_FALSE(InOverview());
+    EXPECT_TRUE(touch->CurrentCameraMode().As<UserCameraMode>()) << "the player's own camera";
+    const auto pose = touch->GetCameraPositionData(CameraModes::UserControlled);
+    ASSERT_TRUE(pose);
+    EXPECT_NEAR(pose->Position.x, aim.x, 1.0f);
+    EXPECT_NEAR(pose->Position.z, aim.z, 1.0f);
+    // The map's own settings are back, whose field of view the overview took.
+    const auto map = touch->Settings();
+    EXPECT_NE(map, overview);
+    EXPECT_FALSE(touch->IsInOverviewMode());
+    EXPECT_EQ(overview->Fov, map->Fov);
+    // A map of a field of view of its own keeps it in the overview.
+    map->Fov += 7.0f;
 
     // The first pinch zooms the map out as far as it goes; the next one, from there, leaves it for the overview.
     // The wipe goes before the map takes fingers.
@@ -238,6 +266,16 @@ TEST_F(SectorScreens, APinchOutOfTheMapOpensTheOverviewAndATapOnItGoesBack) {
     ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorOverview") && NoLoadingScreen(); }))
         << StateOf("base").Str() << Log();
     EXPECT_TRUE(InOverview());
+    EXPECT_EQ(touch->Settings(), overview);
+    EXPECT_TRUE(touch->IsInOverviewMode());
+    EXPECT_EQ(overview->Fov, map->Fov);
+    // Asked for again while it shows, the overview keeps the map's settings to go back to.
+    const auto overviews = Services().GetProvider<IOverviewService>();
+    overviews->SetOverviewType(OverviewTypes::Overview);
+    overviews->SetOverviewType(OverviewTypes::None);
+    EXPECT_EQ(touch->Settings(), map);
+    EXPECT_FALSE(touch->IsInOverviewMode());
+    overviews->SetOverviewType(OverviewTypes::Overview);
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

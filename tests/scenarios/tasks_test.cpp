@@ -224,8 +224,9 @@ TEST_F(Tasks, ThePinnedTaskComesWithTheTutorialAboutTasksLeadsToItsObjectiveIsCo
 }
 
 // As a player plays it: back from the upgrade screen, a finger on Collect the moment it shows, while the dialogue that
-// the next task brings is still on its way. The one tap collects, and the dialogue follows.
-TEST_F(Tasks, OneTapCollectsATaskWhileAnotherPanelIsStillOnItsWay) {
+// the next task brings is still on its way. Nothing takes a tap while panels move, so that one is dropped; once the
+// dialogue is read, one tap collects.
+TEST_F(Tasks, ATapWhileAnotherPanelIsOnItsWayIsDroppedAndOneOnceThePanelsRestCollects) {
     EnterBase();
     Tap("PinnedTaskHud/PinnedTask/Card/Running/GotoButton");
     ASSERT_TRUE(Await([] { return IsIn("base", "UpgradeBuilding"); })) << Log();
@@ -249,11 +250,16 @@ TEST_F(Tasks, OneTapCollectsATaskWhileAnotherPanelIsStillOnItsWay) {
     ASSERT_TRUE(events);
     events->PlayTouch({.FingerId = 7, .Phase = Engine::TouchPhase::Began, .Position = point});
     events->PlayTouch({.FingerId = 7, .Phase = Engine::TouchPhase::Ended, .Position = point});
-    ASSERT_TRUE(Await([&] { return Count("credits") >= credits + 1000; })) << "the first tap collects; " << Log();
+    ASSERT_TRUE(Await([&] { return !panels->AreAnyPanelsInTransition(); })) << Log();
+    EXPECT_EQ(SentTo("/brask/player/tasks/complete"), 0) << "the tap made while a panel moved";
+    // The dialogue read, a tap on Collect at rest collects.
+    ReadDialogue(2);
+    ASSERT_TRUE(AwaitTappable(Collect)) << UiDriver::WhatIsHit(Collect) << Log();
+    Tap(Collect);
+    ASSERT_TRUE(Await([&] { return Count("credits") >= credits + 1000; })) << "the tap at rest collects; " << Log();
     EXPECT_EQ(SentTo("/brask/player/tasks/complete"), 1);
     ASSERT_TRUE(AwaitWidget("RewardsListBox(Clone)/Close")) << "the rewards show; " << Log();
     Tap("RewardsListBox(Clone)/Close");
-    ReadDialogue(2);
     EXPECT_TRUE(Await([] { return Pinned()->Task()->TemplateName() == "tsk_live_02_hangar"; }))
         << "the collected task makes way for the next";
     EXPECT_FALSE(Processor()->IsTaskAwaitingCollection("tsk_live_01_shipyard"));

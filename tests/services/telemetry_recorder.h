@@ -13,6 +13,8 @@ public:
     bool IsInterestedInEvent(const TelemetryEvent&) const override { return true; }
     std::vector<std::string> Statuses;
     std::vector<std::string> Types;
+    /// Each event whole.
+    std::vector<Json> Events;
 
     /// Starts telemetry, and records the events of that name that reach it.
     static Ref<TelemetryRecorder> Start(String eventName) {
@@ -31,6 +33,7 @@ private:
         const std::string code = json.value("status_code", "");
         Statuses.push_back(json.value("status", "") + (code.empty() ? "" : " " + code));
         Types.push_back(json.value("type", ""));
+        Events.push_back(json);
     }
 
     String m_eventName;

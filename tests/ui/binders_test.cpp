@@ -9,6 +9,7 @@
 #include "engine/canvas/canvas_group.h"
 #include "engine/canvas/canvas_image.h"
 #include "engine/canvas/canvas_text.h"
+#include "engine/canvas/dropdown.h"
 #include "engine/canvas/event_system.h"
 #include "engine/canvas/input_field.h"
 #include "engine/canvas/layout.h"
@@ -16,6 +17,7 @@
 #include "engine/canvas/slider.h"
 #include "engine/canvas/toggle.h"
 #include "engine/canvas/world_text.h"
+#include "engine/platform/input.h"
 #include "engine/render/camera.h"
 #include "engine/render/i_renderer.h"
 #include "engine/render/sprite.h"
@@ -271,6 +273,50 @@ TEST_F(BindersTest, OneButtonPressAFrameIsTakenAndAButtonWithNothingToSendSendsN
     tutorial->TutorialName = "first_fleet";
     pressAll({tutorial});
     EXPECT_EQ(raised, (std::vector<std::string>{"Launch", "Recall", "nav", "TriggerTutorial"}));
+}
+
+// No button takes a press while any panel comes or goes, nor while two fingers are down: the press is dropped without a
+// word. A button that is always allowed takes it all the same.
+TEST_F(BindersTest, APressIsDroppedWhilePanelsMoveOrTwoFingersAreDownUnlessTheButtonIsAlwaysAllowed) {
+    const auto panels = m_services->Register<IUIPanelService>(Make<RecordingPanels>());
+    int launched = 0;
+    m_services->GetProvider<IUIActionRegistry>()->AddActionListener("Launch", [&](auto, auto&) { ++launched; });
+    const auto button = [](bool alwaysAllowed) {
+        const auto object = SceneObject::Create("Launch");
+        object->SetActive(false);
+        object->AddComponent<Button>();
+        const auto control = object->AddComponent<ButtonControl>();
+        control->ActionName = "Launch";
+        control->AlwaysAllowButtonProcessing = alwaysAllowed;
+        object->SetActive(true);
+        return control;
+    };
+    const auto launch = button(false);
+    const auto always = button(true);
+    Step();
+    const auto press = [&](const Ref<ButtonControl>& control) {
+        const int before = launched;
+        control->OnButtonPressed();
+        Step();
+        return launched > before;
+    };
+
+    panels->InTransition = true;
+    EXPECT_FALSE(press(launch)) << "a panel moves";
+    EXPECT_TRUE(press(always));
+    panels->InTransition = false;
+    EXPECT_TRUE(press(launch));
+
+    Input::Post(TouchEvent{1, TouchPhase::Began, {100, 100}});
+    Input::Post(TouchEvent{2, TouchPhase::Began, {300, 100}});
+    Step();
+    ASSERT_EQ(Input::Touches().size(), 2u);
+    EXPECT_FALSE(press(launch)) << "two fingers are down";
+    Input::Post(TouchEvent{2, TouchPhase::Ended, {300, 100}});
+    Step(2);
+    ASSERT_EQ(Input::Touches().size(), 1u);
+    EXPECT_TRUE(press(launch)) << "one finger is";
+    Input::Post(TouchEvent{1, TouchPhase::Ended, {100, 100}});
 }
 
 // A button drawn in the world shows an action it cannot send as faded, in its own colour.
@@ -960,6 +1006,56 @@ TEST_F(TextBindersTest, ALabelShowsItsTextTranslatedAsAParameterOrAbbreviated) {
 
 // A world text has no rectangle to fit: it is cut only to a width that it is given; a rich text cuts itself.
 // A number field shows its number abbreviated, and plain from the frame it is focused until it lets go of the focus.
+// A dropdown offers one option per entry of its selection list, in the player's words where an entry is a text id,
+// with the list's choice chosen; picking an option sends "Set" with its position, and a change of the list sends none.
+TEST_F(TextBindersTest, ADropdownOffersItsListInThePlayersWordsAndSendsTheOptionPicked) {
+    m_texts->LocalizedTextTable().AddTable({{"txt_week", "This week"}, {"txt_all", "All time"}});
+    const auto ranges = m_provider->Add<SelectionListModel>("Ranges");
+    const auto entry = [](const char* text, bool localized) {
+        const auto model = StringModel::Create(text, text);
+        model->SetRequiresLocalization(localized);
+        return Ref<ModelBase>(model);
+    };
+    ranges->SetRange({entry("txt_week", true), entry("txt_all", true), entry("Season 3", false)});
+    ranges->SetSelectedIndex(2);
+    std::vector<int> sent;
+    m_provider->HandleAction("Set", ranges,
+                             [&](const Values& parameters) { sent.push_back(parameters.at(0).As<int>()); });
+    const auto object = SceneObject::Create("Range");
+    object->SetActive(false);
+    const auto dropdown = object->AddComponent<Dropdown>();
+    object->AddComponent<DropdownControl>()->DataKey = KeyOf("Ranges");
+    object->SetActive(true);
+    Step();
+    std::vector<String> shown;
+    for (const auto& option : dropdown->Options()) shown.push_back(option.Text);
+    EXPECT_EQ(shown, (std::vector<String>{"This week", "All time", "Season 3"}));
+    EXPECT_EQ(dropdown->GetValue(), 2);
+    sent.clear();
+
+    dropdown->SetValue(1);
+    Step();
+    EXPECT_EQ(sent, std::vector<int>{1});
+    ranges->SetRange({entry("txt_all", true), entry("Season 4", false)});
+    ranges->SetSelectedIndex(0);
+    Step();
+    EXPECT_EQ(dropdown->Options().size(), 2u);
+    EXPECT_EQ(dropdown->GetValue(), 0);
+    EXPECT_EQ(sent, std::vector<int>{1}) << "the list's own change sends nothing";
+
+    // Each entry of the list must be a plain value.
+    const auto nested = m_provider->Add<SelectionListModel>("Nested");
+    nested->SetRange({Make<NamedModelCollection>("Group")});
+    const LogCapture log;
+    const auto broken = SceneObject::Create("Broken");
+    broken->SetActive(false);
+    broken->AddComponent<Dropdown>();
+    broken->AddComponent<DropdownControl>()->DataKey = KeyOf("Nested");
+    broken->SetActive(true);
+    Step();
+    EXPECT_EQ(log.Count("DropdownControl requires a list of primitive models"), 1);
+}
+
 TEST_F(TextBindersTest, ANumberFieldIsAbbreviatedExceptWhileThePlayerEditsIt) {
     ReadTexts();
     const auto object = SceneObject::Create("Amount");
@@ -1138,6 +1234,28 @@ TEST_F(TextBindersTest, AFactionsLabelTakesTheWordsOfTheFactionThatTheModelNames
     }
 }
 
+// A two-way label speaks the words of its true id while its model holds, and of its false id while it does not, as the
+// alliance form's button says "Save" for an alliance of the player's own and "Create" for a new one.
+TEST_F(TextBindersTest, ATwoWayLabelSpeaksTheWordsOfItsModelsSide) {
+    ReadTexts();
+    m_texts->LocalizedTextTable().AddTable({{"txt_save", "Save"}, {"txt_create", "Create"}});
+    const auto editing = m_provider->Add<BoolModel>("Editing", false);
+    const auto object = SceneObject::Create("Button");
+    object->SetActive(false);
+    object->AddComponent<CanvasText>();
+    object->AddComponent<LabelLocalizer>();
+    const auto binder = object->AddComponent<BoolStringIdLabelBinder>();
+    binder->DataKey = KeyOf("Editing");
+    binder->TrueId = "txt_save";
+    binder->FalseId = "txt_create";
+    object->SetActive(true);
+    for (const auto& [value, shown] : {std::pair{false, "Create"}, {true, "Save"}, {false, "Create"}}) {
+        editing->SetValue(value);
+        Step();
+        EXPECT_EQ(TextOf(binder).Str(), shown) << value;
+    }
+}
+
 // A growing number is written to its precision at the time of each refresh, and refreshed once its period has passed.
 TEST_F(TextBindersTest, AGrowingNumberIsRewrittenOncePerPeriodAtItsPrecision) {
     const int64_t now = m_services->GetProvider<ITimeProvider>()->NowMillis();
@@ -1215,8 +1333,11 @@ TEST_F(BindersTest, AnImageShowsOnlyItsNewestRequestAndNeverHoldsThePanelUp) {
     EXPECT_TRUE(image->Enabled());
     icon->SetValue("broken");
     Step();
+    EXPECT_TRUE(image->Enabled()) << "the sprite shown stays while the next one loads";
+    EXPECT_EQ(image->GetSprite(), sprite);
     bundles->Finish("broken", nullptr);
     EXPECT_FALSE(binder->IsPreparingForDisplay());
+    EXPECT_TRUE(image->Enabled());
     EXPECT_EQ(image->GetSprite(), sprite);
 
     icon->SetValue("");

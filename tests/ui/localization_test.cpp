@@ -221,6 +221,17 @@ TEST_F(Localization, AFailedContentFileStaysAnErrorUntilItIsRetried) {
     EXPECT_TRUE(m_log.Contains("en-US_A: The language file ends in the middle of an entry."));
 }
 
+// A language file that the listing names but no bundle holds leaves the texts in error, and says why.
+TEST_F(Localization, ALanguageFileThatNoBundleHoldsIsAnErrorThatSaysSo) {
+    m_bundles->List("en-US_B");
+    m_bundles->Withhold("en-US_A");
+    m_manager->SetIsDlcAvailable(true);
+    m_bundles->Finish("en-US_B", File({{"txt_b", "New"}}));
+    EXPECT_EQ(m_manager->CurrentManagerState(), State::Error);
+    EXPECT_TRUE(
+        m_log.Contains("Error loading language files: \"en-US_A\" isn't in a bundle.  Is your DLC up to date?"));
+}
+
 TEST_F(Localization, NeverLoadsForEverOrMixesLanguages) {
     m_manager->SetCurrentLanguage(Language::English);
     EXPECT_TRUE(m_manager->IsReady()) << "The same language is not loaded again";

@@ -8,6 +8,7 @@
 #include "foundation/binding/models/proxy_model.h"
 #include "foundation/binding/models/tree_model_collection.h"
 #include "support/engine_fixture.h"
+#include "support/log_capture.h"
 #include "support/raise_action.h"
 #include "ui/binding/ui_action_registry.h"
 
@@ -89,6 +90,22 @@ TEST_F(ModelsTest, ManyChangesInAFrameAreDeliveredOnce) {
     Deliver();
     EXPECT_EQ(immediate, 2);
     EXPECT_EQ(deferred, 1);
+}
+
+// A deferred listener that throws is logged and does not mute its property: the next change is delivered as before.
+TEST_F(ModelsTest, ADeferredListenerThatThrowsLeavesItsPropertyDeliveredAtTheNextChange) {
+    auto model = IntModel::Create("Level", 0);
+    int deferred = 0;
+    model->PropertyChanged.Add([&](auto&) {
+        if (++deferred == 1) throw InvalidOperationError("the first change breaks its listener");
+    });
+    const LogCapture log;
+    model->Set(1);
+    Deliver();
+    EXPECT_EQ(log.Count("the first change breaks its listener"), 1);
+    model->Set(2);
+    Deliver();
+    EXPECT_EQ(deferred, 2);
 }
 
 TEST_F(ModelsTest, ADrainDeliversTheFirstModelThenTheRestFromTheBackAndLeavesNewChangesForTheNext) {
@@ -270,6 +287,29 @@ TEST_F(ModelsTest, BoundsClampOnlyWhenTheValueChanges) {
     model->SetSoftMaxValue(int64_t{20'000'000'001});
     Deliver();
     EXPECT_EQ(model->SoftMax->AsLong(), 10'000'000'000);
+}
+
+// "Decrement", as the store's "less" and the age picker's minus raise it, steps down by one while above the model's
+// lower limit, the soft one where there is one, and is told of only then; at the limit it is taken and changes nothing.
+TEST_F(ModelsTest, ADecrementStepsDownOnlyAboveTheLowerLimitAndIsToldOfOnlyThen) {
+    const auto hard = Make<BoundedNumberModel>("age", Value(0), Value(99), Value(1));
+    const auto soft = Make<SoftBoundedNumberModel>("amount", Value(0), Value(10), Value(3));
+    soft->SetSoftMinValue(Value(2));
+    const struct {
+        Ref<BoundedNumberModel> Model;
+        int Before, After;
+        int Told;
+    } cases[] = {{hard, 1, 0, 1}, {hard, 0, 0, 0}, {soft, 3, 2, 1}, {soft, 2, 2, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Model->Name().Str() + " from " + std::to_string(c.Before));
+        c.Model->SetCurrentValue(Value(c.Before));
+        int told = 0;
+        c.Model->DecrementActionHandled.Add([&](auto&) { ++told; });
+        EXPECT_TRUE(RaiseAction(c.Model, "Decrement"));
+        EXPECT_EQ(c.Model->AsInt(), c.After);
+        EXPECT_EQ(told, c.Told);
+        c.Model->DecrementActionHandled.Clear();
+    }
 }
 
 TEST_F(ModelsTest, TheSoftLimitsStandOnTheWholeRangeAsRatiosWhichHoldWhileTheRangeIsEmpty) {

@@ -31,6 +31,8 @@
 #include "foundation/service_context.h"
 #include "navigation/brask_navigation_manager.h"
 #include "navigation/ui_navigation_state.h"
+#include "network/errors/error_info.h"
+#include "network/errors/i_error_handler_service.h"
 #include "network/settings/brask_client_config.h"
 #include "services/game/platform/event_system_service.h"
 #include "services/game/platform/scheduling_service.h"
@@ -192,6 +194,21 @@ public:
 };
 
 /// The UI services over the real bundle manager, with the game's own popups.
+/// Keeps the description of each error handed to it.
+class RecordedErrors final : public IErrorHandlerService {
+public:
+    void GenerateErrorTelemetry(const Ref<ErrorInfo>&) override {}
+    void HandleError(ClientLoggerRequestData::LogLevelEnum, const Ref<ErrorInfo>& info) override {
+        Handled.push_back(info->Description);
+        AllDlc = AllDlc && info.As<DlcErrorInfo>();
+    }
+    bool BootflowRestart() override { return false; }
+    void HandleSystemCapacity(const Ref<ErrorInfo>&) override {}
+
+    std::vector<String> Handled;
+    bool AllDlc = true;
+};
+
 class Presentation : public EngineFixture {
 protected:
     explicit Presentation(RuntimeOptions options = {.Display = DisplayMode::None}) : EngineFixture(options) {
@@ -224,10 +241,15 @@ protected:
             const Path file = m_content->BundleFile(bundle);
             std::filesystem::copy_file(file, DlcUtility::DlcFolder() / file.filename());
         }
-        const auto manifest =
-            Make<AssetManifestInstance>(FromJson<AssetManifest>(m_content->Manifest()), std::vector<String>(), "");
+        auto listed = FromJson<AssetManifest>(m_content->Manifest());
+        // Listed, but missing from the bundle that is to hold it, as in a bundle that shipped without it: its load
+        // fails.
+        const auto root = std::ranges::find(listed.AssetListings, String("Root"), &AssetListing::AssetName);
+        listed.AssetListings.push_back({.AssetBundleName = root->AssetBundleName, .AssetName = "Missing"});
+        const auto manifest = Make<AssetManifestInstance>(std::move(listed), std::vector<String>(), "");
         manifest->ResolveDependencies();
-        m_bundles->Initialize(application, nullptr, "", manifest, nullptr);
+        m_bundles->Initialize(application, nullptr, "", manifest, m_errors);
+        m_services->Register<IErrorHandlerService>(m_errors);
 
         BraskBinderUtils::SetUiServiceContext(m_services);
         m_services->Register<IUIActionRegistry>(Make<UIActionRegistry>());
@@ -277,6 +299,7 @@ protected:
     LogCapture m_log;
     std::unique_ptr<PackedContent> m_content;
     Ref<ServiceContext> m_services = Make<ServiceContext>();
+    Ref<RecordedErrors> m_errors = Make<RecordedErrors>();
     Ref<AssetBundleManager> m_bundles = m_services->Register<IAssetBundleManager>(Make<AssetBundleManager>());
     Ref<UILayerService> m_layers = m_services->Register<IUILayerService>(Make<UILayerService>());
     Ref<UIDataProvidingService> m_data = m_services->Register<IUIDataProvidingService>(Make<UIDataProvidingService>());
@@ -724,6 +747,25 @@ TEST_F(Presentation, MissingPanelsAndPopupsBlockNothing) {
     EXPECT_TRUE(m_log.Contains("Nowhere") && m_log.Contains("Nothing"));
     group->Hide();
     EXPECT_THAT(m_data->AllProviders(), IsEmpty());
+}
+
+// A panel or popup whose scene fails to load goes to the error handler, saying which; nothing waits for it, so the
+// next box shows.
+TEST_F(Presentation, APanelOrPopupWhoseSceneFailsToLoadIsAnErrorAndBlocksNothing) {
+    const auto handled = [&](const char* description) { return Contains(m_errors->Handled, description); };
+    const auto group = BraskPanelGroup::Create(*m_services, {"Missing"});
+    group->Show();
+    ASSERT_TRUE(StepUntil([&] { return handled("Failed to load panel scene"); }));
+    Settle();
+    EXPECT_FALSE(m_panels->IsPanelDisplayedOrPreparingForDisplay("Missing"));
+    EXPECT_FALSE(m_panels->AreAnyPanelsInTransition());
+    group->Hide();
+
+    m_popups->ActivatePopup("Missing", UILayerId::GlobalPopupLayer, Make<BraskPopupInitializationDetails>());
+    ShowBox("Next", PopupPosition::NextInLine);
+    ASSERT_TRUE(StepUntil([&] { return handled("Failed to load popup scene"); }));
+    EXPECT_EQ(PopupTitle(), "Next");
+    EXPECT_TRUE(m_errors->AllDlc) << "each a content error";
 }
 
 // A group shown again while its panels leave keeps the providers it had; one without panels lets go of them at once.
@@ -1279,6 +1321,14 @@ TEST_F(DrawnPresentation, TheQuitConfirmationDimsThePanelBehindIt) {
     EXPECT_LT(picture->GetPixel(250, 360).B, before.B * 6 / 10);
     m_ui.Tap("Option0");
     EXPECT_EQ(PopupTitle(), "");
+    EXPECT_FALSE(GetRuntime().IsQuitting()) << "cancelled";
+
+    // Confirmed, the game goes to the background, which on the desktop ends the run.
+    m_popups->ActivateQuitConfirmationPopup("the back button");
+    ASSERT_EQ(PopupTitle(), "Leave the game?");
+    m_ui.Tap("Option1");
+    EXPECT_TRUE(GetRuntime().IsQuitting());
+    EXPECT_EQ(PopupTitle(), "");
 }
 
 TEST_F(DrawnPresentation, APopupOverAPopupHidesTheOneBelowUntilBackClosesIt) {
@@ -1315,7 +1365,13 @@ TEST_F(DrawnPresentation, TheLoginReminderComesBackUntilThePlayerStopsIt) {
     display->ImageSet->Images.Add(UIImageType::Default, "crystal");
     m_services->Register<ISharedConstantsService>(Make<SharedConstantsService>(*m_services));
     m_services->Register<ILocalPlayerService>(Make<LocalPlayerService>(*m_services));
-    m_services->Register<IAuthService>(Make<SessionOnlyAuthService>());
+    /// A player of the first session, or one who has linked the account.
+    struct Player final : SessionOnlyAuthService {
+        bool IsLoggedIntoHubline() const override { return Linked; }
+        bool IsCurrentUserInFTUE() override { return InFirstSession; }
+        bool Linked = false, InFirstSession = false;
+    };
+    const auto player = m_services->Register<IAuthService>(Make<Player>());
 
     const auto restartAfter = [&](double seconds) {
         StepFrames(1, seconds);
@@ -1349,6 +1405,19 @@ TEST_F(DrawnPresentation, TheLoginReminderComesBackUntilThePlayerStopsIt) {
     constants->LoginReminderDelaySeconds = 0;
     EXPECT_EQ(restartAfter(0), "");
     EXPECT_EQ(restartAfter(1000), "") << "no delay, no reminder";
+
+    // A cooldown that ends during the first session, or after the player has linked the account, reminds of nothing.
+    constants->LoginReminderDelaySeconds = 60;
+    EXPECT_EQ(restartAfter(0), "");
+    player->InFirstSession = true;
+    EXPECT_EQ(restartAfter(61), "") << "the first session";
+    player->InFirstSession = false;
+    EXPECT_EQ(restartAfter(61), "Protect your progress") << "the cooldown begun as the first session started";
+    m_ui.Tap("NotNow");
+    player->Linked = true;
+    StepFrames(1, 61);
+    StepFrames(3);
+    EXPECT_EQ(PopupTitle(), "") << "linked while the cooldown ran";
 }
 
 using PanelCache = EngineFixture;

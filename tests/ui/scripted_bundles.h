@@ -18,11 +18,18 @@ public:
             handle->Changed.Raise(handle);
         }
     }
+    /// Lists an asset that no bundle holds, as in a listing newer than the bundles: found by name, never accessible.
+    void Withhold(const String& name) {
+        List(name);
+        m_withheld.Add(name);
+    }
     int OpenHandles() const { return CountOf(m_handles); }
     /// The scenes that were to be unloaded a while later, in order.
     std::vector<String> DelayedUnloads;
 
-    bool IsAssetAccessible(std::string_view name) const override { return m_listings.Contains(name); }
+    bool IsAssetAccessible(std::string_view name) const override {
+        return m_listings.Contains(name) && !m_withheld.Contains(name);
+    }
     std::vector<String> FindAssets(std::string_view prefix) const override {
         auto names = m_listings.Keys();
         std::erase_if(names, [&](const String& name) { return !name.StartsWith(prefix); });
@@ -83,6 +90,7 @@ private:
     void InitiateUnloadUnusedAssets() override {}
 
     Map<String, Listing> m_listings;
+    Set<String> m_withheld;
     std::vector<Ref<Handle>> m_handles;
 };
 

@@ -264,6 +264,46 @@ TEST_F(WidgetsTest, AnAnchorFollowsSizeByScaleAndActivityAndAPointSendsOnlyMoves
     }
 }
 
+// A follower told to stop matching its point's transform stays where it is while it still comes and goes with the
+// point, and follows again once told to; one told to stop matching activity keeps its content as it is. A turned point
+// turns its follower by the same angle relative to the follower's own layer.
+TEST_F(WidgetsTest, AnAnchorFollowsOnlyWhatItIsToldToMatchAndTurnsRelativeToItsLayer) {
+    const auto point = NamedOn<NamedCrossLayerAnchorPoint>("MainLayer", {100, 75, 0});
+    const auto element = ElementOn("TooltipLayer");
+    const auto anchor = element->AddComponent<NamedCrossLayerAnchor>();
+    anchor->AnchorPointName = "Slot";
+    anchor->ChildContent = MakeRect("Body", element);
+    element->SetActive(true);
+    StepFrames(2);
+    ASSERT_TRUE(anchor->HasAnchorPoint());
+    const Vector3 placed = anchor->GetTransform()->Position();
+
+    anchor->SetShouldMatchTransform(false);
+    point->GetTransform()->SetPosition(point->GetTransform()->Position() + Vector3(40, 0, 0));
+    StepFrames();
+    EXPECT_EQ(anchor->GetTransform()->Position(), placed) << "not following";
+    point->GetSceneObject()->SetActive(false);
+    EXPECT_FALSE(anchor->ChildContent->ActiveSelf()) << "still matching activity";
+    point->GetSceneObject()->SetActive(true);
+    StepFrames();
+    anchor->SetShouldMatchTransform(true);
+    point->GetTransform()->SetPosition(point->GetTransform()->Position() + Vector3(40, 0, 0));
+    StepFrames();
+    EXPECT_NE(anchor->GetTransform()->Position(), placed) << "following again";
+
+    anchor->SetShouldMatchActive(false);
+    point->GetSceneObject()->SetActive(false);
+    EXPECT_TRUE(anchor->ChildContent->ActiveSelf()) << "no longer matching activity";
+    anchor->SetShouldMatchActive(true);
+    point->GetSceneObject()->SetActive(true);
+    StepFrames();
+
+    UiDriver::Find("TooltipLayer")->GetTransform()->SetEulerAngles({0, 0, 10});
+    point->GetTransform()->SetEulerAngles({0, 0, 30});
+    StepFrames();
+    EXPECT_NEAR(anchor->GetTransform()->EulerAngles().z, 40, 1e-3);
+}
+
 TEST_F(WidgetsTest, AnchorScalesItsParticleEffectsFromTheScaleTheyHadAtStart) {
     const auto point = NamedOn<NamedCrossLayerAnchorPoint>("MainLayer");
     point->GetTransform()->SetLocalScale(Vector3(2));

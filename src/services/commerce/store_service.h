@@ -91,6 +91,8 @@ public:
                                   bool localizeMessage, Action yesAction);
     void HandlePurchaseError(IServiceContext& services, const String& title, const String& message,
                              bool localizeMessage);
+    /// The player's resources ("grind") and premium currency ("premium"), as purchase telemetry is built with them.
+    Json BuildInventoryBalances() const;
 
 private:
     Ref<IEntityTemplate> GetOfferForPlayer(const IEntityTemplate& storeItem) const;
@@ -100,7 +102,6 @@ private:
     void MTXErrorHandler(const Ref<MTXError>& error);
     void GenerateMTXTelemetry(const String& status, const String& statusCode, const String& transactionId,
                               const Ref<StoreItemContainer>& container) const;
-    Json BuildInventoryBalances() const;
     void ShowMessage(const String& title, const String& message, bool localizeMessage);
 
     WeakRef<IServiceContext> m_services;

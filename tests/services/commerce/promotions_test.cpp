@@ -94,6 +94,18 @@ protected:
         return names;
     }
     DateTime Now() const { return m_services->GetProvider<ITimeProvider>()->NowTime(); }
+    /// The lines of the engine's tracking log with that status, for that action.
+    static std::vector<std::string> Tracked(std::string_view status, std::string_view action) {
+        const Path log = DataFolder() / "tessel" / "tracking.log";
+        std::vector<std::string> found;
+        if (!FileExists(log)) return found;
+        for (const String& line : Split(ReadTextFile(log).Str(), "\n")) {
+            if (line.IsNullOrEmpty()) continue;
+            const Json event = ParseJson(line).value("event", Json::object());
+            if (event.value("status", "") == status && event.value("action", "") == action) found.push_back(line.Str());
+        }
+        return found;
+    }
     Ref<MailData> MailOf(const char* id) const {
         for (const auto& message : m_mail->Messages()) {
             if (message->ID() == id) return message->RuntimeEntity()->Current<MailData>();
@@ -618,6 +630,72 @@ TEST_F(PromotionsTest, TheOffersScreenPagesRoundItsOffersAndComesBackToTheOneItW
     m_offers->NotifyListeners();
     EXPECT_EQ(selected(), "store_b") << "an update shows the offer it was opened on again";
     screen->Dispose();
+}
+
+// An offer that the engine delivered tells the engine of a run of its action as the offers screen shows it, and of
+// an interaction as the player buys from it.
+TEST_F(PromotionsTest, AnEngineOfferShownAndBoughtFromIsARunAndAnInteractionOfItsAction) {
+    const auto registry = m_services->Register<IUIActionRegistry>(Make<UIActionRegistry>());
+    DefineOffered("bundle");
+    WritePromotions({{"offerWall", {FreeForm("spring", {{{"offerItem", {{"items", {{{"item", "bundle"}}}}}}}})}}});
+    StartPromotions();
+    ASSERT_TRUE(Await([&] { return m_offers->ActiveOfferCount() == 1; }));
+    ASSERT_TRUE(m_offers->ActiveOffers()[0]->Action());
+    EXPECT_TRUE(Tracked("run", "spring").empty());
+
+    auto screen = Make<OffersDataProvider>();
+    screen->SelectedOffer = m_offers->ActiveOffers()[0];
+    screen->Initialize(*m_services);
+    ASSERT_TRUE(Await([&] { return !Tracked("run", "spring").empty(); }));
+    EXPECT_TRUE(Tracked("interaction", "spring").empty()) << "only seen so far";
+    const auto model = screen->TryGetModel<ModelBase>(*UIDataKey::CreateDataKey("Offers.Selected"));
+    const auto proxy = model.As<ProxyModel>();
+    registry->TriggerAction("PurchaseItem",
+                            {Value(String("Offers.Selected")), Value(proxy ? proxy->ReferencedModel() : model)});
+    ASSERT_TRUE(Await([&] { return Tracked("interaction", "spring").size() == 1; }));
+    screen->Dispose();
+}
+
+// An interstitial of the engine's is a run of its action as its screen shows it and an interaction as its button is
+// pressed; closing it is, to the engine, a conversion, so a campaign capped at one is not served again.
+TEST_F(PromotionsTest, AnEngineInterstitialIsARunAnInteractionAndOnClosingAConversionThatItsCapCounts) {
+    const auto registry = m_services->Register<IUIActionRegistry>(Make<UIActionRegistry>());
+    m_services->Register<INavigationService>(Make<RecordingNavigation>());
+    const auto campaign = [](const char* id, int maxConversions) {
+        Json action = FreeForm(id, {{{"interstitialItem", {{"id", id}, {"items", {{{"title", id}}}}}}}});
+        if (maxConversions) action["maxConversions"] = maxConversions;
+        return action;
+    };
+    WritePromotions({{"interstitials", {campaign("promo", 1), campaign("other", 0)}}});
+    m_pennant->Initialize();
+    m_interstitials->Initialize();
+    m_interstitials->Load();
+    ASSERT_TRUE(Await([&] { return m_interstitials->ActiveItems().size() == 2; }));
+    const auto item = [](const Ref<InterstitialDataProvider>& screen) {
+        return screen->TryGetModel<ModelBase>(*UIDataKey::CreateDataKey("Interstitial.Item"));
+    };
+    const auto pressed = [&](const char* action) {
+        auto screen = Make<InterstitialDataProvider>();
+        screen->Initialize(*m_services);
+        registry->TriggerAction(action, {Value(String("Interstitial.Item")), Value(item(screen))});
+        screen->Dispose();
+    };
+    ASSERT_EQ(m_interstitials->GetActiveInterstitial()->ID(), "promo");
+
+    pressed("Close");
+    ASSERT_TRUE(Await([&] { return Tracked("conversion", "promo").size() == 1; }));
+    EXPECT_EQ(Tracked("run", "promo").size(), 1u);
+    EXPECT_TRUE(Tracked("interaction", "promo").empty()) << "closed, not followed";
+    ASSERT_EQ(m_interstitials->GetActiveInterstitial()->ID(), "other");
+    pressed("Goto");
+    ASSERT_TRUE(Await([&] { return Tracked("interaction", "other").size() == 1; }));
+    EXPECT_EQ(Tracked("run", "other").size(), 1u);
+    EXPECT_TRUE(Tracked("conversion", "other").empty()) << "followed, not yet taken up";
+
+    m_pennant->TriggerRequested("interstitials");
+    m_interstitials->Load();
+    ASSERT_TRUE(Await([&] { return m_interstitials->ActiveItems().size() == 1; }));
+    EXPECT_EQ(m_interstitials->ActiveItems()[0]->ID(), "other") << "the capped campaign is served no more";
 }
 
 // A purchase from the offers screen that fails or that the player cancels offers the buy button again and is told to

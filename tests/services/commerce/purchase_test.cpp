@@ -1,3 +1,4 @@
+#include "core/clock.h"
 #include "engine/net/http.h"
 #include "network/settings/brask_client_config.h"
 #include "services/commerce/commerce_fixture.h"
@@ -31,6 +32,8 @@ protected:
 
 TEST_F(PurchaseTest, APurchaseIsRecordedGrantedAndFinalised) {
     StartPurchases();
+    // The record's time is the purchase's in UTC, cut to the whole second.
+    Clock::UseStepped(DateTime(2031, 7, 4, 12, 34, 56).AddSeconds(0.6));
     Buy("100001");
     Settle();
     ASSERT_EQ(Completions().size(), 1u);
@@ -45,7 +48,7 @@ TEST_F(PurchaseTest, APurchaseIsRecordedGrantedAndFinalised) {
     EXPECT_EQ(record.at("Platform"), "google");
     EXPECT_EQ(record.at("PurchaseToken"), request.at("TransactionId"));
     EXPECT_FALSE(record.at("Restore").get<bool>());
-    EXPECT_THAT(record.at("AppInfo").at("timestamp").get<std::string>(), testing::MatchesRegex("[0-9]{8}_[0-9]{6}"));
+    EXPECT_EQ(record.at("AppInfo").at("timestamp"), "20310704_123456");
     EXPECT_EQ(record.at("DeviceInfo").at("systemName"), "Android");
     EXPECT_TRUE(record.at("DidMap").contains("advertiserId"));
 
@@ -98,6 +101,31 @@ TEST_F(PurchaseTest, WhatTheServerDoesNotConfirmIsReportedAndStaysOpen) {
         EXPECT_EQ(Errors.back(), code);
         EXPECT_GE(OpenTransactions(), 1u);
     }
+}
+
+// The server's grant goes on to the SDK; where the SDK refuses it, the purchase is reported failed with the SDK's
+// reason, no success is told, and the transaction stays open for the SDK's recovery.
+TEST_F(PurchaseTest, AGrantThatTheSDKRefusesIsReportedAndThePurchaseStaysOpen) {
+    StartPurchases();
+    Ref<MTXError> refusal;
+    m_listening.Add(m_purchases->OnMTXError, [&](const Ref<MTXError>& error) { refusal = error; });
+    HoldCompletions();
+    Buy("100001");
+    // The SDK's own record of its transactions cannot be written, so it refuses to take the grant.
+    const Path record = DataFolder() / "tessel" / "transactions.json";
+    ASSERT_TRUE(std::filesystem::exists(record));
+    const std::string kept = ReadTextFile(record).Str();
+    std::filesystem::remove(record);
+    std::filesystem::create_directories(record / "in_the_way");
+    ReleaseCompletions();
+    ASSERT_TRUE(Await([&] { return refusal != nullptr; }));
+    EXPECT_EQ(refusal->Code().Str(), "20007") << "the store's own code for a state it cannot keep";
+    ASSERT_TRUE(refusal->Transaction());
+    EXPECT_EQ(refusal->Transaction()->GetItemSku().Str(), "100001");
+    EXPECT_THAT(Granted, IsEmpty());
+    EXPECT_EQ(OpenTransactions(), 1u);
+    std::filesystem::remove_all(record);
+    WriteFile(record, kept);
 }
 
 TEST_F(PurchaseTest, AServerThatCannotBeReachedIsReportedAndThePurchaseStaysOpen) {

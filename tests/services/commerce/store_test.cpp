@@ -1,4 +1,5 @@
 #include "components/common.h"
+#include "components/definitions/items.h"
 #include "components/definitions/loot.h"
 #include "components/messages/purchases.h"
 #include "foundation/binding/action_context.h"
@@ -376,6 +377,69 @@ TEST_F(StoreTest, EachRealMoneyPurchaseIsToldToTelemetryWithItsOutcome) {
         m_popups->Press(0);
         EXPECT_EQ(recorder->Statuses, statuses);
     }
+}
+
+// A purchase tells telemetry what went out, the catalog's price in the player's currency, and what came in, the pack;
+// a store pack is a purchase of currency, an offer's pack one of an item. The balances that it is built with count the
+// player's resources and crystals.
+TEST_F(StoreTest, APurchasesTelemetrySaysWhatWasPaidAndWhatCameIn) {
+    WriteCatalog(R"([{"sku": "100001", "price": 4.99, "currency": "EUR"}, {"sku": "100002", "price": 9.99}])");
+    m_tessel->RefreshAvailableCatalogItems();
+    DefineMtxItem("pack_small", "100001");
+    DefineMtxItem("pack_offer", "100002");
+    m_definitions->TryGetDefinition("pack_offer")->Current<StoreItemDefinitionData>()->Offers = {Make<OfferItemData>()};
+    m_definitions->TryGetDefinition("pack_offer")->Current<StoreItemDefinitionData>()->Offers[0]->Offer = "offer_pack";
+    Define<OfferDefinitionData>("offer_pack");
+    m_store->Initialize();
+    const auto recorder = RecordTelemetry("transaction");
+
+    const struct {
+        const char *pack, *type, *subType;
+        Json price, currency;
+        const char* formatted;
+    } cases[] = {
+        {"pack_small", "currency_purchase", "mtx_store_purchase", 4.99f, "EUR", "4.99 EUR"},
+        {"pack_offer", "item_purchase", "mtx_offer_purchase", 9.99f, "USD", "9.99 USD"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pack);
+        recorder->Events.clear();
+        m_store->PurchaseStoreItem(m_store->FindByStoreItemName(c.pack), nullptr, 1);
+        ASSERT_TRUE(Await([&] { return recorder->Events.size() == 2; }));
+        for (const Json& event : recorder->Events) {
+            EXPECT_EQ(event.at("code"), "entitlement");
+            EXPECT_EQ(event.at("type"), c.type);
+            EXPECT_EQ(event.at("sub_type"), c.subType);
+            EXPECT_EQ(event.at("revenue_model"), "mtx");
+            EXPECT_EQ(event.at("source"), "in_game");
+            EXPECT_EQ(event.at("party2id"), Json({{"store_id", "unknown"}}));
+            EXPECT_EQ(event.at("asset_out"), Json({{"currencies",
+                                                    {{"real", Json::array({{{"name", c.currency},
+                                                                            {"category", "mtx"},
+                                                                            {"quantity", c.price},
+                                                                            {"id", c.formatted}}})}}}}));
+            EXPECT_EQ(
+                event.at("asset_in"),
+                Json({{"currencies", {{"real", Json::array({{{"name", c.pack}, {"quantity", 1}, {"id", c.pack}}})}}}}));
+        }
+        EXPECT_FALSE(recorder->Events.back().value("txid", "").empty())
+            << "the completed purchase names its transaction";
+        ASSERT_TRUE(Await([&] { return m_popups->Open.Count() == 1; }));
+        m_popups->Press(0);
+    }
+
+    for (const auto& [item, type] :
+         {std::pair{"metal", ItemType::Resource}, std::pair{"crystals", ItemType::PremiumCurrency},
+          std::pair{"blueprint", ItemType::ModBlueprint}}) {
+        Define<ItemDefinitionData>(item)->ItemType = type;
+    }
+    Hold("metal", 1250);
+    Hold("crystals", 40);
+    Hold("blueprint", 3);
+    EXPECT_EQ(m_store->BuildInventoryBalances(),
+              Json({{"currencies",
+                     {{"grind", Json::array({{{"id", "metal"}, {"name", "metal"}, {"quantity", 1250.0f}}})},
+                      {"premium", Json::array({{{"id", "crystals"}, {"name", "crystals"}, {"quantity", 40.0f}}})}}}}));
 }
 
 TEST_F(StoreTest, VisibilityFollowsTheTagsRequirementsAndAge) {

@@ -19,6 +19,7 @@
 #include "services/game/progress/operation_utils.h"
 #include "services/game/progress/progress_points_service.h"
 #include "services/game/progress/rush.h"
+#include "support/game/service_stand_ins.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
 
 namespace Brask {
@@ -91,6 +92,33 @@ TEST_F(EstimatesTest, ARushIsFreeOnlyBelowTheThreshold) {
     EXPECT_EQ(perSecond->Item, "ore") << "the custom item is named even when its amount is not used";
     EXPECT_EQ(perSecond->Amount, 8);
     EXPECT_EQ(RushUtils::GetRushItemWithAmountData(*Services, 400, RushType::Operation)->Item, "crystals");
+}
+
+// The box that says a price cannot be paid names the price and the item in the player's words, over the screen it
+// came from, and only closes.
+TEST_F(EstimatesTest, TheGetMoreBoxNamesThePriceAndTheItemInThePlayersWords) {
+    const auto localization = Make<BraskLocalizationManager>(*Services);
+    Services->Register<ILocalizationService>(localization);
+    localization->LocalizedTextTable().AddTable(
+        {{"txt_crystals_insufficient_body", "You need {0} {1} for this."}, {"ore", "Lattice ore"}});
+    const auto popups = Services->Register<IUIPopupService>(Make<RecordingPopups>());
+    const Ref<IGetMoreService> getMore = Make<GetMoreService>(*Services);
+
+    getMore->ShowGetMoreItem("ore", 3000000000);
+    ASSERT_EQ(popups->Open.Count(), 1);
+    const auto& box = popups->Front();
+    EXPECT_EQ(box.Layer, UILayerId::LocalPopupLayer);
+    EXPECT_EQ(box.Title.Text.Str(), "txt_crystals_insufficient_title");
+    EXPECT_TRUE(box.Title.Localize);
+    EXPECT_EQ(box.Message.Text.Str(), "You need 3000000000 Lattice ore for this.");
+    EXPECT_FALSE(box.Message.Localize) << "finished text";
+    ASSERT_EQ(box.Options.size(), 1u);
+    EXPECT_EQ(box.Options[0].ButtonText.Text.Str(), "txt_btn_close");
+    EXPECT_FALSE(box.Options[0].IsDefaultAction);
+    popups->Press(0);
+
+    getMore->ShowGetMore(50);
+    EXPECT_EQ(popups->Front().Message.Text.Str(), "You need 50 crystals for this.");
 }
 
 // An operation's progress is the share of its estimated duration that is behind it, by the end time its progress

@@ -345,6 +345,88 @@ TEST_F(RequirementsTest, AHomeRuleAsksForTheSectorAndThePlanetOfTheBase) {
     }
 }
 
+// A home rule holds where the base's sector and planet are the ones it names, and its link leads to the home as it
+// stands: its sector when the rule names no planet, else its planet.
+TEST_F(RequirementsTest, AHomeRuleAsksTheTemplatesOfTheHomeAndLeadsToTheHomeAsItStands) {
+    Define<SectorDefinitionData>("sec_a");
+    Define<SpaceNodeDefinitionData>("planet_a");
+    auto node = Make<SpaceNodeSummaryData>();
+    node->Sector = RuntimeEntityRef(EntityId("sector"));
+    Entities()->UpdateEntityData(EntityId("sector"), "sec_a", {});
+    Entities()->UpdateEntityData(EntityId("home"), "planet_a", {node});
+    auto base = Make<PlayerBaseUpdateData>();
+    base->HomePOI = RuntimeEntityRef(EntityId("home"));
+    Services->GetProvider<ILocalPlayerService>()->SetLocalPlayerId(
+        Entities()->CreateEntity(DataList{base})->UniqueId());
+    Entities()->Update();
+
+    const struct {
+        const char *Sector, *Planet;
+        bool Met;
+        String Link;
+    } cases[] = {
+        {"sec_a", "planet_a", true, BraskGotoLinkUtils::GetGotoSpaceNodeLink("sector", "home")},
+        {"sec_a", "", true, BraskGotoLinkUtils::GetGotoSectorLink("sector")},
+        {"", "planet_a", true, BraskGotoLinkUtils::GetGotoSpaceNodeLink("sector", "home")},
+        {"sec_a", "planet_b", false, BraskGotoLinkUtils::GetGotoSpaceNodeLink("sector", "home")},
+        {"sec_b", "planet_a", false, BraskGotoLinkUtils::GetGotoSpaceNodeLink("sector", "home")},
+        {"sec_b", "", false, BraskGotoLinkUtils::GetGotoSectorLink("sector")},
+    };
+    const auto rule = CreateRequirementRules(*Services).At(RuleType::PlayerHomeRule);
+    for (const auto& each : cases) {
+        const auto entry = Make<PlayerRequirementRuleData>();
+        entry->PlayerHomeRuleData = Make<PlayerHomeRuleDataData>();
+        entry->PlayerHomeRuleData->Sector = each.Sector;
+        entry->PlayerHomeRuleData->Planet = each.Planet;
+        EXPECT_EQ(rule->Eval(*entry), each.Met) << each.Sector << " " << each.Planet;
+        EXPECT_EQ(rule->GetGotoLink(*entry), each.Link) << each.Sector << " " << each.Planet;
+    }
+}
+
+/// Answers the request for relocation targets with the one target given, or refuses it when there is none.
+class OneRelocationTarget final : public PlayerRequestsStandIn {
+public:
+    void GetRecommendedBaseRelocationTargetsAtTier(int tier,
+                                                   AnswerCallback<RecommendedRelocationTargetsResultData> answer,
+                                                   RequestCallback refuse) override {
+        Tiers.push_back(tier);
+        if (!Target) return refuse(nullptr);
+        const auto result = Make<RecommendedRelocationTargetsResultData>();
+        result->RelocationTargets.push_back(Target);
+        answer(result);
+    }
+
+    Ref<BaseRelocationTargetData> Target;
+    std::vector<int> Tiers;
+};
+
+// The link to a sector of the tier asked for leads to the residents of the planet that the server recommends; a
+// refused request calls back its error, not its link.
+TEST_F(RequirementsTest, ATierRulesLinkLeadsToTheRecommendedPlanetsResidentsAndARefusalToItsError) {
+    const auto requests = Services->Register<IPlayerRequestService>(Make<OneRelocationTarget>());
+    requests->Target = Make<BaseRelocationTargetData>();
+    requests->Target->SectorId = "far";
+    requests->Target->PlanetId = "haven";
+    requests->Target->PlanetPosition = {12.5f, -3.0f};
+    const auto entry = Make<PlayerRequirementRuleData>();
+    entry->SectorTierRuleData = Make<SectorTierRuleDataData>();
+    entry->SectorTierRuleData->MinimumSectorTierRequired = 3;
+    const auto rule = CreateRequirementRules(*Services).At(RuleType::SectorTierRule);
+
+    String link = "none";
+    int errors = 0;
+    rule->RequestGotoLink(*entry, [&](const String& answer) { link = answer; }, [&] { ++errors; });
+    EXPECT_EQ(link, BraskGotoLinkUtils::GetGotoPlanetResidentsLink("far", "haven", 12.5f, -3.0f));
+    EXPECT_EQ(errors, 0);
+
+    requests->Target = nullptr;
+    link = "none";
+    rule->RequestGotoLink(*entry, [&](const String& answer) { link = answer; }, [&] { ++errors; });
+    EXPECT_EQ(link, "none");
+    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(requests->Tiers, (std::vector<int>{3, 3}));
+}
+
 TEST_F(RequirementsTest, DynamicAmountsAndRewardsFollowTheBase) {
     const auto rule = Define<DynamicRuleData>("growth");
     rule->BuildingType = BuildingType::Vault;

@@ -41,6 +41,7 @@
 #include "services/game/ui/i_shared_alliance_model.h"
 #include "services/game/ui/popup_utils.h"
 #include "services/game/world/entity_selection_service.h"
+#include "services/game/world/overview_service.h"
 #include "services/telemetry_recorder.h"
 #include "support/game/quiet_audio.h"
 #include "support/game/service_stand_ins.h"
@@ -747,6 +748,27 @@ TEST_F(UiServicesTest, OnlyTheSelectedEntityIsMarked) {
     EXPECT_FALSE(other->ContainsData<SelectedInstanceData>());
     EXPECT_EQ(last, std::pair(other, Ref<RuntimeEntity>()));
     EXPECT_EQ(changes, 3);
+}
+
+// The overview is toggled once: its action then waits until the sector's state, done with the change, takes toggles
+// again, and no toggle goes while a loading screen is up.
+TEST_F(UiServicesTest, TheOverviewTogglesOnceUntilItsActionIsValidAgainAndNeverUnderALoadingScreen) {
+    const auto transitions = Services->Register<ITransitionCoordinatorService>(Make<RecordingTransitions>());
+    const auto overview = Make<OverviewService>(*Services);
+    int toggles = 0;
+    Actions->AddActionListener("ToggleOverview", [&](auto, auto&) { ++toggles; });
+
+    overview->ToggleOverview();
+    overview->ToggleOverview();
+    EXPECT_EQ(toggles, 1) << "the second waits for the first";
+    EXPECT_FALSE(overview->CanToggleOverview());
+    Actions->SetActionContext("ToggleOverview", ActionContextValue::Valid);
+    transitions->RegisterLoadingScreenRequest(TransitionId::VIEW_SERVICE_LOADING, nullptr);
+    overview->ToggleOverview();
+    EXPECT_EQ(toggles, 1) << "a loading screen is up";
+    transitions->UnregisterLoadingScreenRequest(TransitionId::VIEW_SERVICE_LOADING);
+    overview->ToggleOverview();
+    EXPECT_EQ(toggles, 2);
 }
 
 // Going to a planet asks first; the yes closes the menu and follows the link to the planet's inspection in its sector,

@@ -207,6 +207,56 @@ TEST_F(ChatServiceTest, ChannelsAreLeftAndListedAgain) {
     EXPECT_TRUE(preferences->AutoTranslateChat);
 }
 
+// A platform that refuses the chat's translation settings still lets the chat connect, with its channels; the player's
+// language preferences stay as they were, and whoever asked hears why.
+TEST_F(ChatServiceTest, ARefusedTranslationStillConnectsAndLeavesTheLanguagePreferences) {
+    const ChatChannel room = JoinWorld();
+    const auto preferences = m_services->GetProvider<IUserPreferenceService>();
+    preferences->ChatTranslationLanguage = Language::French;
+    preferences->AutoTranslateChat = true;
+    auto settings = Tessel::Settings::Current();
+    settings.RefuseAutoTranslate = true;
+    Tessel::Settings::Set(settings);
+
+    Chat->Disconnect();
+    ASSERT_TRUE(Await([&] { return !Chat->IsConnected(); }));
+    Heard->Take();
+    Chat->Connect();
+    ASSERT_TRUE(Await([&] { return Contains(Heard->Heard, "connected"); }));
+    ChatChannel found;
+    EXPECT_TRUE(Chat->FindChannelWithId(room.Id, found)) << "the channel list is set";
+
+    Ref<ChatError> refusal;
+    bool isSet = false;
+    Chat->SetChatLanguage(
+        Language::German, false, [&] { isSet = true; }, [&](const Ref<ChatError>& error) { refusal = error; });
+    ASSERT_TRUE(Await([&] { return refusal != nullptr; }));
+    EXPECT_FALSE(isSet);
+    EXPECT_EQ(preferences->ChatTranslationLanguage, Language::French);
+    EXPECT_TRUE(preferences->AutoTranslateChat);
+}
+
+// A subscription that the platform refuses tells its caller why, and the channel's listeners hear of no subscription.
+TEST_F(ChatServiceTest, ARefusedSubscriptionTellsItsCallerAndNoListener) {
+    const ChatChannel room = JoinWorld();
+    bool isLeft = false;
+    Chat->UnsubscribeFromChannel(room.Id, [&](const Ref<ChatError>& error) { isLeft = !error; });
+    ASSERT_TRUE(Await([&] { return isLeft; }));
+    Heard->Take();
+    SetFailing("/platform/chat/history");
+    std::optional<Ref<ChatError>> answer;
+    Chat->SubscribeToChannel(room.Id, [&](const Ref<ChatError>& error) { answer = error; });
+    ASSERT_TRUE(Await([&] { return answer.has_value(); }));
+    EXPECT_TRUE(*answer) << "a refusal, with its reason";
+    StepFrames(5, 0);
+    EXPECT_THAT(Heard->Take(), testing::IsEmpty());
+
+    SetFailing("/platform/chat/history", false);
+    Chat->SubscribeToChannel(room.Id, [&](const Ref<ChatError>& error) { answer = error; });
+    ASSERT_TRUE(Await([&] { return Contains(Heard->Heard, "subscribed Dominion"); }));
+    EXPECT_FALSE(*answer);
+}
+
 TEST_F(ChatServiceTest, AFailedHistoryKeepsWhatIsShown) {
     Say(Bob, "kept");
     const ChatChannel room = JoinWorld();

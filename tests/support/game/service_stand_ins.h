@@ -123,7 +123,7 @@ public:
     void RequestPanelSuspension(int, const String&, bool) override {}
     void ActivatePanel(const PanelPlacement&, bool, PanelInitializer) override {}
     void DeactivatePanel(const String&, bool) override {}
-    bool AreAnyPanelsInTransition() const override { return false; }
+    bool AreAnyPanelsInTransition() const override { return InTransition; }
     void RegisterPanelProvider(const Ref<IPanelProvider>&) override {}
     void Reset(bool) override {}
     void SoftReset() override {}
@@ -139,6 +139,7 @@ public:
     int Requests = 0;
     /// How the last panel was hidden.
     bool HiddenAtOnce = false;
+    bool InTransition = false;
 };
 
 /// Keeps the open message boxes, and shows nothing.

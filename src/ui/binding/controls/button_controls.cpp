@@ -18,7 +18,6 @@
 #include "ui/binding/binders/telemetry_menu_tracker.h"
 #include "ui/binding/ui_action_registry.h"
 #include "ui/presentation/framelet/framelet_button.h"
-#include "ui/presentation/panels/panel_base.h"
 
 namespace Brask {
 namespace {
@@ -138,16 +137,10 @@ Ref<BraskSound> ButtonControl::TryGetButtonSound() const {
 
 bool ButtonControl::CanProcessButton() const {
     if (AlwaysAllowButtonProcessing) return true;
-    // A button is held back while the panels come or go, but a button of a panel only while its own panel is one of
-    // them: another panel that is loading or fading elsewhere, such as a dialogue on its way or a card closing over
-    // the HUD, does not swallow a tap that the player made on a button standing still in front of them (under load
-    // such a panel takes seconds). A button outside any panel waits for every panel, as it cannot tell which one
-    // covers it.
+    // While any panel comes or goes, what the player sees is still moving, so no button takes a press: the tap is
+    // dropped without a word.
     const auto panels = FetchService<IUIPanelService>();
-    if (panels && panels->AreAnyPanelsInTransition()) {
-        const auto panel = GetSceneObject()->GetComponentInParent<PanelBase>();
-        if (!panel || panel->IsInTransition()) return false;
-    }
+    if (panels && panels->AreAnyPanelsInTransition()) return false;
     return ButtonControlBase::CanProcessButton();
 }
 

@@ -135,6 +135,14 @@ void CrossLayerAnchor::SetAnchorPoint(const Ref<CrossLayerAnchorPoint>& point) {
     point->RequestRefresh(false);
 }
 
+void CrossLayerAnchor::SetShouldMatchTransform(bool match) {
+    if (std::exchange(m_matchTransform, match) != match) Subscribe();
+}
+
+void CrossLayerAnchor::SetShouldMatchActive(bool match) {
+    if (std::exchange(m_matchActive, match) != match) Subscribe();
+}
+
 void CrossLayerAnchor::Reorient() {
     FindLayerContent();
 }

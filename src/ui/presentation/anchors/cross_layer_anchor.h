@@ -79,8 +79,12 @@ public:
     /// Finds its layer again, after it was moved to another.
     void Reorient();
 
+    /// Whether it follows its point's place, turn, scale and size. A change takes effect from the point's next report.
     bool ShouldMatchTransform() const { return m_matchTransform; }
+    void SetShouldMatchTransform(bool match);
+    /// Whether its content is switched on and off with its point. A change likewise.
     bool ShouldMatchActive() const { return m_matchActive; }
+    void SetShouldMatchActive(bool match);
     const Ref<Engine::SceneObject>& GetChildContent() const { return ChildContent; }
 
     /// Follows the point's size by scaling evenly.

@@ -303,8 +303,17 @@ TEST_F(UnitScreens, ShipsInTrainingTakeTheirRoomAtTheNextCostChangeAndAShortPurs
     const auto training = OpenTraining();
     const auto panel = training->BuildShips();
     EXPECT_EQ(LongAt(*panel, "NumTrainable"), 50);
+    // What "Hangar space", "Taken by your ships" and "In training" show, with the hangar's whole room.
+    const auto capacity = training->TryGetModel<ModelBase>("Capacity");
+    ASSERT_TRUE(capacity);
+    const auto hangar = [&] {
+        return std::vector<int64_t>{LongAt(*capacity, "Total"), LongAt(*capacity, "Used"),
+                                    LongAt(*capacity, "CurrentlyTraining"), LongAt(*capacity, "Remaining")};
+    };
+    EXPECT_EQ(hangar(), (std::vector<int64_t>{50, 0, 0, 50}));
     // Seven fighters still to come in the first yard hold seven units; the limit follows at the next change of a cost.
     Training("yard_1", "fighter", 7, 10);
+    EXPECT_EQ(hangar(), (std::vector<int64_t>{50, 0, 7, 43}));
     EXPECT_EQ(LongAt(*panel, "NumTrainable"), 50) << "a change of room alone";
     Own("credits", 5940);
     EXPECT_EQ(LongAt(*panel, "NumTrainable"), 43);
@@ -331,6 +340,12 @@ TEST_F(UnitScreens, ShipsInTrainingTakeTheirRoomAtTheNextCostChangeAndAShortPurs
     EXPECT_EQ(panel->CurrentCount(), 0);
     EXPECT_EQ(panel->TryGetModel<ListModelCollection>("Cost")->Count(), 0);
     EXPECT_EQ(LongAt(*panel, "RushCost"), 0);
+
+    // Ships owned take their room, and the yard's room comes back once its stack is gone.
+    Capacity->ConsumeCapacity(EntityId("inv"), "units", 5);
+    EXPECT_EQ(hangar(), (std::vector<int64_t>{50, 5, 7, 38}));
+    Push("yard_1", {With<BuildingUnitTrainingStateData>([](auto&) {})});
+    EXPECT_EQ(hangar(), (std::vector<int64_t>{50, 5, 0, 45}));
     Provider->Dispose();
 }
 
