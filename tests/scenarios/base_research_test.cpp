@@ -1789,9 +1789,9 @@ TEST_F(BaseResearch, TheFlagshipPlatformShowsTheCommandersFlagshipItsSlotsAndThe
     EXPECT_EQ(holdings(), before) << "the dock and its screens let go of their processors and providers";
 }
 
-// A rush or an instant research tapped without the crystals for it says how many it takes, in the box that the HUD's
-// crystals lead to, and neither the work nor the inventory changes: the dim button swallowed the tap.
-TEST_F(BaseResearch, ARushTappedWithoutTheCrystalsForItSaysHowManyItTakes) {
+// A rush or an instant research without the crystals for it is dimmed: a tap on it changes neither the work nor the
+// inventory, and opens nothing.
+TEST_F(BaseResearch, ARushOrAnInstantResearchWithoutTheCrystalsForItIsDimmed) {
     EnterBase();
     m_server.HoldClock();
     const auto base = Services().GetProvider<IPlayerBaseUtilityService>();
@@ -1831,9 +1831,8 @@ TEST_F(BaseResearch, ARushTappedWithoutTheCrystalsForItSaysHowManyItTakes) {
     });
     ASSERT_TRUE(Await([&] { return count("crystals") == 0 && count("ferralloy") >= 5000; })) << Log();
     ASSERT_TRUE(Await([] { return ValueAt("ResearchItemDetails.Instant.Cost") == "11"; })) << Log();
-    // Without them it cannot, though the button still offers its price, for the tap that says how many it takes.
+    // Without them it cannot.
     EXPECT_TRUE(Await([] { return ValueAt("ResearchItemDetails.HasInstantCost") == "False"; })) << Log();
-    EXPECT_TRUE(CanSee(Instant));
 
     // All that the local popup layer reads: the box that the get-more service shows there.
     const auto boxSays = [] {
@@ -1846,31 +1845,26 @@ TEST_F(BaseResearch, ARushTappedWithoutTheCrystalsForItSaysHowManyItTakes) {
         if (const auto layer = Engine::SceneObject::Find("UIRoot/LocalPopupLayer")) walk(layer);
         return read;
     };
-    const auto closeBox = [&] {
-        Services().GetProvider<IUIPopupService>()->DeactivateAllPopups();
-        EXPECT_TRUE(Await([&] { return boxSays().empty(); })) << Log();
-    };
     struct Case {
         const char* What;
-        std::function<void()> Tap;
+        const char* Button;
+        std::function<void()> Open;
         std::function<bool()> Unchanged;
     };
     const auto headquarters = base->GetBuildingInSlot(0);
     const std::vector<Case> cases = {
-        {"the next research level bought at once", [&] { Tap(Instant); },
+        {"the next research level bought at once", Instant, [] {},
          [] {
              return ValueAt("ResearchItemDetails.IsUpgrading") == "False" &&
                     ValueAt("ResearchItemDetails.SelectedItem.Level") == "1";
          }},
-        {"the running research rushed",
+        {"the running research rushed", Instant,
          [&] {
              Tap("ResearchMenu/Card/Body/Details/DetailsBody/Buttons/UpgradeButton");
              ASSERT_TRUE(Await([] { return ValueAt("ResearchItemDetails.IsUpgrading") == "True"; })) << Log();
-             Step(3);
-             Tap(Instant);
          },
          [] { return ValueAt("ResearchItemDetails.IsUpgrading") == "True"; }},
-        {"the headquarters' upgrade rushed",
+        {"the headquarters' upgrade rushed", "Rush/VisibilityContainer/btn_Boost_pfb",
          [&] {
              Tap("ResearchMenu/Card/Footer/CloseButton");
              ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
@@ -1879,22 +1873,22 @@ TEST_F(BaseResearch, ARushTappedWithoutTheCrystalsForItSaysHowManyItTakes) {
              Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(headquarters);
              Navigate("enter_upgrade_building");
              ASSERT_TRUE(Await([] { return ValueAt("BuildingUpgrade.IsUpgrading") == "True"; })) << Log();
-             Step(3);
-             Tap("Rush/VisibilityContainer/btn_Boost_pfb");
          },
          [&] { return base->BuildingIsUpgrading(headquarters); }},
     };
     for (const auto& c : cases) {
-        c.Tap();
-        EXPECT_TRUE(Await([&] { return boxSays().find("You need") != std::string::npos; }))
-            << c.What << ": " << boxSays() << Log();
-        Pass(0.5);
-        SaveScreenshot(fmt::format("get_more_{}", &c - cases.data()));
-        EXPECT_THAT(boxSays(), testing::HasSubstr("Not enough crystals")) << c.What;
+        c.Open();
+        EXPECT_TRUE(Await([&] {
+            const auto button = UiDriver::Find(c.Button);
+            return button && button->ActiveInHierarchy() &&
+                   !button->GetComponent<Engine::Selectable>()->IsInteractable();
+        })) << c.What
+            << Log();
+        Ui().Tap(c.Button);
         Step(5);
         EXPECT_TRUE(c.Unchanged()) << c.What << ": the work went on without its price";
         EXPECT_EQ(count("crystals"), 0) << c.What;
-        closeBox();
+        EXPECT_EQ(boxSays(), "") << c.What;
     }
 }
 

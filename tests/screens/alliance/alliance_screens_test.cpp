@@ -1047,6 +1047,34 @@ TEST_F(AllianceScreens, TheFormSendsThePoliciesChosenAndAnEditStartsFromTheAllia
     edit->Dispose();
 }
 
+// The form takes the tag in capitals, leaves out of the description what lies above the basic plane (the server's text
+// cannot hold it), and says whether the coalition takes pledges from anyone.
+TEST_F(AllianceScreens, TheFormCapitalisesTheTagDropsEmojiAndSaysWhetherTheCoalitionIsOpen) {
+    SetLocalPlayer("", false);
+    m_services->EntityManager()->GetEntity(m_me)->Current<PlayerSummaryComponent>()->Alliance = "";
+    const auto form = Make<AllianceCreateEditDataProvider>();
+    form->Initialize(*m_services);
+    const auto type = [&](const char* action, const char* text) {
+        EXPECT_TRUE(
+            form->HandleDataAction(*UIDataKey::CreateDataKey("CreateEditAlliance"), action, {Value(String(text))}));
+    };
+    type("SetNewAllianceName", "wren");
+    EXPECT_EQ(Text(*form, "CreateEditAlliance.AllianceName"), "WREN");
+    type("SetNewAllianceDescription", "\xF0\x9F\x9A\x80\xF0\x9F\x8C\x9F");
+    EXPECT_EQ(Text(*form, "CreateEditAlliance.Description"), "") << "emoji alone leave nothing";
+    type("SetNewAllianceDescription", "Fly \xF0\x9F\x9A\x80 far, caf\xC3\xA9 \xE2\x82\xAC");
+    EXPECT_EQ(Text(*form, "CreateEditAlliance.Description"), "Fly  far, caf\xC3\xA9 \xE2\x82\xAC");
+
+    const auto coalition = [&](int index) {
+        EXPECT_TRUE(form->HandleDataAction(*UIDataKey::CreateDataKey("CreateEditAlliance.CoalitionMembershipStatus"),
+                                           "Set", {Value(index)}));
+        return Text(*form, "CreateEditAlliance.CoalitionOpenClosedMessage");
+    };
+    EXPECT_EQ(coalition(1), AllianceCreateEditDataProvider::COALITION_CLOSED_MESSAGE);
+    EXPECT_EQ(coalition(0), AllianceCreateEditDataProvider::COALITION_OPEN_MESSAGE);
+    form->Dispose();
+}
+
 TEST_F(AllianceScreens, EveryAnswerToTheFormOpensTheAlliancesPageOrSaysWhatWentWrong) {
     const auto navigation = Make<RecordingNavigation>();
     m_services->Register<INavigationService>(navigation);
@@ -1777,6 +1805,47 @@ TEST_F(AllianceScreens, TheRecommendedListPagesAndAnApplicationToACoalitionSaysH
 
 // Only the leader of an alliance at the top of its coalition, or of one in none, may support a recommended alliance;
 // a details or tree fetch that fails takes the permission away and says so.
+// A recommended row shows its place on the whole board and its score in whole points, and offers no second
+// application to a coalition that the player's alliance has applied to already.
+TEST_F(AllianceScreens, ARecommendedRowShowsItsPlaceAndScoreAndNoSecondApplicationToACoalition) {
+    SetLocalPlayer("ally", true);
+    m_services->EntityManager()->GetEntity(m_me)->Current<PlayerSummaryComponent>()->Alliance = "ally";
+    auto subscription = Make<AllianceSubscriptionData>();
+    subscription->Summary = Summary("ally", "ALLY");
+    subscription->Summary->CoalitionApplicationsSubmitted = {RuntimeEntityRef(EntityId("applied"))};
+    m_services->EntityManager()->CreateEntity(EntityId("ally"), nullptr, {subscription});
+    m_services->EntityManager()->Update();
+    const auto provider = Make<RecommendedAlliancesUIDataProvider>();
+    provider->Initialize(*m_services);
+    auto page = Make<RecommendedAlliancesListData>();
+    page->LeaderboardSize = 25;
+    page->StartIndex = 20;
+    page->EndIndex = 21;
+    for (const double score : {12.9, 3.0}) {
+        page->Entries.push_back(Make<LeaderBoardEntryData>());
+        page->Entries.back()->Score = score;
+    }
+    page->AllianceSummaries = {Summary("applied", "APPL", "boss"), Summary("open", "OPEN", "boss")};
+    m_requests->Take("Recommended").Answer(page);
+    struct Row {
+        const char* Rank;
+        const char* Score;
+        ActionContextValue Apply;
+    };
+    const Row rows[] = {{"21", "12", ActionContextValue::Invalid}, {"22", "3", ActionContextValue::Valid}};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const String row = Format("RecommendedAlliances.List[{0}]", i);
+        EXPECT_EQ(Text(*provider, (row + ".Rank").View()), rows[i].Rank);
+        EXPECT_EQ(Text(*provider, (row + ".Score").View()), rows[i].Score);
+        EXPECT_EQ(provider->TryGetModel<ModelBase>(*UIDataKey::CreateDataKey(row.View()))
+                      ->TryGetOwnActionContext("CoalitionApplicationSubmit")
+                      ->Context(),
+                  rows[i].Apply);
+    }
+    provider->Dispose();
+}
+
 TEST_F(AllianceScreens, OnlyALeaderAtTheTopOfItsCoalitionMaySupportARecommendedAlliance) {
     const auto errors = Make<CountedErrors>();
     m_services->Register<IErrorHandlerService>(errors);

@@ -172,7 +172,12 @@ TEST_F(FleetScreensLifecycle, ATargetsInspectionOffersARallyOnlyToAPlayerInAnAll
         EXPECT_EQ(m_navigation->PropertyBlock()->GetProperty("SelectedRally")->AsString(), String(""));
         if (inAlliance) {
             m_navigation->PropertyBlock()->SetProperty("SelectedRally", String("rally-old"));
+            const auto flag = [&](const char* name) { return inspection->TryGetNamedModel(name).As<BoolModel>(); };
+            flag("IsFactionRally")->SetValue(true);
             m_registry->TriggerAction("CreateRally");
+            // The fleet screens that follow make up an alliance's rally, not a fleet that sets out alone.
+            EXPECT_TRUE(flag("IsRally")->AsBool());
+            EXPECT_FALSE(flag("IsFactionRally")->AsBool());
             EXPECT_EQ(m_navigation->Requests, (std::vector<String>{"send_rally"}));
             EXPECT_EQ(m_navigation->PropertyBlock()->GetProperty("SelectedRally")->AsString(), String(""))
                 << "a new rally, not the one chosen before";

@@ -596,12 +596,19 @@ TEST_F(GovernanceHub, TheLeadershipCardFollowsTheBasesSectorOrTheAlliancesHomeAs
     m_services->Register<IFactionLeadershipRequestsService>(Make<HeldLeadershipRequests>());
     m_services->Register<ISectorRequestsService>(Make<SilentSectorRequests>());
     m_services->Register<IPlayerRequestService>(Make<PlayerRequestsStandIn>());
-    AddEntity("galaxy", "", {Make<FactionLeadershipData>()});
+    auto leadership = Make<FactionLeadershipData>();
+    leadership->NextEventEndTime = 77'000;
+    AddEntity("galaxy", "", {leadership});
     AddSector("sec_a", "sec_aurelon", "Dominion");
     AddSector("sec_t", "sec_tarnhollow", "Insurgency");
     for (const char* id : {"sec_v", "sec_q"}) {
         auto summary = Make<SectorSummaryData>();
         summary->SLESummary = Make<SectorLeadershipEventSummaryData>();
+        summary->SLESummary->Schedule = Make<SectorLeadershipEventScheduleData>();
+        summary->SLESummary->Schedule->ScheduledInterval = Make<ScheduledIntervalData>();
+        summary->SLESummary->Schedule->ScheduledInterval->UniverseTimeEndDate = Make<NullableDateLongData>();
+        summary->SLESummary->Schedule->ScheduledInterval->UniverseTimeEndDate->MilliTime =
+            id == std::string_view("sec_v") ? 50'000 : 60'000;
         AddSector(id, id == std::string_view("sec_v") ? "sec_velmora" : "sec_quillan", "Dominion", summary);
     }
     AddEntity("base", "", {NodeIn("sec_v")});
@@ -617,9 +624,24 @@ TEST_F(GovernanceHub, TheLeadershipCardFollowsTheBasesSectorOrTheAlliancesHomeAs
         }
         return sectors;
     };
+    // Each card runs to its event's end: the faction's next, and its sector's scheduled one.
+    const auto card = [](const Ref<GovernanceCardDataProviderBase>& hub, const char* type) -> Ref<ModelBase> {
+        for (const auto& each : hub->Cards()->GetIndexedModels()) {
+            if (each->TryGetModel<StringModel>("TemplateType")->AsString() == type) return each;
+        }
+        return nullptr;
+    };
+    const auto endOf = [](const Ref<ModelBase>& shown) { return shown->TryGetModel<LongModel>("EndTime")->Get(); };
+    const auto isHome = [](const Ref<ModelBase>& shown) {
+        return shown->TryGetModel<BoolModel>("IsAllianceHomeSector")->AsBool();
+    };
     auto hub = Make<LeadershipEventsHubDataProvider>();
     hub->Initialize(*m_services);
     EXPECT_EQ(sectorOfCard(hub), (std::vector<String>{"sec_v"})) << "the base's sector";
+    ASSERT_TRUE(card(hub, "CardFLE"));
+    EXPECT_EQ(endOf(card(hub, "CardFLE")), 77'000);
+    EXPECT_EQ(endOf(card(hub, "CardSLE")), 50'000);
+    EXPECT_FALSE(isHome(card(hub, "CardSLE"))) << "a player of no alliance";
     hub->Dispose();
 
     const auto home = [&](const char* sector) {
@@ -640,6 +662,8 @@ TEST_F(GovernanceHub, TheLeadershipCardFollowsTheBasesSectorOrTheAlliancesHomeAs
     hub = Make<LeadershipEventsHubDataProvider>();
     hub->Initialize(*m_services);
     EXPECT_EQ(sectorOfCard(hub), (std::vector<String>{"sec_q"})) << "the alliance's home";
+    EXPECT_TRUE(isHome(card(hub, "CardSLE")));
+    EXPECT_EQ(endOf(card(hub, "CardSLE")), 60'000);
     home("sec_v");
     EXPECT_EQ(sectorOfCard(hub), (std::vector<String>{"sec_v"})) << "the card moves with the home";
     home("sec_a");
