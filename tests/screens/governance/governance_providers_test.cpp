@@ -256,11 +256,13 @@ TEST_F(GovernanceHub, ALeaderWhoGovernsASectorSeesOffersAssignmentsGovernanceAnd
     const auto sector = AddSector("sec_v", "sec_velmora", "Dominion");
     Push(sector->UniqueId().Id(), Governance({Planet("p1", "pln_castellan")}));
     JoinAlliance("al", {Governs(GovernorshipTypeEnum::Sector, "sec_v", "sec_velmora")},
-                 {Offer(GovernorshipOfferStatus::Pending, Now + 1)});
+                 {Offer(GovernorshipOfferStatus::Pending, Now + 1), Offer(GovernorshipOfferStatus::Declined, Now + 5),
+                  Offer(GovernorshipOfferStatus::Pending, Now - 1)});
     auto hub = Make<GovernanceHubDataProvider>();
     hub->Initialize(*m_services);
     EXPECT_EQ(CardOrder(hub),
               (std::vector<String>{"CardPendingOffers", "CardAssignLeaders", "CardMyGov", "CardLeaders"}));
+    EXPECT_EQ(Int(*hub->Cards()->Item(0), "NumOffers"), 3) << "every offer, whatever its state or expiry";
     EXPECT_EQ(Int(*hub->Cards()->Item(1), "NumOpenPositions"), 1);
     // The governance card opens the list on the governed sector; the leaders' card on either faction's sectors.
     const auto opened = [&](const Ref<ModelBase>& card, const char* action) {
