@@ -1853,7 +1853,7 @@ TEST_F(BaseResearch, ARushOrAnInstantResearchWithoutTheCrystalsForItIsDimmed) {
     };
     const auto headquarters = base->GetBuildingInSlot(0);
     const std::vector<Case> cases = {
-        {"the next research level bought at once", Instant, [] {},
+        {"the next research level bought at once", Instant, [&] { Tap(HullPlating); },
          [] {
              return ValueAt("ResearchItemDetails.IsUpgrading") == "False" &&
                     ValueAt("ResearchItemDetails.SelectedItem.Level") == "1";

@@ -28,6 +28,7 @@
 #include "services/game/player/local_player_service.h"
 #include "services/game/settings/shared_constants_service.h"
 #include "services/game/world/space_node_data_service.h"
+#include "services/telemetry_recorder.h"
 #include "support/engine_fixture.h"
 #include "support/game/alliance_requests_stand_in.h"
 #include "support/game/definition_packages.h"
@@ -752,6 +753,22 @@ protected:
     Ref<SharedModelService> m_shared = Make<SharedModelService>(nullptr, *m_services);
     Ref<MailDataProvider> m_provider = Make<MailDataProvider>();
 };
+
+// Opening a mail and saving one are reported to telemetry; taking a mail back out of the saved ones is not.
+TEST_F(OpenMail, OpeningAndSavingAMailAreReportedAndUnsavingIsNot) {
+    const auto telemetry = TelemetryRecorder::Start("message_mail");
+    m_provider->PostInitialize();
+    m_provider->Mailbox()->SetupMailList({PushMail("m1", "defaultMail")});
+    ASSERT_EQ(m_provider->Mailbox()->MailList()->Count(), 1);
+    EXPECT_TRUE(Press("Mailbox.MailList[0]", "SelectMail"));
+    EXPECT_THAT(telemetry->Statuses, ElementsAre("click"));
+    EXPECT_TRUE(Press("Mailbox.MailList[0]", "ToggleSaveMail"));
+    EXPECT_THAT(telemetry->Statuses, ElementsAre("click", "saved"));
+    PushMail("m1", "defaultMail", {}, true, true);
+    EXPECT_TRUE(Press("Mailbox.MailList[0]", "ToggleSaveMail"));
+    EXPECT_THAT(m_requests->Sent, testing::Contains(String("save m1 0")));
+    EXPECT_THAT(telemetry->Statuses, ElementsAre("click", "saved"));
+}
 
 TEST_F(OpenMail, ResultBlocksCountRanksFromOneAndTheHighestRewardIsTheHighestThreshold) {
     auto rewards = Make<ContributionRewardsMailData>();
