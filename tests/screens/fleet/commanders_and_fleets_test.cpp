@@ -434,6 +434,24 @@ TEST_F(CommandersAndFleets, ASendToANodeWithAComputerFleetCostsWhatAPriorityTarg
     EXPECT_EQ(cost(), 2);
 }
 
+// Choosing a commander opens its details once; choosing another moves the choice there and leaves them open.
+TEST_F(CommandersAndFleets, ChoosingAnotherCommanderMovesTheChoiceAndOpensTheDetailsOnlyOnce) {
+    const auto first = Slot("c-1", "f-1");
+    const auto second = Slot("c-2", "f-2");
+    const auto screen = OpenScreen();
+    screen->AddModel(first);
+    screen->AddModel(second);
+    const auto selected = [](const Ref<CommanderSlotModel>& slot) {
+        return slot->TryGetModel<BoolModel>("IsSelected")->AsBool();
+    };
+    screen->HandleDataAction(*UIDataKey::CreateDataKey("c-1"), "SelectCommander");
+    EXPECT_TRUE(selected(first));
+    screen->HandleDataAction(*UIDataKey::CreateDataKey("c-2"), "SelectCommander");
+    EXPECT_FALSE(selected(first));
+    EXPECT_TRUE(selected(second));
+    EXPECT_THAT(m_navigation->Requests, testing::ElementsAre("open_mainhud_commander_details"));
+}
+
 TEST_F(CommandersAndFleets, ARefusedRallySaysWhyInTheWordsOfWhatWasAsked) {
     const auto slot = Slot("c-1", "f-1");
     const auto screen = OpenScreen();
@@ -498,6 +516,13 @@ TEST_F(CommandersAndFleets, ARefusedRallySaysWhyInTheWordsOfWhatWasAsked) {
     send();
     EXPECT_THAT(m_navigation->Requests, testing::ElementsAre("view_rally_details"));
     EXPECT_EQ(m_popups->Open.Count(), 0);
+    // A screen that asks for its faction's rally makes the rally the faction's.
+    const auto factionScreen = Make<UIDataProviderBase>();
+    factionScreen->Add<BoolModel>("IsFactionRally", true);
+    m_data->AddDataProvider(factionScreen);
+    send();
+    EXPECT_EQ(m_rallyRequests->Requests.back(), "create f-1 node Faction");
+    m_data->RemoveDataProvider(factionScreen);
 }
 
 /// Writes down what it would offer to get.
@@ -1040,9 +1065,10 @@ TEST_F(CommandersAndFleets, AFleetGroupCountsItsPlayersBesideTheFirstAndShowsNot
         DataList data = {summary};
         if (c.Displayed) {
             auto displayed = Make<FleetGroupDisplayedSummaryData>(*summary);
-            displayed->MainPlayers = {RuntimeEntityRef(EntityId("me"))};
+            if (c.UniquePlayers > 0) displayed->MainPlayers = {RuntimeEntityRef(EntityId("me"))};
             displayed->UniquePlayers = c.UniquePlayers;
             displayed->FleetCount = 5;
+            displayed->Strength = Make<FleetStrength>(FleetStrength::Strengths{{DamageType::Blaster, 40.0}});
             data.push_back(displayed);
         }
         AddEntity(c.Id, "", data);
@@ -1053,6 +1079,13 @@ TEST_F(CommandersAndFleets, AFleetGroupCountsItsPlayersBesideTheFirstAndShowsNot
         EXPECT_EQ(number("PlayerCount"), c.Players) << c.Id;
         EXPECT_EQ(number("FleetCount"), c.Fleets) << c.Id;
         EXPECT_EQ(group.TryGetModel<PrimitiveModel>("ArrivalTime")->AsLong(), c.Arrival) << c.Id;
+        if (!c.Displayed) continue;
+        // The group's HUD names its first main player, or no one, and shows the group's strength.
+        const auto first = c.UniquePlayers > 0 ? m_shared->GetPlayerModelProxy("Expected", EntityId("me"))
+                                               : m_shared->GetEmptyPlayerModelProxy("Expected");
+        EXPECT_EQ(group.TryGetModel<ProxyModel>("MainPlayer")->ReferencedModel(), first->ReferencedModel()) << c.Id;
+        EXPECT_EQ(group.TryGetModel<PrimitiveModel>(*UIDataKey::CreateDataKey("FleetStrength.Total"))->AsLong(), 40)
+            << c.Id;
     }
 }
 
