@@ -88,9 +88,9 @@ public:
         };
         Fail = [failed] { failed(nullptr); };
     }
-    void CreateRallyWithNewFleet(const String& node, RallyType, const Ref<FleetCreateParamsData>&,
+    void CreateRallyWithNewFleet(const String& node, RallyType type, const Ref<FleetCreateParamsData>&,
                                  AnswerCallback<RallyCreateResultData> answer, RequestCallback failed) override {
-        Asked = "create " + node;
+        Asked = Format("create {0} {1}", node, type);
         Answer = [answer](RallyOperationOutcome outcome) {
             auto result = Make<RallyCreateResultData>();
             result->Outcome = outcome;
@@ -576,7 +576,7 @@ TEST_F(FleetScreensLifecycle, ANewFleetsRallyOpensItsDetailsOrSaysWhyItWasRefuse
     const auto rallies = Make<HeldNewFleetRallies>();
     m_services->Register<IRallyRequestsService>(rallies);
     m_services->Register<IViewService>(Make<CountingViews>());
-    m_services->Register<IUIDataProvidingService>(Make<UIDataProvidingService>());
+    const auto published = m_services->Register<IUIDataProvidingService>(Make<UIDataProvidingService>());
     m_services->Register<ISendFleetInformationService>(Make<SendFleetInformationService>())
         ->SetSelectedCommander(AddEntity("cmdr", "", {}));
     using enum RallyOperationOutcome;
@@ -609,7 +609,7 @@ TEST_F(FleetScreensLifecycle, ANewFleetsRallyOpensItsDetailsOrSaysWhyItWasRefuse
         screen->SelectedRally = c.Rally;
         screen->Initialize(*m_services);
         screen->HandleDataAction(*UIDataKey::CreateDataKey("AssignedUnits"), "SendFleetToRally");
-        EXPECT_EQ(rallies->Asked, *c.Rally ? String("join rally-1") : String("create node"));
+        EXPECT_EQ(rallies->Asked, *c.Rally ? String("join rally-1") : String("create node Alliance"));
         c.Outcome ? rallies->Answer(*c.Outcome) : rallies->Fail();
         if (c.Outcome == Success) {
             EXPECT_THAT(m_navigation->Requests, testing::ElementsAre("view_rally_details"));
@@ -623,6 +623,17 @@ TEST_F(FleetScreensLifecycle, ANewFleetsRallyOpensItsDetailsOrSaysWhyItWasRefuse
         }
         screen->Dispose();
     }
+    // A screen that asks for its faction's rally makes the new rally the faction's.
+    const auto faction = Make<UIDataProviderBase>();
+    faction->Add<BoolModel>("IsFactionRally", true);
+    published->AddDataProvider(faction);
+    const auto screen = Make<CreateFleetUnitsDataProvider>();
+    screen->Initialize(*m_services);
+    screen->HandleDataAction(*UIDataKey::CreateDataKey("AssignedUnits"), "SendFleetToRally");
+    EXPECT_EQ(rallies->Asked, "create node Faction");
+    rallies->Answer(Success);
+    screen->Dispose();
+    published->RemoveDataProvider(faction);
 }
 
 // A new fleet with ships aboard may be sent once the command points for a launch are held: gaining them offers Send,
@@ -670,7 +681,7 @@ TEST_F(FleetScreensLifecycle, ANewFleetsSendFollowsTheCommandPointsHeld) {
     unit->Classes = {ShipClass::Starfighter};
     fighter->AddData<UnitDefinitionData>()->Unit = unit;
     fighter->AddData<ItemDefinitionData>()->SizeInfo = Make<ItemSizeInfoData>();
-    fighter->Current<ItemDefinitionData>()->SizeInfo->ItemSize = 1;
+    fighter->Current<ItemDefinitionData>()->SizeInfo->ItemSize = 4;
     m_database->AddDefinition("fighter", fighter);
     m_database->AddDefinition("command_points", Make<EntityTemplate>("command_points"));
     hold("fighters", "fighter", 3);
@@ -686,6 +697,16 @@ TEST_F(FleetScreensLifecycle, ANewFleetsSendFollowsTheCommandPointsHeld) {
     EXPECT_EQ(send(), ActionContextValue::Valid);
     hold("points", "command_points", 0);
     EXPECT_EQ(send(), ActionContextValue::Invalid);
+
+    // Fighters take 4 of the fleet's 10: two fit, and a third is no longer offered.
+    const auto stack = screen->TryGetModel<ModelBase>(*UIDataKey::CreateDataKey("AssignedUnits[0]"));
+    const auto amounts = stack->TryGetModel<SoftBoundedNumberModel>("Amounts");
+    const auto add = [&] { return stack->TryGetOwnActionContext("AddToFleet")->Context(); };
+    EXPECT_EQ(add(), ActionContextValue::Valid);
+    ASSERT_TRUE(screen->HandleDataAction(*UIDataKey::CreateDataKey("AssignedUnits[0]"), "AddToFleet"));
+    EXPECT_EQ(amounts->AsLong(), 2);
+    EXPECT_EQ(amounts->SoftMax->AsLong(), 2);
+    EXPECT_EQ(add(), ActionContextValue::Invalid);
     screen->Dispose();
 }
 
