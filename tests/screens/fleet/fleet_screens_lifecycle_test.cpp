@@ -12,6 +12,7 @@
 #include "components/messages/players.h"
 #include "components/messages/stationed_fleets.h"
 #include "components/messages/unit_stacks.h"
+#include "components/runtime/player_data.h"
 #include "definitions/i_faction_config.h"
 #include "foundation/time/i_time_provider.h"
 #include "processors/player/item_processors.h"
@@ -512,6 +513,74 @@ TEST_F(FleetScreensLifecycle, TheModPickerListsWhatMayBeFittedFirstThenByLevelHi
                                                "mod_lance (too high)", "mod_a_cannon (too high)"}));
     EXPECT_EQ(UnitModListDataProvider::Compare(list[1], list[1]), 0);
     EXPECT_THROW(UnitModListDataProvider::Compare(list[0], Make<ModelBase>("row")), ArgumentError);
+}
+
+// The mod picker lists one row per mod held, each fitted only up to the commander's level, and a row for every mod
+// that a commander's flagship wears, naming that commander.
+TEST_F(FleetScreensLifecycle, TheModPickerListsEachModHeldAndEachWornFittingThoseOfTheCommandersLevel) {
+    // Levels as the definitions hold them, one below the level shown: the cannon shows 1, the lance 2.
+    for (const auto& [name, level] : std::vector<std::pair<const char*, int>>{{"mod_cannon", 0}, {"mod_lance", 1}}) {
+        auto mod = Make<EntityTemplate>(name);
+        auto modification = Make<UnitModificationData>();
+        modification->Type = UnitModificationType::Armament;
+        modification->Level = level;
+        const auto item = mod->AddData<ItemDefinitionData>();
+        item->ItemType = ItemType::UnitModification;
+        item->UnitModification = modification;
+        m_database->AddDefinition(name, mod);
+    }
+    const auto inventory = Make<ItemInventoryProcessor>(*m_services);
+    inventory->Initialize();
+    Entities()->AddProcessor(inventory);
+    auto internal = Make<PlayerInternalUpdateData>();
+    internal->Inventory = RuntimeEntityRef(EntityId("inv"));
+    Entities()->UpdateEntityData(*Entities()->GetEntity(EntityId("me")), {internal});
+    for (const auto& [id, mod, count] :
+         {std::tuple("cannons", "mod_cannon", 3), std::tuple("lances", "mod_lance", 1)}) {
+        auto stack = Make<ItemStackData>();
+        stack->InventoryId = RuntimeEntityRef(EntityId("inv"));
+        stack->Count = count;
+        AddEntity(id, mod, {stack});
+    }
+    EntityList commanders;
+    for (const char* id : {"c-1", "c-2"}) {
+        auto flagship = Make<FlagshipSummaryData>();
+        for (const auto type : {UnitModificationType::Armament, UnitModificationType::Hull}) {
+            auto slot = Make<ModSlotSummaryData>();
+            slot->ModSlotType = type;
+            slot->EquippedMod = "mod_lance";
+            flagship->ModSlotSummaries.push_back(slot);
+        }
+        commanders.push_back(AddEntity(id, "", {flagship}));
+    }
+    auto held = Make<LocalPlayerCommandersData>();
+    held->AllCommanders = commanders;
+    Entities()->UpdateEntityData(*Entities()->GetEntity(EntityId("me")), {held});
+    Entities()->Update();
+
+    const auto picker = Make<UnitModListDataProvider>();
+    picker->Initialize(*m_services);
+    const auto rows = [&](int commanderLevel) {
+        picker->SetModificationTypeAndCommanderLevel(UnitModificationType::Armament, commanderLevel);
+        std::vector<std::string> shown;
+        for (const auto& row : picker->TryGetModel<ListModelCollection>(*UIDataKey::CreateDataKey("ModList.Selected"))
+                                   ->GetIndexedModels()) {
+            auto& entry = *row.As<UnitModListEntryModel>();
+            const auto wearer = entry.TryGetModel<ProxyModel>("Commander")->TryCastReferencedModel<CommanderModel>();
+            shown.push_back(Format("{0}{1}{2}{3}", entry.GetUnitModificationModel()->GetDefinitionName(),
+                                   entry.CanBeEquipped() ? " fits" : "",
+                                   entry.TryGetModel<BoolModel>("ModIsEquipped")->AsBool() ? " worn by " : "",
+                                   wearer ? wearer->EntityRef().EntityId().Id() : String(""))
+                                .Str());
+        }
+        std::sort(shown.begin(), shown.end());
+        return shown;
+    };
+    EXPECT_EQ(rows(0), (std::vector<std::string>{"mod_cannon fits", "mod_cannon fits", "mod_cannon fits", "mod_lance",
+                                                 "mod_lance worn by c-1", "mod_lance worn by c-2"}));
+    EXPECT_EQ(rows(1), (std::vector<std::string>{"mod_cannon fits", "mod_cannon fits", "mod_cannon fits",
+                                                 "mod_lance fits", "mod_lance worn by c-1", "mod_lance worn by c-2"}));
+    picker->Dispose();
 }
 
 // A new fleet sets out with "return home afterwards" ticked only where it goes to mine or to fight a computer fleet of
