@@ -792,8 +792,8 @@ TEST_F(AllianceScreens, OnlyTheLeaderOfTheOwnAllianceMayKickOrPromoteAndNeverThe
 }
 
 // The leadership is not offered to a member under the age limit: the screen says so and sends nothing, while an adult
-// member is asked about first.
-TEST_F(AllianceScreens, AMemberUnderTheAgeLimitCannotBeMadeLeader) {
+// member is asked about first. Each answer to a promotion or a kick says how it went.
+TEST_F(AllianceScreens, AMemberUnderTheAgeLimitCannotBeMadeLeaderAndEachAnswerToAPromotionOrAKickSaysHowItWent) {
     SetLocalPlayer("ally", true);
     auto bob = Make<PlayerSummaryComponent>();
     bob->Contents = Make<PlayerSummaryContentsData>();
@@ -835,6 +835,58 @@ TEST_F(AllianceScreens, AMemberUnderTheAgeLimitCannotBeMadeLeader) {
     EXPECT_EQ(m_popups->Front().Title.Text, "txt_alliance_transferleadership_title");
     Confirm();
     EXPECT_EQ(m_requests->Count("Promote"), 1);
+    m_requests->Calls.clear();
+
+    // Each answer to a promotion or a kick, confirmed first, says how it went; a request that fails says so too.
+    const auto answer = [&](const char* action, const char* request, const std::function<Ref<Object>()>& result) {
+        m_popups->Reset();
+        EXPECT_TRUE(members->HandleDataAction(*key, action));
+        Confirm();
+        m_popups->Reset();
+        auto call = m_requests->Take(request);
+        EXPECT_EQ(call.Argument, "bob");
+        if (const auto record = result ? result() : nullptr) {
+            call.Answer(record);
+        } else {
+            call.Fail();
+        }
+        m_requests->Calls.clear();
+        return m_popups->Open.IsEmpty() ? String("") : String(m_popups->Front().Message.Text);
+    };
+    using Promotion = AlliancePromoteResultData::PromotionResultEnum;
+    const std::pair<std::optional<Promotion>, const char*> promotions[] = {
+        {Promotion::Success, ""},
+        {Promotion::PlayerDoesNotHaveAlliance, "txt_err_promote_player_does_not_have_alliance"},
+        {Promotion::PlayerNotAuthorized, "txt_err_promote_player_not_authorized"},
+        {Promotion::TargetNotInAlliance, "txt_err_promote_target_not_in_alliance"},
+        {Promotion::UnknownError, "txt_err_promote_general"},
+        {std::nullopt, "txt_err_promote_general"}};
+    for (const auto& [outcome, message] : promotions) {
+        EXPECT_EQ(answer("Promote", "Promote",
+                         outcome ? std::function<Ref<Object>()>([outcome] {
+                             auto result = Make<AlliancePromoteResultData>();
+                             result->PromotionResult = *outcome;
+                             return Ref<Object>(result);
+                         })
+                                 : nullptr),
+                  message);
+    }
+    using Kick = AllianceKickResultData::AllianceKickOutcomeEnum;
+    const std::pair<std::optional<Kick>, const char*> kicks[] = {
+        {Kick::Success, ""},
+        {Kick::MissingPermission, "txt_err_kick_alliance_missing_permission"},
+        {Kick::AllianceLeaderCannotLeave, "txt_err_kick_alliance_leader_cannot_leave"},
+        {std::nullopt, "txt_err_kick_alliance_general"}};
+    for (const auto& [outcome, message] : kicks) {
+        EXPECT_EQ(answer("Kick", "Kick",
+                         outcome ? std::function<Ref<Object>()>([outcome] {
+                             auto result = Make<AllianceKickResultData>();
+                             result->AllianceKickOutcome = *outcome;
+                             return Ref<Object>(result);
+                         })
+                                 : nullptr),
+                  message);
+    }
     members->Dispose();
 }
 
