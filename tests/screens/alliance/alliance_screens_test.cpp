@@ -1235,6 +1235,54 @@ TEST_F(AllianceScreens, ARefusedDisbandLetsTheAllianceFetchAgainAndAClosedScreen
     EXPECT_EQ(m_requests->Count("Leave"), 0) << "the closed screen no longer listens";
 }
 
+// A refused leave says why and offers the button again. The leader of an alliance that governs is told how to hand
+// its governorships on rather than offered to disband it.
+TEST_F(AllianceScreens, ARefusedLeaveSaysWhyAndAGoverningAlliancesLeaderIsToldToHandItsGovernorshipsOn) {
+    SetLocalPlayer("ally", false);
+    auto members = Make<AllianceMembersUIDataProvider>();
+    members->Initialize(*m_services);
+    const auto alliance = members->TryGetModel<ProxyModel>("Alliance")->TryCastReferencedModel<AllianceModel>();
+    alliance->SetAllianceSummaryData(Summary("ally", "ALLY", "boss"));
+    using enum AllianceOperationStatus;
+    const std::pair<std::optional<AllianceOperationStatus>, const char*> cases[] = {
+        {PlayerIsAnAllianceLeader, "txt_err_leave_alliance_leader_cannot_leave"},
+        {UnknownError, "txt_err_leave_alliance_general"},
+        {std::nullopt, "txt_err_leave_alliance_general"}};
+    for (const auto& [status, message] : cases) {
+        SCOPED_TRACE(message);
+        m_popups->Reset();
+        m_registry->TriggerAction("LeaveAlliance");
+        ASSERT_EQ(m_popups->Open.Count(), 1);
+        EXPECT_EQ(m_popups->Front().Title.Text, "txt_leave_alliance_title");
+        Confirm();
+        m_popups->Reset();
+        auto call = m_requests->Take("Leave");
+        if (status) {
+            auto result = Make<AllianceLeaveResultData>();
+            result->AllianceLeaveOutcome = *status;
+            call.Answer(result);
+        } else {
+            call.Fail();
+        }
+        ASSERT_EQ(m_popups->Open.Count(), 1);
+        EXPECT_EQ(m_popups->Front().Message.Text, message);
+        EXPECT_EQ(m_registry->GetActionContext("LeaveAlliance")->Context(), ActionContextValue::Valid);
+        m_requests->Calls.clear();
+    }
+
+    SetLocalPlayer("ally", true);
+    auto governing = Summary("ally", "ALLY");
+    governing->Governorships.push_back(Make<GovernorshipData>());
+    alliance->SetAllianceSummaryData(governing);
+    m_popups->Reset();
+    m_registry->TriggerAction("LeaveAlliance");
+    ASSERT_EQ(m_popups->Open.Count(), 1);
+    EXPECT_EQ(m_popups->Front().Message.Text, "txt_alliance_disband_help_dom") << "the Dominion's words";
+    EXPECT_EQ(m_requests->Count("Disband"), 0);
+    EXPECT_FALSE(alliance->IsDisbanding());
+    members->Dispose();
+}
+
 TEST_F(AllianceScreens, TheCoalitionScreenWalksTheTreeAndRefetchesAfterAKick) {
     SetLocalPlayer("B", true);
     // A sector in conflict has its header from the start; "Expand" before any tree arrived asks for nothing.
