@@ -560,7 +560,7 @@ TEST_F(BaseResearch, ABuildLinkSelectsAFreeSlotForItsBuildingAndOpensItsScreen) 
     Step(30);
     SaveScreenshot("build_link");
 
-    // Built, the lab holds one research at its next level as at this one: the card lists no gain of that level.
+    // Built, the lab's card lists its level information first, though its next level holds one research as this one.
     m_server.HoldClock();
     ASSERT_TRUE(BuildOnSlot("bld_dominion_researchlab", slot->Current<BuildingSlotDefinitionData>()->SlotData->Id));
     ASSERT_TRUE(Await([] { return ValueAt("BuildingUpgrade.Level") == "1"; })) << Log();
@@ -570,10 +570,12 @@ TEST_F(BaseResearch, ABuildLinkSelectsAFreeSlotForItsBuildingAndOpensItsScreen) 
             read.push_back(ValueAt(fmt::format("BuildingUpgrade.Items[{}].TemplateType", i)).Str());
         return read;
     };
-    EXPECT_TRUE(Await([&] { return !types().empty() && types().front() == "RequirementHeader"; }))
-        << testing::PrintToString(types());
-    Step(5);
-    EXPECT_FALSE(CanSee("BuildingInfoPanel/Items/LevelRow(Clone)"));
+    EXPECT_TRUE(Await([&] {
+        const auto read = types();
+        return read.size() >= 3 && read[0] == "DetailsHeader" && read[1] == "ResearchLab" &&
+               read[2] == "RequirementHeader";
+    })) << testing::PrintToString(types());
+    EXPECT_TRUE(AwaitWidget("BuildingInfoPanel/Items/LevelRow(Clone)")) << Log();
     SaveScreenshot("lab_upgrade");
     Tap(Close);
     EXPECT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
