@@ -1324,8 +1324,27 @@ TEST_F(AllianceScreens, TheCoalitionScreenWalksTheTreeAndRefetchesAfterAKick) {
     EXPECT_EQ(Text(*coalition, "VassalAlliances[1].IsEmptySlot"), "True");
     EXPECT_EQ(m_requests->Count("VassalApplications"), 1);
 
-    // Kicking the only vassal refetches: a patron remains, so the tree is shown, not the alliance alone.
+    // A refused kick says why and fetches nothing.
     AddTexts(*m_services, {{"txt_coalition_kickalliance_body", "Remove {0}?"}});
+    const std::pair<std::optional<AllianceOperationStatus>, const char*> refusals[] = {
+        {AllianceOperationStatus::PlayerNotAuthorized, "txt_err_kick_alliance_player_not_authorized"},
+        {AllianceOperationStatus::UnknownError, "txt_err_kick_alliance_general"},
+        {std::nullopt, "txt_err_kick_alliance_general"}};
+    for (const auto& [status, message] : refusals) {
+        m_popups->Reset();
+        ASSERT_TRUE(coalition->HandleDataAction(*UIDataKey::CreateDataKey("VassalAlliances[0]"), "Kick"));
+        Confirm();
+        m_popups->Reset();
+        auto kick = m_requests->Take("KickAlliance");
+        EXPECT_EQ(kick.Argument, "D");
+        status ? kick.Answer(Pledged(*status)) : kick.Fail();
+        ASSERT_EQ(m_popups->Open.Count(), 1) << message;
+        EXPECT_EQ(m_popups->Front().Message.Text, message);
+        EXPECT_EQ(m_requests->Count("DetailsTree"), 0) << message;
+    }
+
+    // Kicking the only vassal refetches: a patron remains, so the tree is shown, not the alliance alone.
+    m_popups->Reset();
     ASSERT_TRUE(coalition->HandleDataAction(*UIDataKey::CreateDataKey("VassalAlliances[0]"), "Kick"));
     EXPECT_EQ(m_popups->Front().Message.Text, "Remove D name?") << "the slot is named after the vassal it shows";
     Confirm();
@@ -1340,6 +1359,15 @@ TEST_F(AllianceScreens, TheCoalitionScreenWalksTheTreeAndRefetchesAfterAKick) {
     Confirm();
     m_requests->Take("LeaveCoalition").Answer(Pledged(AllianceOperationStatus::PlayerNotAuthorized));
     EXPECT_EQ(m_popups->Front().Message.Text, "txt_err_leave_coalition_general");
+    // A withdrawal leaves the screen, saying nothing.
+    const auto navigation = m_services->Register<INavigationService>(Make<RecordingNavigation>(Make<PropertyBlock>()));
+    m_popups->Reset();
+    m_registry->TriggerAction("LeaveCoalition");
+    Confirm();
+    m_popups->Reset();
+    m_requests->Take("LeaveCoalition").Answer(Pledged(AllianceOperationStatus::Success));
+    EXPECT_THAT(navigation->Requests, testing::ElementsAre("global_menu_back"));
+    EXPECT_EQ(m_popups->Open.Count(), 0);
 
     // Once the tree is there, "Expand" asks for the sector's board.
     EXPECT_TRUE(coalition->HandleDataAction(header, "Expand"));
@@ -1543,9 +1571,11 @@ TEST_F(AllianceScreens, TheCoalitionTreeIsRetriedFiveTimesInTheScreensLifeAndLea
     EXPECT_THAT(slots, testing::ElementsAre("Vassal0", "Vassal1", "Vassal2", "Vassal3", "Vassal4", "Vassal5", "Vassal6",
                                             "Vassal7"));
 
+    // The first answer holds no tree: for a coalition chosen and never shown, that counts as a failure too.
     for (int failure = 1; failure <= 6; ++failure) {
         ASSERT_EQ(m_requests->Count("DetailsTree"), 1) << "failure " << failure;
-        m_requests->Take("DetailsTree").Fail();
+        auto call = m_requests->Take("DetailsTree");
+        failure == 1 ? call.Answer(nullptr) : call.Fail();
     }
     EXPECT_EQ(m_requests->Count("DetailsTree"), 0);
     EXPECT_THAT(errors->Descriptions, testing::ElementsAre("The coalition could not be fetched"));
