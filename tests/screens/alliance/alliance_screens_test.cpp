@@ -1834,6 +1834,16 @@ TEST_F(AllianceScreens, TheAllianceInFocusMayBeKickedOnlyByTheLeaderOfTheAllianc
         }
         EXPECT_EQ(kicks, (std::vector<String>{"A name False", "B name False", leads ? "D name True" : "D name False"}))
             << (leads ? "leader" : "member");
+        if (leads) {
+            // The focus card's Kick asks about the alliance in focus, and its button removes that alliance.
+            AddTexts(*m_services, {{"txt_coalition_kickalliance_body", "Remove {0}?"}});
+            m_popups->Reset();
+            ASSERT_TRUE(coalition->HandleDataAction(*UIDataKey::CreateDataKey("HighlightedAlliance"), "Kick"));
+            ASSERT_EQ(m_popups->Open.Count(), 1);
+            EXPECT_EQ(m_popups->Front().Message.Text, "Remove D name?");
+            Confirm();
+            EXPECT_EQ(m_requests->Take("KickAlliance").Argument, "D");
+        }
         coalition->Dispose();
         for (auto& call : std::exchange(m_requests->Calls, {})) call.Fail();
     }
