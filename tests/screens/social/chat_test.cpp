@@ -622,6 +622,17 @@ TEST_F(ChatScreen, ARoomTakesItsLastOtherMemberAndEmptyIdsClearOrCloseTheAllianc
     EXPECT_TRUE(m_provider->AllianceRoom()->ChannelId().IsNullOrEmpty());
     EXPECT_TRUE(m_provider->CoalitionRoom()->ChannelId().IsNullOrEmpty());
     EXPECT_EQ(m_provider->SelectedRoom(), m_provider->FactionRoom()) << "the coalition's room closed";
+
+    // Leaving the alliance clears its room, and the faction's room takes the place of the open one.
+    push({"me"}, "ch-alliance", "");
+    ASSERT_EQ(m_provider->AllianceRoom()->ChannelId(), "ch-alliance");
+    m_provider->SelectRoom(m_provider->AllianceRoom());
+    auto left = Make<PlayerSummaryData>();
+    left->Contents = Make<PlayerSummaryContentsData>();
+    entities->UpdateEntityData(EntityId("me"), {}, {left});
+    entities->Update();
+    EXPECT_TRUE(m_provider->AllianceRoom()->ChannelId().IsNullOrEmpty());
+    EXPECT_EQ(m_provider->SelectedRoom(), m_provider->FactionRoom());
 }
 
 // A refused alliance or coalition room says so while the player's alliance is in one; a coalition's room of an
