@@ -913,12 +913,20 @@ TEST_F(OpenMail, ALeaderboardBodyWaitsForItsNamesAndALateAnswerStaysWithItsOwnMa
 // The bodies of the special projects and the prizes of the events: what each kind of mail passes to its text.
 TEST_F(OpenMail, ClientWrittenBodiesPassEachKindsValuesAndListThePrizesFromTheLowest) {
     m_services->Register<IRemotePlayerInfoService>(Make<LateNames>());
-    AddTexts(*m_services, {{"txt_mail_specialprojects_faction_completed_body_v2", "{0}: {3} took part, {6} of {7}"},
-                           {"txt_mail_specialprojects_planet_completed_body_v2", "{0}: {3} took part, {6} of {7}"},
-                           {"txt_mail_specialprojects_sector_completed_body_v2", "{0}: {3} took part, {6}"},
+    LoadPackage(*m_database, PackDefinitions(R"(
+SectorDefinition:
+  sec_rim: {ui_display_fields: {display_name: txt_sec_rim}}
+SpaceNodeDefinition:
+  pln_vesk: {ui_display_fields: {display_name: txt_pln_vesk}}
+)"));
+    AddTexts(*m_services, {{"txt_mail_specialprojects_faction_completed_body_v2", "{0}|{1}|{2}|{3}|{4}|{5}|{6}|{7}"},
+                           {"txt_mail_specialprojects_planet_completed_body_v2", "{0}|{1}|{2}|{3}|{4}|{5}|{6}|{7}"},
+                           {"txt_mail_specialprojects_sector_completed_body_v2", "{0}|{1}|{2}|{3}|{4}|{5}|{6}"},
                            {"txt_mail_specialprojects_sector_ended_body", "{0}: {1}, #{2} of {3} [{6}] [{7}]"},
                            {"txt_fle_resolution_body", "top {8}; {9}"},
                            {"txt_bronze", "Bronze"},
+                           {"txt_sec_rim", "Rim"},
+                           {"txt_pln_vesk", "Vesk"},
                            {"txt_silver", "Silver"},
                            {"txt_none", "None"},
                            {"txt_credits_name", "Credits"},
@@ -927,12 +935,24 @@ TEST_F(OpenMail, ClientWrittenBodiesPassEachKindsValuesAndListThePrizesFromTheLo
         auto data = Make<SpecialProjectCompletionMailData>();
         data->PlayerScore = 99.5;
         data->NumParticipants = 4;
+        data->AllottedTime = 7'200'000;
+        data->CompletionTime = 5'400'000;
         return data;
     };
     const auto project = [] {
         auto data = Make<SpecialProjectMailData>();
         data->Name = "sp_unknown";  // no definition: the name itself
         data->SpecialProjectPoints = 500;
+        return data;
+    };
+    const auto planet = [] {
+        auto data = Make<SpaceNodeMailData>();
+        data->SpaceNodeTemplate = "pln_vesk";
+        return data;
+    };
+    const auto sector = [] {
+        auto data = Make<SectorMailData>();
+        data->SectorTemplate = "sec_rim";
         return data;
     };
     const auto ended = [] {
@@ -959,9 +979,17 @@ TEST_F(OpenMail, ClientWrittenBodiesPassEachKindsValuesAndListThePrizesFromTheLo
         DataList parts;
         const char* body;
     } mails[] = {
-        {"specialProjectCompletedFaction", {completion(), project()}, "sp_unknown: 4 took part, 100 of 500"},
-        {"specialProjectCompletedPlanet", {completion(), project()}, "sp_unknown: 4 took part, 100 of 500"},
-        {"specialProjectCompletedSector", {completion(), project()}, "sp_unknown: 4 took part, 100"},
+        // The name, the time allotted and taken, the participants, the faction or the object, the rewards (none
+        // here), the player's contribution and the project's points, each in its place.
+        {"specialProjectCompletedFaction",
+         {completion(), project()},
+         "sp_unknown|02:00:00|01:30:00|4|txt_faction_none_name||100|500"},
+        {"specialProjectCompletedPlanet",
+         {completion(), project(), planet()},
+         "sp_unknown|02:00:00|01:30:00|4|Vesk||100|500"},
+        {"specialProjectCompletedSector",
+         {completion(), project(), sector()},
+         "sp_unknown|02:00:00|01:30:00|4|Rim||100"},
         {"specialProjectEndedSector", {ended(), project()}, "sp_unknown: 12, #3 of 9 [] []"},
         {"specialProjectEndedSector", {project()}, "Building special project ended mail..."},
         {"fleResolution", {prizes({})}, "top None; None\n"},
