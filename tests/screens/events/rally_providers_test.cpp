@@ -110,6 +110,27 @@ TEST_F(RallyScreens, TheListShowsTheRalliesThatConcernThePlayerAtOnceAndCountsTh
     EXPECT_EQ(Child(*rallies, "RalliesForActiveTab")->Cast<ListModelCollection>()->Count(), 3);
 }
 
+// A fleet of the player's that joins a rally while the list is open counts that rally at once.
+TEST_F(RallyScreens, AFleetThatJoinsARallyWhileTheListIsOpenCountsIt) {
+    SetPlayer("ally");
+    AddEntity("joined", "", {RallyOf("p3", RallyType::Alliance, RallyPhase::Launched)});
+    const auto provider = Open<RallyDataProvider>();
+    const auto rallies = provider->TryGetModel<ModelBase>("Rallies");
+    EXPECT_EQ(Text(*rallies, "BadgeValue"), "0") << "launched, and none of the player's";
+    EXPECT_FALSE(Flag(*rallies, "IsLocalPlayerFleetInRally"));
+
+    AddFleet("myfleet", 1, "joined");
+    auto commander = Make<CommanderSummaryData>();
+    commander->CommanderProperties = Make<CommanderPropertiesData>();
+    commander->CommanderProperties->FleetId = RuntimeEntityRef(EntityId("myfleet"));
+    auto deployed = Make<LocalPlayerCommandersData>();
+    deployed->DeployedCommanders = {AddEntity("cmd_myfleet", "", {commander})};
+    Entities()->GetEntity(EntityId("me"))->AddOrOverride(deployed);
+    Entities()->Update();
+    EXPECT_EQ(Text(*rallies, "BadgeValue"), "1");
+    EXPECT_TRUE(Flag(*rallies, "IsLocalPlayerFleetInRally"));
+}
+
 /// A navigation that stands on whatever screens the test puts it.
 class StandingNavigation final : public RecordingNavigation {
 public:
@@ -304,14 +325,21 @@ TEST_F(RallyScreens, ARallysDetailsOpenForItsIdClosingTheScreenFirstOnlyWhenAske
     }
 }
 
+// A row's "TooltipOpen" opens that row's fleet tooltip, which asks for the rally's fleets; raised on the list, which
+// has no tooltip, it is taken and asks for nothing.
 TEST_F(RallyScreens, ARowsTooltipOpensThroughTheListAndOtherRowsSwallowIt) {
+    const auto http = m_services->Register<IHTTPRequestService>(Make<PendingRequests>());
     SetPlayer("");
     AddEntity("fr", "", {RallyOf("p1", RallyType::Faction)});
     const auto provider = Open<RallyDataProvider>();
     const auto row =
         Child(*provider->TryGetModel<ModelBase>("Rallies"), "Rallies")->Cast<ListModelCollection>()->Item(0);
+    ASSERT_TRUE(row->Cast<ModelBase>()->TryGetModel<RallyFleetDetailsTooltipModel>("FleetTooltip"));
     EXPECT_TRUE(provider->HandleDataAction(UIDataKey("Rallies"), "TooltipOpen"));
-    EXPECT_TRUE(row->Cast<ModelBase>()->TryGetModel<RallyFleetDetailsTooltipModel>("FleetTooltip"));
+    EXPECT_TRUE(http->Sent.empty());
+    EXPECT_TRUE(provider->HandleDataAction(*UIDataKey::CreateDataKey("Rallies.Rallies[0]"), "TooltipOpen"));
+    ASSERT_EQ(http->Sent.size(), 1u);
+    EXPECT_EQ(http->Sent[0].EndPoint, "/rally/getRallyFleetDetails");
 }
 
 }  // namespace
