@@ -111,6 +111,9 @@ TEST_F(GovernanceList, TheChosenSectorOpensItsEventAndTheChosenRowIsGoneToOnceCo
     atWar->ConflictSummary = Make<ConflictSummaryData>();
     atWar->ConflictSummary->Active = true;
     AddSector("sec_v", "sec_velmora", "Dominion", atWar);
+    auto leadership = Make<SectorSummaryData>();
+    leadership->SLESummary = Make<SectorLeadershipEventSummaryData>();
+    AddSector("sec_q", "sec_quillan", "Dominion", leadership);
     const auto provider = OpenList(*m_services, "Dominion", "sec_a", false);
     const UIDataKey selected("SelectedGovernorship");
     provider->HandleDataAction(selected, "ViewLeadershipEvent", {});
@@ -142,6 +145,16 @@ TEST_F(GovernanceList, TheChosenSectorOpensItsEventAndTheChosenRowIsGoneToOnceCo
     provider->HandleDataAction(selected, "ViewLeadershipEvent", {});
     EXPECT_EQ(m_navigation->Requests.back(), "open_sector_events_menu");
     EXPECT_EQ(m_properties->GetProperty("SectorEventsSector")->AsString(), "sec_v");
+
+    // A sector holding a leadership event, and no conflict, opens that event.
+    for (int row = 0; row < tree->Count(); ++row) {
+        const auto model = tree->Item(row).As<GovernableSectorModel>();
+        if (model && model->SectorEntity()->UniqueId().Id() == "sec_q")
+            provider->HandleDataAction(*UIDataKey::CreateDataKey(fmt::format("GovernanceSectors[{}]", row)), "Select");
+    }
+    provider->HandleDataAction(selected, "ViewLeadershipEvent", {});
+    EXPECT_EQ(m_navigation->Requests.back(), "open_sle");
+    EXPECT_EQ(m_properties->GetProperty("SLEMenuCurrentSector")->AsObject().As<EntityId>(), EntityId("sec_q"));
     provider->Dispose();
 }
 
