@@ -1,7 +1,9 @@
 #include "screens/alliance/rally_providers.h"
 
+#include "components/definitions/faction.h"
 #include "components/messages/commanders.h"
 #include "components/messages/players.h"
+#include "components/messages/stationed_fleets.h"
 #include "components/runtime/player_data.h"
 #include "contracts/navigation/hierarchical_navigation_state.h"
 #include "navigation/galaxy_map/galaxy_map_states.h"
@@ -295,7 +297,20 @@ TEST_F(RallyScreens, TheCreatePanelsOwnActionsOnlyChooseTheKindAndJoiningARallyA
     EXPECT_TRUE(create->HandleDataAction(key, "CreateRally"));
     EXPECT_FALSE(isFaction->AsBool());
     EXPECT_TRUE(m_navigation->Requests.empty()) << "the panel's own buttons open nothing";
+    EXPECT_EQ(create->TryGetModel<LongModel>("SendFleetCost")->Get(), 1) << "nothing selected";
     Close(create);
+    // A new rally on a node that a computer's fleet holds costs the priority target's price.
+    const auto selection = m_services->Register<IEntitySelectionService>(Make<EntitySelectionService>(*m_services));
+    auto held = Make<StationedFleetsAggregateData>();
+    held->StationedFleetsFactionAggregates.Set(Faction::None, Make<StationedFleetsFactionAggregateData>());
+    selection->SetSelectedEntity(AddEntity("raided", "", {held}));
+    const auto onTarget = Open<CreateRallyDataProvider>();
+    EXPECT_EQ(onTarget->TryGetModel<LongModel>("SendFleetCost")->Get(), 3);
+    Close(onTarget);
+    selection->SetSelectedEntity(AddEntity("quiet", "", {}));
+    const auto onQuiet = Open<CreateRallyDataProvider>();
+    EXPECT_EQ(onQuiet->TryGetModel<LongModel>("SendFleetCost")->Get(), 1);
+    Close(onQuiet);
 
     auto guarded = RallyOf("p1");
     guarded->DestinationHasPveFleet = true;
