@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "components/definitions/research.h"
+#include "components/definitions/shared.h"
 #include "components/definitions/units.h"
 #include "components/messages/commanders.h"
 #include "definitions/building_definition.h"
@@ -849,6 +850,51 @@ TEST_F(BuildingScreens, ABuildMenusEntryShowsWhyAndWhenItCanBeBuiltAndFollowsIts
     EXPECT_EQ(Text(lab, "ButtonText"), PurchasableBuildingModel::BUTTON_BUSY_LABEL);
     EXPECT_EQ(Context(*lab, "Purchase"), ActionContextValue::Invalid);
     for (const auto& entry : {slab, lab}) entry->Dispose();
+}
+
+// The build menu counts the player's buildings against the open slots, and its entries follow every construction that
+// starts or ends elsewhere.
+TEST_F(BuildingScreens, TheBuildMenuCountsBuildingsAgainstOpenSlotsAndItsEntriesFollowOtherConstructions) {
+    Define(FactionConfigProviderService::BUILDINGSLOT_CONFIG, {With<BuildingSlotConfigurationData>([](auto& d) {
+               d.BuildingSlots = With<BuildingSlotsDefinitionData>([](auto& slots) {
+                   for (int id = 0; id < 3; ++id) {
+                       slots.BuildingSlots.push_back(With<BuildingSlotData>([&](auto& slot) {
+                           slot.Id = id;
+                           slot.DominionBuildings = slot.NewCommonwealthBuildings = {"vault"};
+                       }));
+                   }
+               });
+           })});
+    Definitions->TryGetDefinition("vault")->AddData<StreamedPrefabData>()->PrefabName = "vault";
+    const auto factions = Make<FactionConfigProviderService>(*Services, Definitions);
+    factions->Initialize();
+    Services->Register<IFactionConfigProviderService>(factions);
+    Push("me", {With<PlayerSummaryData>([](auto& d) {
+             d.Contents = With<PlayerSummaryContentsData>([](auto& c) { c.Faction = "Dominion"; });
+         })});
+    const auto first = Building("a", "vault", 1, 0);
+    Building("b", "vault", 1, 1);
+    Capacity->AddCapacity(EntityId("inv"), "vault", 3);
+    Own("credits", 1000);
+    Selection->SetSelectedEntity(Slot("s2", 2, {"vault"}));
+    const auto menu = Open<PurchaseBuildingsMenuDataProvider>();
+    const auto root = menu->GetModel("PurchasableBuildings");
+    EXPECT_EQ(Text(root, "BuildingCount"), "2/3");
+    const auto entries = Sub<ListModelCollection>(root, "Building");
+    ASSERT_EQ(entries->Count(), 1);
+    const auto entry = entries->Item(0);
+    EXPECT_EQ(Context(*entry, "Purchase"), ActionContextValue::Valid);
+    EXPECT_EQ(Text(entry, "ButtonText"), PurchasableBuildingModel::BUTTON_PURCHASE_LABEL);
+
+    // Another building's upgrade busies the builders, and its end frees them.
+    first->AddData(Upgrading(0, 100'000));
+    Store()->Update();
+    EXPECT_EQ(Text(entry, "ButtonText"), PurchasableBuildingModel::BUTTON_BUSY_LABEL);
+    EXPECT_EQ(Context(*entry, "Purchase"), ActionContextValue::Invalid);
+    Remove<BuildingUpgradeInProgressData>(first);
+    EXPECT_EQ(Text(entry, "ButtonText"), PurchasableBuildingModel::BUTTON_PURCHASE_LABEL);
+    EXPECT_EQ(Context(*entry, "Purchase"), ActionContextValue::Valid);
+    menu->Dispose();
 }
 
 /// Writes down what it would offer to get.
