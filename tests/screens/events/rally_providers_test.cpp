@@ -133,17 +133,6 @@ TEST_F(RallyScreens, AFleetThatJoinsARallyWhileTheListIsOpenCountsIt) {
     EXPECT_TRUE(Flag(*rallies, "IsLocalPlayerFleetInRally"));
 }
 
-/// A navigation that stands on whatever screens the test puts it.
-class StandingNavigation final : public RecordingNavigation {
-public:
-    using RecordingNavigation::RecordingNavigation;
-
-    void StandIn(std::vector<Ref<HierarchicalNavigationState>> stack) {
-        m_stack = std::move(stack);
-        NavspaceStateChanged.Raise("base", nullptr, nullptr);
-    }
-};
-
 TEST_F(RallyScreens, AnotherAlliancesRallyOfTheSectorBeingViewedIsListedUntilTheGalaxyMapOpens) {
     const auto navigation = m_services->Register<INavigationService>(Make<StandingNavigation>(m_block));
     m_services->Register<IEntitySelectionService>(Make<EntitySelectionService>(*m_services));

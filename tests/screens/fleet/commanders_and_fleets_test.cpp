@@ -15,6 +15,7 @@
 #include "foundation/binding/ui_data_key.h"
 #include "foundation/time/i_time_provider.h"
 #include "foundation/time/time_util.h"
+#include "navigation/galaxy_map/galaxy_map_states.h"
 #include "network/errors/error_info.h"
 #include "network/errors/i_error_handler_service.h"
 #include "network/settings/brask_client_config.h"
@@ -213,7 +214,7 @@ protected:
 
     Ref<UIActionRegistry> m_registry = Make<UIActionRegistry>();
     Ref<RecordingPopups> m_popups = Make<RecordingPopups>();
-    Ref<RecordingNavigation> m_navigation = Make<RecordingNavigation>(Make<PropertyBlock>());
+    Ref<StandingNavigation> m_navigation = Make<StandingNavigation>(Make<PropertyBlock>());
     Ref<CommandPointTimes> m_times = Make<CommandPointTimes>();
     Ref<AnsweringRallyRequests> m_rallyRequests = Make<AnsweringRallyRequests>();
     Ref<UIDataProvidingService> m_data = Make<UIDataProvidingService>();
@@ -631,6 +632,31 @@ TEST_F(CommandersAndFleets, ATravellingFleetShowsItsProgressArrivalAndRushPriceU
     auto proxy = m_shared->GetEntityModelProxy<FleetModel>("Fleet", EntityId("fleet-ftue"));
     EXPECT_TRUE(Flag(*proxy->TryCastReferencedModel<FleetModel>(), "IsTooCloseToRush"));
     m_services->UnregisterServiceProvider<IFTUEService>(ftue);
+}
+
+// A travelling fleet can be gone to, but not while it is in hyperspace with the galaxy map open.
+TEST_F(CommandersAndFleets, ATravellingFleetCanBeGoneToExceptInHyperspaceOnTheGalaxyMap) {
+    auto travel = Make<FleetTravelData>();
+    for (const auto& [time, hyperspace] : {std::pair{int64_t{40'000}, true}, std::pair{int64_t{160'000}, false}}) {
+        auto key = Make<PositionKeyData>();
+        key->Time = time;
+        key->Hyperspace = hyperspace;
+        travel->PositionKeys.push_back(key);
+    }
+    auto summary = Make<FleetSummaryData>();
+    summary->Owner = RuntimeEntityRef(EntityId("me"));
+    const auto fleetEntity = AddEntity("jumping", "", {summary, travel});
+    const auto gotoContext = [&] {
+        const auto proxy = m_shared->GetEntityModelProxy<FleetModel>("Fleet", EntityId("jumping"));
+        Entities()->UpdateEntityData(*fleetEntity, {travel});
+        Entities()->Update();
+        return proxy->TryCastReferencedModel<FleetModel>()->TryGetOwnActionContext("Goto")->Context();
+    };
+    EXPECT_EQ(gotoContext(), ActionContextValue::Valid) << "on no map";
+    m_navigation->StandIn({Make<GalaxyMapActiveNavState>()});
+    EXPECT_EQ(gotoContext(), ActionContextValue::Invalid);
+    m_navigation->StandIn({});
+    EXPECT_EQ(gotoContext(), ActionContextValue::Valid);
 }
 
 TEST_F(CommandersAndFleets, AStationedFleetCanBeGoneToButNotRushedAndAFleetWithNoPlaceCannotBeGoneTo) {
