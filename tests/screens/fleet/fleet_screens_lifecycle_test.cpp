@@ -102,10 +102,15 @@ public:
     }
     void CancelRally(const String&) override {}
     void LaunchRally(const String&) override {}
-    void GetETAToPoi(const String&, const String&, int64_t, AnswerCallback<ETAToRallyResultData>) override {}
+    void GetETAToPoi(const String&, const String& destination, int64_t,
+                     AnswerCallback<ETAToRallyResultData> answer) override {
+        Asked = "eta " + destination;
+        Estimate = std::move(answer);
+    }
 
     String Asked;
     std::function<void(RallyOperationOutcome)> Answer;
+    AnswerCallback<ETAToRallyResultData> Estimate;
     std::function<void()> Fail;
 };
 
@@ -703,6 +708,38 @@ TEST_F(FleetScreensLifecycle, ANewFleetsRallyOpensItsDetailsOrSaysWhyItWasRefuse
     rallies->Answer(Success);
     screen->Dispose();
     published->RemoveDataProvider(faction);
+}
+
+// A new fleet's arrival reads "not applicable" with nowhere to go, and the server's estimate for a rally whose
+// destination the client does not hold.
+TEST_F(FleetScreensLifecycle, ANewFleetsArrivalIsTheServersEstimateForARallyWhoseDestinationIsUnknown) {
+    const auto rallies = Make<HeldNewFleetRallies>();
+    m_services->Register<IRallyRequestsService>(rallies);
+    m_services->Register<IViewService>(Make<CountingViews>());
+    m_services->Register<IUIDataProvidingService>(Make<UIDataProvidingService>());
+    m_services->Register<ISendFleetInformationService>(Make<SendFleetInformationService>())
+        ->SetSelectedCommander(AddEntity("cmdr", "", {}));
+    const auto arrival = [](const Ref<CreateFleetUnitsDataProvider>& screen) {
+        return screen->TryGetModel<PrimitiveModel>(*UIDataKey::CreateDataKey("Fleet.Time"))->AsString();
+    };
+    const auto nowhere = Make<CreateFleetUnitsDataProvider>();
+    nowhere->Initialize(*m_services);
+    EXPECT_EQ(arrival(nowhere), m_services->GetProvider<ILocalizationService>()->Translate("txt_not_applicable"));
+    nowhere->Dispose();
+
+    auto rally = Make<RallySummaryData>();
+    rally->DestinationNodeId = RuntimeEntityRef(EntityId("far"));
+    AddEntity("rally-2", "", {rally});
+    const auto screen = Make<CreateFleetUnitsDataProvider>();
+    screen->SelectedRally = "rally-2";
+    screen->Initialize(*m_services);
+    EXPECT_EQ(rallies->Asked, "eta far");
+    auto estimate = Make<ETAToRallyResultData>();
+    const auto time = m_services->GetProvider<ITimeProvider>();
+    estimate->ArrivalTime = time->NowMillis() + 90'000;
+    rallies->Estimate(estimate);
+    EXPECT_EQ(arrival(screen), time->TimeString(90));
+    screen->Dispose();
 }
 
 // A new fleet with ships aboard may be sent once the command points for a launch are held: gaining them offers Send,
