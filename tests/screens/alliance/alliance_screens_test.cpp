@@ -1283,6 +1283,46 @@ TEST_F(AllianceScreens, ARefusedLeaveSaysWhyAndAGoverningAlliancesLeaderIsToldTo
     members->Dispose();
 }
 
+// An application says how it went. One refused for the limit or as a duplicate is not offered again; any other
+// refusal, or a request that fails, offers it again.
+TEST_F(AllianceScreens, AnApplicationSaysHowItWentAndIsOfferedAgainOnlyAfterARefusalThatMayPass) {
+    SetLocalPlayer("", false);
+    auto members = Make<AllianceMembersUIDataProvider>();
+    members->Initialize(*m_services);
+    const auto other = Shared("other");
+    other->SetAllianceSummaryData(Summary("other", "OTHR", "boss"));
+    const auto applied = Values{Value(String("Alliance")), Value(Ref<Object>(other))};
+    using enum AllianceOperationStatus;
+    const struct {
+        std::optional<AllianceOperationStatus> Status;
+        const char* Message;
+        ActionContextValue After;
+    } cases[] = {{ApplicationLimitExceeded, "txt_err_alliance_application_limit_exceeded", ActionContextValue::Invalid},
+                 {DuplicateApplication, "txt_err_alliance_application_duplicate", ActionContextValue::Invalid},
+                 {UnknownError, "txt_err_alliance_application_general", ActionContextValue::Valid},
+                 {std::nullopt, "txt_err_alliance_application_general", ActionContextValue::Valid},
+                 {Success, "txt_alliance_application_success_message", ActionContextValue::Invalid}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Message);
+        m_popups->Reset();
+        m_registry->TriggerAction("AllianceApplicationSubmit", applied);
+        auto call = m_requests->Take("Apply");
+        EXPECT_EQ(call.Argument, "other");
+        if (c.Status) {
+            auto result = Make<SubmitAllianceApplicationResultData>();
+            result->SubmitResult = *c.Status;
+            call.Answer(result);
+        } else {
+            call.Fail();
+        }
+        ASSERT_EQ(m_popups->Open.Count(), 1);
+        EXPECT_EQ(m_popups->Front().Message.Text, c.Message);
+        EXPECT_EQ(m_registry->GetActionContext("AllianceApplicationSubmit")->Context(), c.After);
+        m_requests->Calls.clear();
+    }
+    members->Dispose();
+}
+
 TEST_F(AllianceScreens, TheCoalitionScreenWalksTheTreeAndRefetchesAfterAKick) {
     SetLocalPlayer("B", true);
     // A sector in conflict has its header from the start; "Expand" before any tree arrived asks for nothing.
