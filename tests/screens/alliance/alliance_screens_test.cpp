@@ -1882,7 +1882,14 @@ TEST_F(AllianceScreens, TheAllianceInFocusMayBeKickedOnlyByTheLeaderOfTheAllianc
             ASSERT_EQ(m_popups->Open.Count(), 1);
             EXPECT_EQ(m_popups->Front().Message.Text, "Remove D name?");
             Confirm();
-            EXPECT_EQ(m_requests->Take("KickAlliance").Argument, "D");
+            auto kick = m_requests->Take("KickAlliance");
+            EXPECT_EQ(kick.Argument, "D");
+            // The last vassal gone, the refetch finds no coalition: the alliance is shown alone.
+            kick.Answer(Pledged(AllianceOperationStatus::Success));
+            m_requests->Take("DetailsTree").Answer(nullptr);
+            EXPECT_EQ(Text(*coalition, "AllianceOnly"), "True");
+            EXPECT_EQ(coalition->SelectedCoalition, "AllianceOnly");
+            EXPECT_EQ(m_requests->Count("DetailsTree"), 0);
         }
         coalition->Dispose();
         for (auto& call : std::exchange(m_requests->Calls, {})) call.Fail();
