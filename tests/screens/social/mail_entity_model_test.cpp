@@ -907,6 +907,17 @@ TEST_F(OpenMail, ALeaderboardBodyWaitsForItsNamesAndALateAnswerStaysWithItsOwnMa
     names->AnswerAll();
     EXPECT_EQ(body(), "the server's own text");
     EXPECT_NE(first, model->TryGetModel<StringModel>(*UIDataKey::CreateDataKey("Simple.Body")));
+
+    // A special project's end lists its board likewise, in its own place, once the names come.
+    AddTexts(*m_services, {{"txt_mail_specialprojects_sector_ended_body", "#{2} of {3}: {5}"}});
+    auto ended = Make<SpecialProjectEndedMailData>();
+    ended->TopEntries = board({"dan"})->TopEntries;
+    ended->TopEntries->PlayerRank = 0;
+    ended->TopEntries->LeaderboardSize = 4;
+    model->SetWrapper(PushMail("e1", "specialProjectEndedSector", {ended}));
+    EXPECT_EQ(body(), "#1 of 4: ");
+    names->AnswerAll();
+    EXPECT_EQ(body(), "#1 of 4: name of dan: 10.5\n");
     model->Dispose();
 }
 
