@@ -921,6 +921,61 @@ TEST_F(OpenMail, ALeaderboardBodyWaitsForItsNamesAndALateAnswerStaysWithItsOwnMa
     model->Dispose();
 }
 
+// A leadership event's result passes each of its values in its own place: the faction, the title, the sector and its
+// leader, the perks, the player's contribution, rank and the board's size, the board, the top prize and the prizes.
+TEST_F(OpenMail, LeadershipResultsPassEachValueInItsPlace) {
+    const auto names = m_services->Register<IRemotePlayerInfoService>(Make<LateNames>());
+    LoadPackage(*m_database, PackDefinitions(R"(
+SectorDefinition:
+  sec_rim: {ui_display_fields: {display_name: txt_sec_rim}}
+)"));
+    auto summary = Make<PlayerSummaryData>();
+    summary->Contents = Make<PlayerSummaryContentsData>();
+    summary->Contents->Faction = "Dominion";
+    Entities()->UpdateEntityData(EntityId("me"), {}, {summary});
+    Entities()->Update();
+    AddTexts(*m_services, {{"txt_sle_mail_resolution_body", "{0}|{1}|{2}|{3}|{4}|{5}|{6}|{7}|{8}|{9}|{10}"},
+                           {"txt_fle_resolution_body", "{0}|{1}|{2}|{3}|{4}|{5}|{6}|{7}|{8}|{9}"},
+                           {"txt_sec_rim", "Rim"},
+                           {"txt_gold", "Gold"}});
+    const auto view = [] {
+        auto board = Make<LeaderboardPlayerViewData>();
+        board->PlayerScore = 3.5;
+        board->PlayerRank = 1;
+        board->LeaderboardSize = 7;
+        auto entry = Make<LeaderBoardEntryData>();
+        entry->Id = "ann";
+        entry->Score = 10.5;
+        board->Entries.push_back(entry);
+        return board;
+    };
+    auto prize = Make<ContributionPrizetrackDefinitionData>();
+    prize->MinContributionPoint = 1;
+    prize->Label = "txt_gold";
+    auto rewards = Make<ContributionRewardsMailData>();
+    rewards->Rewards = {prize};
+    auto sle = Make<SectorLeadershipMailData>();
+    sle->TopEntries = view();
+    auto place = Make<SectorMailData>();
+    place->SectorTemplate = "sec_rim";
+    auto fle = Make<FactionLeadershipMailData>();
+    fle->TopEntries = view();
+    const auto body = [&] { return Field("Simple.Body")->AsString().Str(); };
+    std::vector<std::string> bodies;
+    m_model->SetWrapper(PushMail("s1", "sleResolution", {sle, place, rewards}));
+    names->AnswerAll();
+    bodies.push_back(body());
+    m_model->SetWrapper(PushMail("f1", "fleResolution", {fle, rewards}));
+    names->AnswerAll();
+    bodies.push_back(body());
+    // No perks here: the sector's leadership holds no buffs in these definitions.
+    EXPECT_EQ(bodies, (std::vector<std::string>{
+                          "txt_faction_dominion_name|txt_title_prefect|Rim|name of ann||4|2|7|name of ann: 10.5\n|Gold|"
+                          "Gold: \n",
+                          "txt_faction_dominion_name|txt_title_regent|name of ann||4|2|7|name of ann: 10.5\n|Gold|"
+                          "Gold: \n"}));
+}
+
 // The bodies of the special projects and the prizes of the events: what each kind of mail passes to its text.
 TEST_F(OpenMail, ClientWrittenBodiesPassEachKindsValuesAndListThePrizesFromTheLowest) {
     m_services->Register<IRemotePlayerInfoService>(Make<LateNames>());
