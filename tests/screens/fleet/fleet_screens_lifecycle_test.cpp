@@ -15,12 +15,14 @@
 #include "components/runtime/player_data.h"
 #include "definitions/i_faction_config.h"
 #include "foundation/time/i_time_provider.h"
+#include "network/settings/brask_client_config.h"
 #include "processors/player/item_processors.h"
 #include "screens/fleet/commander_and_fleets_data_provider.h"
 #include "screens/fleet/commander_screen_providers.h"
 #include "screens/fleet/create_fleet_units_data_provider.h"
 #include "screens/shared/fleet/commander_model.h"
 #include "screens/shared/fleet/fleet_hud_providers.h"
+#include "screens/shared/fleet/skill_tree_model.h"
 #include "screens/shared/fleet/unit_modification_model.h"
 #include "screens/shared/profile/models/ui_display_data_model.h"
 #include "screens/shared/store/inventory_store_data.h"
@@ -241,6 +243,53 @@ TEST_F(FleetScreensLifecycle, AResetWithoutTheResetItemOpensTheStoreOnItForTheCo
     skills->Dispose();
     EXPECT_TRUE(m_services->GetProvider<IEntityStoreService>()->RetrieveEntity("Commander").IsEmpty())
         << "the screen takes the commander it was handed";
+}
+
+// A skill node's details open for a commander at the base, and Upgrade is offered below the node's top level only;
+// while the switch says so, a deployed commander's skills do not open and the node shown stays as it was.
+TEST_F(FleetScreensLifecycle, ASkillNodeOpensUnlessItsCommanderIsDeployedAndUpgradesOnlyBelowItsTop) {
+    auto tree = Make<SkillTreeDefinitionData>();
+    auto node = Make<SkillNodeData>();
+    node->Levels = {Make<SkillNodeLevelData>(), Make<SkillNodeLevelData>()};
+    tree->Nodes.Set("n1", node);
+    auto summary = Make<CommanderSummaryData>();
+    summary->CommanderProperties = Make<CommanderPropertiesData>();
+    auto expertise = Make<CommanderExpertiseData>();
+    expertise->AvailableSkillPoints = 3;
+    const auto commander = AddEntity("commander", "", {summary, expertise});
+    m_services->GetProvider<IEntityStoreService>()->StoreEntity("Commander", EntityId("commander"));
+    const auto skills = Make<CommanderEntityStoreProvider>();
+    skills->Initialize(*m_services);
+    skills->TryGetModel<TabGroupModel>("SelectedTab")->SetValue("tree_a");
+    const auto shown = Make<SkillNodeModel>(*m_services, "Node", "n1", *tree);
+    shown->UpdateFromInstanceData(nullptr);
+    const auto view = [&](const Ref<SkillNodeModel>& model) {
+        m_registry->TriggerAction("ViewDetails", {Value(String("Tree")), Value::From(Ref<ModelBase>(model))});
+    };
+    const auto selected = [&] { return skills->TryGetModel<ProxyModel>("SelectedItem")->ReferencedModel(); };
+    const auto upgrade = [&] { return m_registry->GetActionContext("Upgrade")->Context(); };
+    view(shown);
+    EXPECT_EQ(selected(), Ref<ModelBase>(shown));
+    EXPECT_EQ(upgrade(), ActionContextValue::Valid);
+    shown->SetLevel(2);
+    view(shown);
+    EXPECT_EQ(upgrade(), ActionContextValue::Invalid) << "at its top level";
+
+    auto config = Make<ClientConfigData>();
+    config->FeatureSwitches.Set("BlockDeployedCommanderSkillUpgrades", true);
+    BraskClientConfig::Instance().SetConfigFromServer(config);
+    auto deployed = Make<CommanderSummaryData>();
+    deployed->CommanderProperties = Make<CommanderPropertiesData>();
+    deployed->CommanderProperties->FleetId = RuntimeEntityRef(EntityId("f-1"));
+    Entities()->UpdateEntityData(*commander, {deployed});
+    Entities()->Update();
+    m_popups->Reset();
+    const auto other = Make<SkillNodeModel>(*m_services, "Other", "n1", *tree);
+    view(other);
+    EXPECT_EQ(selected(), Ref<ModelBase>(shown)) << "the node shown stays";
+    EXPECT_EQ(m_popups->Open.Count(), 1);
+    BraskClientConfig::Instance().SetConfigFromServer(Make<ClientConfigData>());
+    skills->Dispose();
 }
 
 // With the reset item at hand, "Reset" asks first, naming the item; only the reset button spends it on the commander,
