@@ -131,6 +131,12 @@ TEST_F(GovernanceList, TheChosenSectorOpensItsEventAndTheChosenRowIsGoneToOnceCo
     while (planet < tree->Count() && !tree->Item(planet).As<GovernablePlanetModel>()) ++planet;
     ASSERT_LT(planet, tree->Count());
     provider->HandleDataAction(*UIDataKey::CreateDataKey(fmt::format("GovernanceSectors[{}]", planet)), "Select");
+    // The planet chosen, its template and its sector are what the governor assignment opens on.
+    const String chosen = m_menuInfo->SelectedPlanet.Id();
+    ASSERT_TRUE(chosen == "cap" || chosen == "p1") << chosen;
+    ASSERT_TRUE(m_menuInfo->SelectedPlanetTemplate);
+    EXPECT_EQ(m_menuInfo->SelectedPlanetTemplate->Name(), chosen == "cap" ? "pln_aurelon_prime" : "pln_castellan");
+    EXPECT_EQ(m_menuInfo->SelectedSector, EntityId("sec_a"));
     provider->HandleDataAction(selected, "Goto", {});
     ASSERT_EQ(popups->Open.Count(), 1);
     EXPECT_THAT(popups->Front().Title.Text.Str(), testing::HasSubstr(" in ")) << "the planet's question";
