@@ -1288,23 +1288,14 @@ TEST_F(BaseBuildings, ATapAnywhereOnAFreeQueueOfTheHudGoesToIt) {
         }
         return nullptr;
     };
-    // A player taps the words of the row, not the arrow at its end, and the arrow as well. Free builders lead to a
-    // building that they can upgrade now, at the base where they already are.
+    // A player taps the words of the row, not the arrow at its end, and the arrow as well.
     for (const auto& [row, where, fraction] :
-         {std::tuple{"Shipyard free", "TrainUnitsMenu", 0.2f}, std::tuple{"Builders free", "UpgradeBuilding", 0.2f},
-          std::tuple{"Builders free", "UpgradeBuilding", 0.95f}}) {
+         {std::tuple{"Shipyard free", "TrainUnitsMenu", 0.2f}, std::tuple{"Shipyard free", "TrainUnitsMenu", 0.95f}}) {
         SCOPED_TRACE(fmt::format("{} at {}", row, fraction));
         ASSERT_TRUE(Await([&] { return rowReading(row) != nullptr; })) << Describe(FreeQueues());
         Step(30);
         Ui().Tap(*rowReading(row), Vector2(fraction, 0.5f));
         EXPECT_TRUE(Await([&] { return IsIn("base", where); })) << StateOf("base") << Log();
-        if (std::string_view(where) == "UpgradeBuilding") {
-            EXPECT_TRUE(Await([] {
-                const auto upgrade = Model<ModelBase>("BuildingUpgrade");
-                const auto context = upgrade ? upgrade->TryGetOwnActionContext("Upgrade") : nullptr;
-                return context && context->Context() == ActionContextValue::Valid;
-            })) << "the builders can take that building on now";
-        }
         Services().GetProvider<INavigationService>()->HandleNavigationRequest("back");
         ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base") << Log();
         ReadGuidance();

@@ -560,7 +560,7 @@ TEST_F(BaseResearch, ABuildLinkSelectsAFreeSlotForItsBuildingAndOpensItsScreen) 
     Step(30);
     SaveScreenshot("build_link");
 
-    // Built, the lab holds one research at its next level as at this one: the card lists no gain of that level.
+    // Built, the lab's card lists its level information first, though its next level holds one research as this one.
     m_server.HoldClock();
     ASSERT_TRUE(BuildOnSlot("bld_dominion_researchlab", slot->Current<BuildingSlotDefinitionData>()->SlotData->Id));
     ASSERT_TRUE(Await([] { return ValueAt("BuildingUpgrade.Level") == "1"; })) << Log();
@@ -570,10 +570,12 @@ TEST_F(BaseResearch, ABuildLinkSelectsAFreeSlotForItsBuildingAndOpensItsScreen) 
             read.push_back(ValueAt(fmt::format("BuildingUpgrade.Items[{}].TemplateType", i)).Str());
         return read;
     };
-    EXPECT_TRUE(Await([&] { return !types().empty() && types().front() == "RequirementHeader"; }))
-        << testing::PrintToString(types());
-    Step(5);
-    EXPECT_FALSE(CanSee("BuildingInfoPanel/Items/LevelRow(Clone)"));
+    EXPECT_TRUE(Await([&] {
+        const auto read = types();
+        return read.size() >= 3 && read[0] == "DetailsHeader" && read[1] == "ResearchLab" &&
+               read[2] == "RequirementHeader";
+    })) << testing::PrintToString(types());
+    EXPECT_TRUE(AwaitWidget("BuildingInfoPanel/Items/LevelRow(Clone)")) << Log();
     SaveScreenshot("lab_upgrade");
     Tap(Close);
     EXPECT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
@@ -1789,9 +1791,9 @@ TEST_F(BaseResearch, TheFlagshipPlatformShowsTheCommandersFlagshipItsSlotsAndThe
     EXPECT_EQ(holdings(), before) << "the dock and its screens let go of their processors and providers";
 }
 
-// A rush or an instant research tapped without the crystals for it says how many it takes, in the box that the HUD's
-// crystals lead to, and neither the work nor the inventory changes: the dim button swallowed the tap.
-TEST_F(BaseResearch, ARushTappedWithoutTheCrystalsForItSaysHowManyItTakes) {
+// A rush or an instant research without the crystals for it is dimmed: a tap on it changes neither the work nor the
+// inventory, and opens nothing.
+TEST_F(BaseResearch, ARushOrAnInstantResearchWithoutTheCrystalsForItIsDimmed) {
     EnterBase();
     m_server.HoldClock();
     const auto base = Services().GetProvider<IPlayerBaseUtilityService>();
@@ -1831,9 +1833,8 @@ TEST_F(BaseResearch, ARushTappedWithoutTheCrystalsForItSaysHowManyItTakes) {
     });
     ASSERT_TRUE(Await([&] { return count("crystals") == 0 && count("ferralloy") >= 5000; })) << Log();
     ASSERT_TRUE(Await([] { return ValueAt("ResearchItemDetails.Instant.Cost") == "11"; })) << Log();
-    // Without them it cannot, though the button still offers its price, for the tap that says how many it takes.
+    // Without them it cannot.
     EXPECT_TRUE(Await([] { return ValueAt("ResearchItemDetails.HasInstantCost") == "False"; })) << Log();
-    EXPECT_TRUE(CanSee(Instant));
 
     // All that the local popup layer reads: the box that the get-more service shows there.
     const auto boxSays = [] {
@@ -1846,31 +1847,26 @@ TEST_F(BaseResearch, ARushTappedWithoutTheCrystalsForItSaysHowManyItTakes) {
         if (const auto layer = Engine::SceneObject::Find("UIRoot/LocalPopupLayer")) walk(layer);
         return read;
     };
-    const auto closeBox = [&] {
-        Services().GetProvider<IUIPopupService>()->DeactivateAllPopups();
-        EXPECT_TRUE(Await([&] { return boxSays().empty(); })) << Log();
-    };
     struct Case {
         const char* What;
-        std::function<void()> Tap;
+        const char* Button;
+        std::function<void()> Open;
         std::function<bool()> Unchanged;
     };
     const auto headquarters = base->GetBuildingInSlot(0);
     const std::vector<Case> cases = {
-        {"the next research level bought at once", [&] { Tap(Instant); },
+        {"the next research level bought at once", Instant, [&] { Tap(HullPlating); },
          [] {
              return ValueAt("ResearchItemDetails.IsUpgrading") == "False" &&
                     ValueAt("ResearchItemDetails.SelectedItem.Level") == "1";
          }},
-        {"the running research rushed",
+        {"the running research rushed", Instant,
          [&] {
              Tap("ResearchMenu/Card/Body/Details/DetailsBody/Buttons/UpgradeButton");
              ASSERT_TRUE(Await([] { return ValueAt("ResearchItemDetails.IsUpgrading") == "True"; })) << Log();
-             Step(3);
-             Tap(Instant);
          },
          [] { return ValueAt("ResearchItemDetails.IsUpgrading") == "True"; }},
-        {"the headquarters' upgrade rushed",
+        {"the headquarters' upgrade rushed", "Rush/VisibilityContainer/btn_Boost_pfb",
          [&] {
              Tap("ResearchMenu/Card/Footer/CloseButton");
              ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
@@ -1879,22 +1875,23 @@ TEST_F(BaseResearch, ARushTappedWithoutTheCrystalsForItSaysHowManyItTakes) {
              Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(headquarters);
              Navigate("enter_upgrade_building");
              ASSERT_TRUE(Await([] { return ValueAt("BuildingUpgrade.IsUpgrading") == "True"; })) << Log();
-             Step(3);
-             Tap("Rush/VisibilityContainer/btn_Boost_pfb");
          },
          [&] { return base->BuildingIsUpgrading(headquarters); }},
     };
     for (const auto& c : cases) {
-        c.Tap();
-        EXPECT_TRUE(Await([&] { return boxSays().find("You need") != std::string::npos; }))
-            << c.What << ": " << boxSays() << Log();
-        Pass(0.5);
-        SaveScreenshot(fmt::format("get_more_{}", &c - cases.data()));
-        EXPECT_THAT(boxSays(), testing::HasSubstr("Not enough crystals")) << c.What;
+        c.Open();
+        EXPECT_TRUE(Await([&] {
+            const auto button = UiDriver::Find(c.Button);
+            return button && button->ActiveInHierarchy() &&
+                   !button->GetComponent<Engine::Selectable>()->IsInteractable();
+        })) << c.What
+            << Log();
+        // A tap on it, where nothing lies over it, changes nothing.
+        if (UiDriver::CanReach(*UiDriver::Find(c.Button))) Ui().Tap(c.Button);
         Step(5);
         EXPECT_TRUE(c.Unchanged()) << c.What << ": the work went on without its price";
         EXPECT_EQ(count("crystals"), 0) << c.What;
-        closeBox();
+        EXPECT_EQ(boxSays(), "") << c.What;
     }
 }
 

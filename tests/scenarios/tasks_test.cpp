@@ -568,6 +568,12 @@ TEST_F(Tasks, TheSpeedUpTheStoreMarksForAnOperationIsBoughtAndUsedOnIt) {
     EXPECT_FALSE(CanSee(std::string(Box) + "/Message"))
         << UiDriver::Find<Engine::CanvasText>(std::string(Box) + "/Message")->Text();
     SaveScreenshot("operation_rush_used");
+
+    // The operation ends while the store is open: the store lets it go and leads to the list of operations.
+    m_server.HoldClock();
+    m_server.AdvanceClock(std::chrono::hours(48));
+    EXPECT_TRUE(Await([] { return !IsIn("global", "Inventory Store"); })) << StateOf("global") << Log();
+    EXPECT_TRUE(AwaitWidget("TasksOperationsMenu/Body/List/Events/Rows/OperationRow(Clone)")) << Log();
 }
 
 // The landing page counts down to the next refresh of the operations and to the ends of the events, and an

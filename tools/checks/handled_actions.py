@@ -652,10 +652,6 @@ ALLOWED = {
         "screens:AllianceScreens.SupportRulesFollowTheTreeTheSettingsAndThePledgeTarget")
        for name in ("CoalitionTier@src/screens/shared/alliance/alliance_model",
                     "CoalitionSize@src/screens/shared/alliance/coalition_node_model")},
-    "key:IsAllianceKickAllowed@src/screens/alliance/coalition_screen_providers": (
-        "the kick rule of the alliance in focus: the coalition screen offers the kick on each slot of the focus's "
-        "supporters, where each slot keeps the same rule for its own alliance, and the kick is taken only on a slot",
-        "screens:AllianceScreens.TheAllianceInFocusMayBeKickedOnlyByTheLeaderOfTheAllianceItSupports"),
     "key:Entry@src/screens/alliance/recommended_alliances_provider": (
         "the name of each row of the recommended alliances, which the list shows by its rows' own keys; no key names a "
         "row",
@@ -797,10 +793,9 @@ ALLOWED = {
         "always false: the premium store marks out no pack, and lists them cheapest first",
         "scenarios:HudScenario.TheResourceTooltipsGetMoreLeadsToTheStoreThatSellsIt"),
     "key:HasInstantCost@src/screens/base/research/research_models": (
-        "whether the node's next level can be had at once now, the crystals included: the research screen offers its "
-        "price whenever all but the crystals allow it, so that a player short of them learns on the tap how many it "
-        "takes, and dims it for the rest",
-        "scenarios:BaseResearch.ARushTappedWithoutTheCrystalsForItSaysHowManyItTakes"),
+        "whether the node's next level can be had at once now, the crystals included: the research screen shows the "
+        "price always and dims its button by the same rule, through the \"Instant\" context",
+        "scenarios:BaseResearch.ARushOrAnInstantResearchWithoutTheCrystalsForItIsDimmed"),
     "key:Available@src/screens/store/store_menus": (
         "the interstitial menu opens only while the promotion engine has an interstitial active, so the flag holds "
         "whenever the menu shows; the menu shows the interstitial itself",

@@ -792,8 +792,8 @@ TEST_F(AllianceScreens, OnlyTheLeaderOfTheOwnAllianceMayKickOrPromoteAndNeverThe
 }
 
 // The leadership is not offered to a member under the age limit: the screen says so and sends nothing, while an adult
-// member is asked about first.
-TEST_F(AllianceScreens, AMemberUnderTheAgeLimitCannotBeMadeLeader) {
+// member is asked about first. Each answer to a promotion or a kick says how it went.
+TEST_F(AllianceScreens, AMemberUnderTheAgeLimitCannotBeMadeLeaderAndEachAnswerToAPromotionOrAKickSaysHowItWent) {
     SetLocalPlayer("ally", true);
     auto bob = Make<PlayerSummaryComponent>();
     bob->Contents = Make<PlayerSummaryContentsData>();
@@ -835,6 +835,58 @@ TEST_F(AllianceScreens, AMemberUnderTheAgeLimitCannotBeMadeLeader) {
     EXPECT_EQ(m_popups->Front().Title.Text, "txt_alliance_transferleadership_title");
     Confirm();
     EXPECT_EQ(m_requests->Count("Promote"), 1);
+    m_requests->Calls.clear();
+
+    // Each answer to a promotion or a kick, confirmed first, says how it went; a request that fails says so too.
+    const auto answer = [&](const char* action, const char* request, const std::function<Ref<Object>()>& result) {
+        m_popups->Reset();
+        EXPECT_TRUE(members->HandleDataAction(*key, action));
+        Confirm();
+        m_popups->Reset();
+        auto call = m_requests->Take(request);
+        EXPECT_EQ(call.Argument, "bob");
+        if (const auto record = result ? result() : nullptr) {
+            call.Answer(record);
+        } else {
+            call.Fail();
+        }
+        m_requests->Calls.clear();
+        return m_popups->Open.IsEmpty() ? String("") : String(m_popups->Front().Message.Text);
+    };
+    using Promotion = AlliancePromoteResultData::PromotionResultEnum;
+    const std::pair<std::optional<Promotion>, const char*> promotions[] = {
+        {Promotion::Success, ""},
+        {Promotion::PlayerDoesNotHaveAlliance, "txt_err_promote_player_does_not_have_alliance"},
+        {Promotion::PlayerNotAuthorized, "txt_err_promote_player_not_authorized"},
+        {Promotion::TargetNotInAlliance, "txt_err_promote_target_not_in_alliance"},
+        {Promotion::UnknownError, "txt_err_promote_general"},
+        {std::nullopt, "txt_err_promote_general"}};
+    for (const auto& [outcome, message] : promotions) {
+        EXPECT_EQ(answer("Promote", "Promote",
+                         outcome ? std::function<Ref<Object>()>([outcome] {
+                             auto result = Make<AlliancePromoteResultData>();
+                             result->PromotionResult = *outcome;
+                             return Ref<Object>(result);
+                         })
+                                 : nullptr),
+                  message);
+    }
+    using Kick = AllianceKickResultData::AllianceKickOutcomeEnum;
+    const std::pair<std::optional<Kick>, const char*> kicks[] = {
+        {Kick::Success, ""},
+        {Kick::MissingPermission, "txt_err_kick_alliance_missing_permission"},
+        {Kick::AllianceLeaderCannotLeave, "txt_err_kick_alliance_leader_cannot_leave"},
+        {std::nullopt, "txt_err_kick_alliance_general"}};
+    for (const auto& [outcome, message] : kicks) {
+        EXPECT_EQ(answer("Kick", "Kick",
+                         outcome ? std::function<Ref<Object>()>([outcome] {
+                             auto result = Make<AllianceKickResultData>();
+                             result->AllianceKickOutcome = *outcome;
+                             return Ref<Object>(result);
+                         })
+                                 : nullptr),
+                  message);
+    }
     members->Dispose();
 }
 
@@ -1047,6 +1099,34 @@ TEST_F(AllianceScreens, TheFormSendsThePoliciesChosenAndAnEditStartsFromTheAllia
     edit->Dispose();
 }
 
+// The form takes the tag in capitals, leaves out of the description what lies above the basic plane (the server's text
+// cannot hold it), and says whether the coalition takes pledges from anyone.
+TEST_F(AllianceScreens, TheFormCapitalisesTheTagDropsEmojiAndSaysWhetherTheCoalitionIsOpen) {
+    SetLocalPlayer("", false);
+    m_services->EntityManager()->GetEntity(m_me)->Current<PlayerSummaryComponent>()->Alliance = "";
+    const auto form = Make<AllianceCreateEditDataProvider>();
+    form->Initialize(*m_services);
+    const auto type = [&](const char* action, const char* text) {
+        EXPECT_TRUE(
+            form->HandleDataAction(*UIDataKey::CreateDataKey("CreateEditAlliance"), action, {Value(String(text))}));
+    };
+    type("SetNewAllianceName", "wren");
+    EXPECT_EQ(Text(*form, "CreateEditAlliance.AllianceName"), "WREN");
+    type("SetNewAllianceDescription", "\xF0\x9F\x9A\x80\xF0\x9F\x8C\x9F");
+    EXPECT_EQ(Text(*form, "CreateEditAlliance.Description"), "") << "emoji alone leave nothing";
+    type("SetNewAllianceDescription", "Fly \xF0\x9F\x9A\x80 far, caf\xC3\xA9 \xE2\x82\xAC");
+    EXPECT_EQ(Text(*form, "CreateEditAlliance.Description"), "Fly  far, caf\xC3\xA9 \xE2\x82\xAC");
+
+    const auto coalition = [&](int index) {
+        EXPECT_TRUE(form->HandleDataAction(*UIDataKey::CreateDataKey("CreateEditAlliance.CoalitionMembershipStatus"),
+                                           "Set", {Value(index)}));
+        return Text(*form, "CreateEditAlliance.CoalitionOpenClosedMessage");
+    };
+    EXPECT_EQ(coalition(1), AllianceCreateEditDataProvider::COALITION_CLOSED_MESSAGE);
+    EXPECT_EQ(coalition(0), AllianceCreateEditDataProvider::COALITION_OPEN_MESSAGE);
+    form->Dispose();
+}
+
 TEST_F(AllianceScreens, EveryAnswerToTheFormOpensTheAlliancesPageOrSaysWhatWentWrong) {
     const auto navigation = Make<RecordingNavigation>();
     m_services->Register<INavigationService>(navigation);
@@ -1155,6 +1235,94 @@ TEST_F(AllianceScreens, ARefusedDisbandLetsTheAllianceFetchAgainAndAClosedScreen
     EXPECT_EQ(m_requests->Count("Leave"), 0) << "the closed screen no longer listens";
 }
 
+// A refused leave says why and offers the button again. The leader of an alliance that governs is told how to hand
+// its governorships on rather than offered to disband it.
+TEST_F(AllianceScreens, ARefusedLeaveSaysWhyAndAGoverningAlliancesLeaderIsToldToHandItsGovernorshipsOn) {
+    SetLocalPlayer("ally", false);
+    auto members = Make<AllianceMembersUIDataProvider>();
+    members->Initialize(*m_services);
+    const auto alliance = members->TryGetModel<ProxyModel>("Alliance")->TryCastReferencedModel<AllianceModel>();
+    alliance->SetAllianceSummaryData(Summary("ally", "ALLY", "boss"));
+    using enum AllianceOperationStatus;
+    const std::pair<std::optional<AllianceOperationStatus>, const char*> cases[] = {
+        {PlayerIsAnAllianceLeader, "txt_err_leave_alliance_leader_cannot_leave"},
+        {UnknownError, "txt_err_leave_alliance_general"},
+        {std::nullopt, "txt_err_leave_alliance_general"}};
+    for (const auto& [status, message] : cases) {
+        SCOPED_TRACE(message);
+        m_popups->Reset();
+        m_registry->TriggerAction("LeaveAlliance");
+        ASSERT_EQ(m_popups->Open.Count(), 1);
+        EXPECT_EQ(m_popups->Front().Title.Text, "txt_leave_alliance_title");
+        Confirm();
+        m_popups->Reset();
+        auto call = m_requests->Take("Leave");
+        if (status) {
+            auto result = Make<AllianceLeaveResultData>();
+            result->AllianceLeaveOutcome = *status;
+            call.Answer(result);
+        } else {
+            call.Fail();
+        }
+        ASSERT_EQ(m_popups->Open.Count(), 1);
+        EXPECT_EQ(m_popups->Front().Message.Text, message);
+        EXPECT_EQ(m_registry->GetActionContext("LeaveAlliance")->Context(), ActionContextValue::Valid);
+        m_requests->Calls.clear();
+    }
+
+    SetLocalPlayer("ally", true);
+    auto governing = Summary("ally", "ALLY");
+    governing->Governorships.push_back(Make<GovernorshipData>());
+    alliance->SetAllianceSummaryData(governing);
+    m_popups->Reset();
+    m_registry->TriggerAction("LeaveAlliance");
+    ASSERT_EQ(m_popups->Open.Count(), 1);
+    EXPECT_EQ(m_popups->Front().Message.Text, "txt_alliance_disband_help_dom") << "the Dominion's words";
+    EXPECT_EQ(m_requests->Count("Disband"), 0);
+    EXPECT_FALSE(alliance->IsDisbanding());
+    members->Dispose();
+}
+
+// An application says how it went. One refused for the limit or as a duplicate is not offered again; any other
+// refusal, or a request that fails, offers it again.
+TEST_F(AllianceScreens, AnApplicationSaysHowItWentAndIsOfferedAgainOnlyAfterARefusalThatMayPass) {
+    SetLocalPlayer("", false);
+    auto members = Make<AllianceMembersUIDataProvider>();
+    members->Initialize(*m_services);
+    const auto other = Shared("other");
+    other->SetAllianceSummaryData(Summary("other", "OTHR", "boss"));
+    const auto applied = Values{Value(String("Alliance")), Value(Ref<Object>(other))};
+    using enum AllianceOperationStatus;
+    const struct {
+        std::optional<AllianceOperationStatus> Status;
+        const char* Message;
+        ActionContextValue After;
+    } cases[] = {{ApplicationLimitExceeded, "txt_err_alliance_application_limit_exceeded", ActionContextValue::Invalid},
+                 {DuplicateApplication, "txt_err_alliance_application_duplicate", ActionContextValue::Invalid},
+                 {UnknownError, "txt_err_alliance_application_general", ActionContextValue::Valid},
+                 {std::nullopt, "txt_err_alliance_application_general", ActionContextValue::Valid},
+                 {Success, "txt_alliance_application_success_message", ActionContextValue::Invalid}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Message);
+        m_popups->Reset();
+        m_registry->TriggerAction("AllianceApplicationSubmit", applied);
+        auto call = m_requests->Take("Apply");
+        EXPECT_EQ(call.Argument, "other");
+        if (c.Status) {
+            auto result = Make<SubmitAllianceApplicationResultData>();
+            result->SubmitResult = *c.Status;
+            call.Answer(result);
+        } else {
+            call.Fail();
+        }
+        ASSERT_EQ(m_popups->Open.Count(), 1);
+        EXPECT_EQ(m_popups->Front().Message.Text, c.Message);
+        EXPECT_EQ(m_registry->GetActionContext("AllianceApplicationSubmit")->Context(), c.After);
+        m_requests->Calls.clear();
+    }
+    members->Dispose();
+}
+
 TEST_F(AllianceScreens, TheCoalitionScreenWalksTheTreeAndRefetchesAfterAKick) {
     SetLocalPlayer("B", true);
     // A sector in conflict has its header from the start; "Expand" before any tree arrived asks for nothing.
@@ -1196,8 +1364,27 @@ TEST_F(AllianceScreens, TheCoalitionScreenWalksTheTreeAndRefetchesAfterAKick) {
     EXPECT_EQ(Text(*coalition, "VassalAlliances[1].IsEmptySlot"), "True");
     EXPECT_EQ(m_requests->Count("VassalApplications"), 1);
 
-    // Kicking the only vassal refetches: a patron remains, so the tree is shown, not the alliance alone.
+    // A refused kick says why and fetches nothing.
     AddTexts(*m_services, {{"txt_coalition_kickalliance_body", "Remove {0}?"}});
+    const std::pair<std::optional<AllianceOperationStatus>, const char*> refusals[] = {
+        {AllianceOperationStatus::PlayerNotAuthorized, "txt_err_kick_alliance_player_not_authorized"},
+        {AllianceOperationStatus::UnknownError, "txt_err_kick_alliance_general"},
+        {std::nullopt, "txt_err_kick_alliance_general"}};
+    for (const auto& [status, message] : refusals) {
+        m_popups->Reset();
+        ASSERT_TRUE(coalition->HandleDataAction(*UIDataKey::CreateDataKey("VassalAlliances[0]"), "Kick"));
+        Confirm();
+        m_popups->Reset();
+        auto kick = m_requests->Take("KickAlliance");
+        EXPECT_EQ(kick.Argument, "D");
+        status ? kick.Answer(Pledged(*status)) : kick.Fail();
+        ASSERT_EQ(m_popups->Open.Count(), 1) << message;
+        EXPECT_EQ(m_popups->Front().Message.Text, message);
+        EXPECT_EQ(m_requests->Count("DetailsTree"), 0) << message;
+    }
+
+    // Kicking the only vassal refetches: a patron remains, so the tree is shown, not the alliance alone.
+    m_popups->Reset();
     ASSERT_TRUE(coalition->HandleDataAction(*UIDataKey::CreateDataKey("VassalAlliances[0]"), "Kick"));
     EXPECT_EQ(m_popups->Front().Message.Text, "Remove D name?") << "the slot is named after the vassal it shows";
     Confirm();
@@ -1212,6 +1399,15 @@ TEST_F(AllianceScreens, TheCoalitionScreenWalksTheTreeAndRefetchesAfterAKick) {
     Confirm();
     m_requests->Take("LeaveCoalition").Answer(Pledged(AllianceOperationStatus::PlayerNotAuthorized));
     EXPECT_EQ(m_popups->Front().Message.Text, "txt_err_leave_coalition_general");
+    // A withdrawal leaves the screen, saying nothing.
+    const auto navigation = m_services->Register<INavigationService>(Make<RecordingNavigation>(Make<PropertyBlock>()));
+    m_popups->Reset();
+    m_registry->TriggerAction("LeaveCoalition");
+    Confirm();
+    m_popups->Reset();
+    m_requests->Take("LeaveCoalition").Answer(Pledged(AllianceOperationStatus::Success));
+    EXPECT_THAT(navigation->Requests, testing::ElementsAre("global_menu_back"));
+    EXPECT_EQ(m_popups->Open.Count(), 0);
 
     // Once the tree is there, "Expand" asks for the sector's board.
     EXPECT_TRUE(coalition->HandleDataAction(header, "Expand"));
@@ -1415,9 +1611,11 @@ TEST_F(AllianceScreens, TheCoalitionTreeIsRetriedFiveTimesInTheScreensLifeAndLea
     EXPECT_THAT(slots, testing::ElementsAre("Vassal0", "Vassal1", "Vassal2", "Vassal3", "Vassal4", "Vassal5", "Vassal6",
                                             "Vassal7"));
 
+    // The first answer holds no tree: for a coalition chosen and never shown, that counts as a failure too.
     for (int failure = 1; failure <= 6; ++failure) {
         ASSERT_EQ(m_requests->Count("DetailsTree"), 1) << "failure " << failure;
-        m_requests->Take("DetailsTree").Fail();
+        auto call = m_requests->Take("DetailsTree");
+        failure == 1 ? call.Answer(nullptr) : call.Fail();
     }
     EXPECT_EQ(m_requests->Count("DetailsTree"), 0);
     EXPECT_THAT(errors->Descriptions, testing::ElementsAre("The coalition could not be fetched"));
@@ -1676,6 +1874,23 @@ TEST_F(AllianceScreens, TheAllianceInFocusMayBeKickedOnlyByTheLeaderOfTheAllianc
         }
         EXPECT_EQ(kicks, (std::vector<String>{"A name False", "B name False", leads ? "D name True" : "D name False"}))
             << (leads ? "leader" : "member");
+        if (leads) {
+            // The focus card's Kick asks about the alliance in focus, and its button removes that alliance.
+            AddTexts(*m_services, {{"txt_coalition_kickalliance_body", "Remove {0}?"}});
+            m_popups->Reset();
+            ASSERT_TRUE(coalition->HandleDataAction(*UIDataKey::CreateDataKey("HighlightedAlliance"), "Kick"));
+            ASSERT_EQ(m_popups->Open.Count(), 1);
+            EXPECT_EQ(m_popups->Front().Message.Text, "Remove D name?");
+            Confirm();
+            auto kick = m_requests->Take("KickAlliance");
+            EXPECT_EQ(kick.Argument, "D");
+            // The last vassal gone, the refetch finds no coalition: the alliance is shown alone.
+            kick.Answer(Pledged(AllianceOperationStatus::Success));
+            m_requests->Take("DetailsTree").Answer(nullptr);
+            EXPECT_EQ(Text(*coalition, "AllianceOnly"), "True");
+            EXPECT_EQ(coalition->SelectedCoalition, "AllianceOnly");
+            EXPECT_EQ(m_requests->Count("DetailsTree"), 0);
+        }
         coalition->Dispose();
         for (auto& call : std::exchange(m_requests->Calls, {})) call.Fail();
     }
@@ -1777,6 +1992,47 @@ TEST_F(AllianceScreens, TheRecommendedListPagesAndAnApplicationToACoalitionSaysH
 
 // Only the leader of an alliance at the top of its coalition, or of one in none, may support a recommended alliance;
 // a details or tree fetch that fails takes the permission away and says so.
+// A recommended row shows its place on the whole board and its score in whole points, and offers no second
+// application to a coalition that the player's alliance has applied to already.
+TEST_F(AllianceScreens, ARecommendedRowShowsItsPlaceAndScoreAndNoSecondApplicationToACoalition) {
+    SetLocalPlayer("ally", true);
+    m_services->EntityManager()->GetEntity(m_me)->Current<PlayerSummaryComponent>()->Alliance = "ally";
+    auto subscription = Make<AllianceSubscriptionData>();
+    subscription->Summary = Summary("ally", "ALLY");
+    subscription->Summary->CoalitionApplicationsSubmitted = {RuntimeEntityRef(EntityId("applied"))};
+    m_services->EntityManager()->CreateEntity(EntityId("ally"), nullptr, {subscription});
+    m_services->EntityManager()->Update();
+    const auto provider = Make<RecommendedAlliancesUIDataProvider>();
+    provider->Initialize(*m_services);
+    auto page = Make<RecommendedAlliancesListData>();
+    page->LeaderboardSize = 25;
+    page->StartIndex = 20;
+    page->EndIndex = 21;
+    for (const double score : {12.9, 3.0}) {
+        page->Entries.push_back(Make<LeaderBoardEntryData>());
+        page->Entries.back()->Score = score;
+    }
+    page->AllianceSummaries = {Summary("applied", "APPL", "boss"), Summary("open", "OPEN", "boss")};
+    m_requests->Take("Recommended").Answer(page);
+    struct Row {
+        const char* Rank;
+        const char* Score;
+        ActionContextValue Apply;
+    };
+    const Row rows[] = {{"21", "12", ActionContextValue::Invalid}, {"22", "3", ActionContextValue::Valid}};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const String row = Format("RecommendedAlliances.List[{0}]", i);
+        EXPECT_EQ(Text(*provider, (row + ".Rank").View()), rows[i].Rank);
+        EXPECT_EQ(Text(*provider, (row + ".Score").View()), rows[i].Score);
+        EXPECT_EQ(provider->TryGetModel<ModelBase>(*UIDataKey::CreateDataKey(row.View()))
+                      ->TryGetOwnActionContext("CoalitionApplicationSubmit")
+                      ->Context(),
+                  rows[i].Apply);
+    }
+    provider->Dispose();
+}
+
 TEST_F(AllianceScreens, OnlyALeaderAtTheTopOfItsCoalitionMaySupportARecommendedAlliance) {
     const auto errors = Make<CountedErrors>();
     m_services->Register<IErrorHandlerService>(errors);

@@ -15,17 +15,6 @@
 namespace Brask {
 namespace {
 
-/// A navigation that stands on whatever screen the test puts it.
-class StandingNavigation final : public RecordingNavigation {
-public:
-    StandingNavigation() : RecordingNavigation(Make<Brask::PropertyBlock>()) {}
-
-    void StandIn(std::vector<Ref<HierarchicalNavigationState>> stack) {
-        m_stack = std::move(stack);
-        NavspaceStateChanged.Raise("base", nullptr, nullptr);
-    }
-};
-
 class Contributions : public WorldModels {
 protected:
     Contributions() {

@@ -1,6 +1,7 @@
 #include "screens/events/faction_leadership_event_provider.h"
 
 #include "components/messages/leaderboards.h"
+#include "components/messages/player_base.h"
 #include "contracts/navigation/i_navigation_service.h"
 #include "contracts/ui/i_ui_popup_service.h"
 #include "screens/world/world_fixture.h"
@@ -86,6 +87,34 @@ TEST_F(FactionLeadershipConflicts, ActiveConflictsAreListedInTheChosenOrderAndLe
     Entities()->GetEntity(EntityId("sec_b"))->MarkModified(early);
     Entities()->Update();
     EXPECT_EQ(Order(conflicts), (std::vector<String>{"sec_a"}));
+    provider->Dispose();
+}
+
+// The list opens nearest first: by how far each conflict's sector lies from the sector of the player's base.
+TEST_F(FactionLeadershipConflicts, TheListOpensWithTheConflictNearestTheBaseFirst) {
+    const auto at = [](float x) {
+        auto position = Make<PositionData>();
+        position->Position = Vector2(x, 0);
+        return position;
+    };
+    AddEntity("sec_home", "", {Make<SectorSummaryData>(), at(0)});
+    AddEntity("sec_far", "", {InConflict(1000), at(300)});
+    AddEntity("sec_near", "", {InConflict(5000), at(100)});
+    auto node = Make<SpaceNodeSummaryData>();
+    node->Sector = RuntimeEntityRef(EntityId("sec_home"));
+    AddEntity("base", "", {node});
+    auto base = Make<PlayerBaseUpdateData>();
+    base->HomePOI = RuntimeEntityRef(EntityId("base"));
+    // A player whose base the store holds.
+    m_services->Register<ILocalPlayerService>(Make<LocalPlayerService>(*m_services))->SetLocalPlayerId(EntityId("me"));
+    Entities()->UpdateEntityData(EntityId("me"), {}, {base});
+    Entities()->Update();
+
+    auto provider = Make<FactionLeadershipEventDataProvider>();
+    provider->Initialize(*m_services);
+    const auto conflicts = provider->TryGetModel<ListModelCollection>("Conflicts");
+    EXPECT_EQ(Order(conflicts), (std::vector<String>{"sec_near", "sec_far"})) << "though the far one ends sooner";
+    EXPECT_FLOAT_EQ(conflicts->Item(0)->TryGetModel<FloatModel>("Distance")->Get(), 100);
     provider->Dispose();
 }
 

@@ -1,7 +1,9 @@
 #include "screens/alliance/rally_providers.h"
 
+#include "components/definitions/faction.h"
 #include "components/messages/commanders.h"
 #include "components/messages/players.h"
+#include "components/messages/stationed_fleets.h"
 #include "components/runtime/player_data.h"
 #include "contracts/navigation/hierarchical_navigation_state.h"
 #include "navigation/galaxy_map/galaxy_map_states.h"
@@ -110,16 +112,26 @@ TEST_F(RallyScreens, TheListShowsTheRalliesThatConcernThePlayerAtOnceAndCountsTh
     EXPECT_EQ(Child(*rallies, "RalliesForActiveTab")->Cast<ListModelCollection>()->Count(), 3);
 }
 
-/// A navigation that stands on whatever screens the test puts it.
-class StandingNavigation final : public RecordingNavigation {
-public:
-    using RecordingNavigation::RecordingNavigation;
+// A fleet of the player's that joins a rally while the list is open counts that rally at once.
+TEST_F(RallyScreens, AFleetThatJoinsARallyWhileTheListIsOpenCountsIt) {
+    SetPlayer("ally");
+    AddEntity("joined", "", {RallyOf("p3", RallyType::Alliance, RallyPhase::Launched)});
+    const auto provider = Open<RallyDataProvider>();
+    const auto rallies = provider->TryGetModel<ModelBase>("Rallies");
+    EXPECT_EQ(Text(*rallies, "BadgeValue"), "0") << "launched, and none of the player's";
+    EXPECT_FALSE(Flag(*rallies, "IsLocalPlayerFleetInRally"));
 
-    void StandIn(std::vector<Ref<HierarchicalNavigationState>> stack) {
-        m_stack = std::move(stack);
-        NavspaceStateChanged.Raise("base", nullptr, nullptr);
-    }
-};
+    AddFleet("myfleet", 1, "joined");
+    auto commander = Make<CommanderSummaryData>();
+    commander->CommanderProperties = Make<CommanderPropertiesData>();
+    commander->CommanderProperties->FleetId = RuntimeEntityRef(EntityId("myfleet"));
+    auto deployed = Make<LocalPlayerCommandersData>();
+    deployed->DeployedCommanders = {AddEntity("cmd_myfleet", "", {commander})};
+    Entities()->GetEntity(EntityId("me"))->AddOrOverride(deployed);
+    Entities()->Update();
+    EXPECT_EQ(Text(*rallies, "BadgeValue"), "1");
+    EXPECT_TRUE(Flag(*rallies, "IsLocalPlayerFleetInRally"));
+}
 
 TEST_F(RallyScreens, AnotherAlliancesRallyOfTheSectorBeingViewedIsListedUntilTheGalaxyMapOpens) {
     const auto navigation = m_services->Register<INavigationService>(Make<StandingNavigation>(m_block));
@@ -274,7 +286,20 @@ TEST_F(RallyScreens, TheCreatePanelsOwnActionsOnlyChooseTheKindAndJoiningARallyA
     EXPECT_TRUE(create->HandleDataAction(key, "CreateRally"));
     EXPECT_FALSE(isFaction->AsBool());
     EXPECT_TRUE(m_navigation->Requests.empty()) << "the panel's own buttons open nothing";
+    EXPECT_EQ(create->TryGetModel<LongModel>("SendFleetCost")->Get(), 1) << "nothing selected";
     Close(create);
+    // A new rally on a node that a computer's fleet holds costs the priority target's price.
+    const auto selection = m_services->Register<IEntitySelectionService>(Make<EntitySelectionService>(*m_services));
+    auto held = Make<StationedFleetsAggregateData>();
+    held->StationedFleetsFactionAggregates.Set(Faction::None, Make<StationedFleetsFactionAggregateData>());
+    selection->SetSelectedEntity(AddEntity("raided", "", {held}));
+    const auto onTarget = Open<CreateRallyDataProvider>();
+    EXPECT_EQ(onTarget->TryGetModel<LongModel>("SendFleetCost")->Get(), 3);
+    Close(onTarget);
+    selection->SetSelectedEntity(AddEntity("quiet", "", {}));
+    const auto onQuiet = Open<CreateRallyDataProvider>();
+    EXPECT_EQ(onQuiet->TryGetModel<LongModel>("SendFleetCost")->Get(), 1);
+    Close(onQuiet);
 
     auto guarded = RallyOf("p1");
     guarded->DestinationHasPveFleet = true;
@@ -304,14 +329,21 @@ TEST_F(RallyScreens, ARallysDetailsOpenForItsIdClosingTheScreenFirstOnlyWhenAske
     }
 }
 
+// A row's "TooltipOpen" opens that row's fleet tooltip, which asks for the rally's fleets; raised on the list, which
+// has no tooltip, it is taken and asks for nothing.
 TEST_F(RallyScreens, ARowsTooltipOpensThroughTheListAndOtherRowsSwallowIt) {
+    const auto http = m_services->Register<IHTTPRequestService>(Make<PendingRequests>());
     SetPlayer("");
     AddEntity("fr", "", {RallyOf("p1", RallyType::Faction)});
     const auto provider = Open<RallyDataProvider>();
     const auto row =
         Child(*provider->TryGetModel<ModelBase>("Rallies"), "Rallies")->Cast<ListModelCollection>()->Item(0);
+    ASSERT_TRUE(row->Cast<ModelBase>()->TryGetModel<RallyFleetDetailsTooltipModel>("FleetTooltip"));
     EXPECT_TRUE(provider->HandleDataAction(UIDataKey("Rallies"), "TooltipOpen"));
-    EXPECT_TRUE(row->Cast<ModelBase>()->TryGetModel<RallyFleetDetailsTooltipModel>("FleetTooltip"));
+    EXPECT_TRUE(http->Sent.empty());
+    EXPECT_TRUE(provider->HandleDataAction(*UIDataKey::CreateDataKey("Rallies.Rallies[0]"), "TooltipOpen"));
+    ASSERT_EQ(http->Sent.size(), 1u);
+    EXPECT_EQ(http->Sent[0].EndPoint, "/rally/getRallyFleetDetails");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "foundation/binding/ui_data_key.h"
 #include "foundation/time/i_time_provider.h"
 #include "foundation/time/time_util.h"
+#include "navigation/galaxy_map/galaxy_map_states.h"
 #include "network/errors/error_info.h"
 #include "network/errors/i_error_handler_service.h"
 #include "network/settings/brask_client_config.h"
@@ -213,7 +214,7 @@ protected:
 
     Ref<UIActionRegistry> m_registry = Make<UIActionRegistry>();
     Ref<RecordingPopups> m_popups = Make<RecordingPopups>();
-    Ref<RecordingNavigation> m_navigation = Make<RecordingNavigation>(Make<PropertyBlock>());
+    Ref<StandingNavigation> m_navigation = Make<StandingNavigation>(Make<PropertyBlock>());
     Ref<CommandPointTimes> m_times = Make<CommandPointTimes>();
     Ref<AnsweringRallyRequests> m_rallyRequests = Make<AnsweringRallyRequests>();
     Ref<UIDataProvidingService> m_data = Make<UIDataProvidingService>();
@@ -434,6 +435,24 @@ TEST_F(CommandersAndFleets, ASendToANodeWithAComputerFleetCostsWhatAPriorityTarg
     EXPECT_EQ(cost(), 2);
 }
 
+// Choosing a commander opens its details once; choosing another moves the choice there and leaves them open.
+TEST_F(CommandersAndFleets, ChoosingAnotherCommanderMovesTheChoiceAndOpensTheDetailsOnlyOnce) {
+    const auto first = Slot("c-1", "f-1");
+    const auto second = Slot("c-2", "f-2");
+    const auto screen = OpenScreen();
+    screen->AddModel(first);
+    screen->AddModel(second);
+    const auto selected = [](const Ref<CommanderSlotModel>& slot) {
+        return slot->TryGetModel<BoolModel>("IsSelected")->AsBool();
+    };
+    screen->HandleDataAction(*UIDataKey::CreateDataKey("c-1"), "SelectCommander");
+    EXPECT_TRUE(selected(first));
+    screen->HandleDataAction(*UIDataKey::CreateDataKey("c-2"), "SelectCommander");
+    EXPECT_FALSE(selected(first));
+    EXPECT_TRUE(selected(second));
+    EXPECT_THAT(m_navigation->Requests, testing::ElementsAre("open_mainhud_commander_details"));
+}
+
 TEST_F(CommandersAndFleets, ARefusedRallySaysWhyInTheWordsOfWhatWasAsked) {
     const auto slot = Slot("c-1", "f-1");
     const auto screen = OpenScreen();
@@ -498,6 +517,13 @@ TEST_F(CommandersAndFleets, ARefusedRallySaysWhyInTheWordsOfWhatWasAsked) {
     send();
     EXPECT_THAT(m_navigation->Requests, testing::ElementsAre("view_rally_details"));
     EXPECT_EQ(m_popups->Open.Count(), 0);
+    // A screen that asks for its faction's rally makes the rally the faction's.
+    const auto factionScreen = Make<UIDataProviderBase>();
+    factionScreen->Add<BoolModel>("IsFactionRally", true);
+    m_data->AddDataProvider(factionScreen);
+    send();
+    EXPECT_EQ(m_rallyRequests->Requests.back(), "create f-1 node Faction");
+    m_data->RemoveDataProvider(factionScreen);
 }
 
 /// Writes down what it would offer to get.
@@ -606,6 +632,31 @@ TEST_F(CommandersAndFleets, ATravellingFleetShowsItsProgressArrivalAndRushPriceU
     auto proxy = m_shared->GetEntityModelProxy<FleetModel>("Fleet", EntityId("fleet-ftue"));
     EXPECT_TRUE(Flag(*proxy->TryCastReferencedModel<FleetModel>(), "IsTooCloseToRush"));
     m_services->UnregisterServiceProvider<IFTUEService>(ftue);
+}
+
+// A travelling fleet can be gone to, but not while it is in hyperspace with the galaxy map open.
+TEST_F(CommandersAndFleets, ATravellingFleetCanBeGoneToExceptInHyperspaceOnTheGalaxyMap) {
+    auto travel = Make<FleetTravelData>();
+    for (const auto& [time, hyperspace] : {std::pair{int64_t{40'000}, true}, std::pair{int64_t{160'000}, false}}) {
+        auto key = Make<PositionKeyData>();
+        key->Time = time;
+        key->Hyperspace = hyperspace;
+        travel->PositionKeys.push_back(key);
+    }
+    auto summary = Make<FleetSummaryData>();
+    summary->Owner = RuntimeEntityRef(EntityId("me"));
+    const auto fleetEntity = AddEntity("jumping", "", {summary, travel});
+    const auto gotoContext = [&] {
+        const auto proxy = m_shared->GetEntityModelProxy<FleetModel>("Fleet", EntityId("jumping"));
+        Entities()->UpdateEntityData(*fleetEntity, {travel});
+        Entities()->Update();
+        return proxy->TryCastReferencedModel<FleetModel>()->TryGetOwnActionContext("Goto")->Context();
+    };
+    EXPECT_EQ(gotoContext(), ActionContextValue::Valid) << "on no map";
+    m_navigation->StandIn({Make<GalaxyMapActiveNavState>()});
+    EXPECT_EQ(gotoContext(), ActionContextValue::Invalid);
+    m_navigation->StandIn({});
+    EXPECT_EQ(gotoContext(), ActionContextValue::Valid);
 }
 
 TEST_F(CommandersAndFleets, AStationedFleetCanBeGoneToButNotRushedAndAFleetWithNoPlaceCannotBeGoneTo) {
@@ -1040,9 +1091,10 @@ TEST_F(CommandersAndFleets, AFleetGroupCountsItsPlayersBesideTheFirstAndShowsNot
         DataList data = {summary};
         if (c.Displayed) {
             auto displayed = Make<FleetGroupDisplayedSummaryData>(*summary);
-            displayed->MainPlayers = {RuntimeEntityRef(EntityId("me"))};
+            if (c.UniquePlayers > 0) displayed->MainPlayers = {RuntimeEntityRef(EntityId("me"))};
             displayed->UniquePlayers = c.UniquePlayers;
             displayed->FleetCount = 5;
+            displayed->Strength = Make<FleetStrength>(FleetStrength::Strengths{{DamageType::Blaster, 40.0}});
             data.push_back(displayed);
         }
         AddEntity(c.Id, "", data);
@@ -1053,6 +1105,13 @@ TEST_F(CommandersAndFleets, AFleetGroupCountsItsPlayersBesideTheFirstAndShowsNot
         EXPECT_EQ(number("PlayerCount"), c.Players) << c.Id;
         EXPECT_EQ(number("FleetCount"), c.Fleets) << c.Id;
         EXPECT_EQ(group.TryGetModel<PrimitiveModel>("ArrivalTime")->AsLong(), c.Arrival) << c.Id;
+        if (!c.Displayed) continue;
+        // The group's HUD names its first main player, or no one, and shows the group's strength.
+        const auto first = c.UniquePlayers > 0 ? m_shared->GetPlayerModelProxy("Expected", EntityId("me"))
+                                               : m_shared->GetEmptyPlayerModelProxy("Expected");
+        EXPECT_EQ(group.TryGetModel<ProxyModel>("MainPlayer")->ReferencedModel(), first->ReferencedModel()) << c.Id;
+        EXPECT_EQ(group.TryGetModel<PrimitiveModel>(*UIDataKey::CreateDataKey("FleetStrength.Total"))->AsLong(), 40)
+            << c.Id;
     }
 }
 

@@ -13,14 +13,17 @@
 #include "components/messages/rallies.h"
 #include "components/messages/stationed_fleets.h"
 #include "components/messages/unit_stacks.h"
+#include "components/runtime/player_data.h"
 #include "definitions/i_faction_config.h"
 #include "foundation/time/i_time_provider.h"
+#include "network/settings/brask_client_config.h"
 #include "processors/player/item_processors.h"
 #include "screens/fleet/commander_and_fleets_data_provider.h"
 #include "screens/fleet/commander_screen_providers.h"
 #include "screens/fleet/create_fleet_units_data_provider.h"
 #include "screens/shared/fleet/commander_model.h"
 #include "screens/shared/fleet/fleet_hud_providers.h"
+#include "screens/shared/fleet/skill_tree_model.h"
 #include "screens/shared/fleet/unit_modification_model.h"
 #include "screens/shared/profile/models/ui_display_data_model.h"
 #include "screens/shared/store/inventory_store_data.h"
@@ -89,9 +92,9 @@ public:
         };
         Fail = [failed] { failed(nullptr); };
     }
-    void CreateRallyWithNewFleet(const String& node, RallyType, const Ref<FleetCreateParamsData>&,
+    void CreateRallyWithNewFleet(const String& node, RallyType type, const Ref<FleetCreateParamsData>&,
                                  AnswerCallback<RallyCreateResultData> answer, RequestCallback failed) override {
-        Asked = "create " + node;
+        Asked = Format("create {0} {1}", node, type);
         Answer = [answer](RallyOperationOutcome outcome) {
             auto result = Make<RallyCreateResultData>();
             result->Outcome = outcome;
@@ -105,17 +108,20 @@ public:
     void GetETAToPoi(const String&, const String& destination, int64_t,
                      AnswerCallback<ETAToRallyResultData> answer) override {
         EtaAskedFor = destination;
+        Asked = "eta " + destination;
         AnswerEta = [answer](int64_t arrival) {
             auto result = Make<ETAToRallyResultData>();
             result->ArrivalTime = arrival;
             answer(result);
         };
+        Estimate = std::move(answer);
     }
 
     String Asked;
     String EtaAskedFor;
     std::function<void(int64_t)> AnswerEta;
     std::function<void(RallyOperationOutcome)> Answer;
+    AnswerCallback<ETAToRallyResultData> Estimate;
     std::function<void()> Fail;
 };
 
@@ -183,7 +189,12 @@ TEST_F(FleetScreensLifecycle, ATargetsInspectionOffersARallyOnlyToAPlayerInAnAll
         EXPECT_EQ(m_navigation->PropertyBlock()->GetProperty("SelectedRally")->AsString(), String(""));
         if (inAlliance) {
             m_navigation->PropertyBlock()->SetProperty("SelectedRally", String("rally-old"));
+            const auto flag = [&](const char* name) { return inspection->TryGetNamedModel(name).As<BoolModel>(); };
+            flag("IsFactionRally")->SetValue(true);
             m_registry->TriggerAction("CreateRally");
+            // The fleet screens that follow make up an alliance's rally, not a fleet that sets out alone.
+            EXPECT_TRUE(flag("IsRally")->AsBool());
+            EXPECT_FALSE(flag("IsFactionRally")->AsBool());
             EXPECT_EQ(m_navigation->Requests, (std::vector<String>{"send_rally"}));
             EXPECT_EQ(m_navigation->PropertyBlock()->GetProperty("SelectedRally")->AsString(), String(""))
                 << "a new rally, not the one chosen before";
@@ -241,6 +252,53 @@ TEST_F(FleetScreensLifecycle, AResetWithoutTheResetItemOpensTheStoreOnItForTheCo
     skills->Dispose();
     EXPECT_TRUE(m_services->GetProvider<IEntityStoreService>()->RetrieveEntity("Commander").IsEmpty())
         << "the screen takes the commander it was handed";
+}
+
+// A skill node's details open for a commander at the base, and Upgrade is offered below the node's top level only;
+// while the switch says so, a deployed commander's skills do not open and the node shown stays as it was.
+TEST_F(FleetScreensLifecycle, ASkillNodeOpensUnlessItsCommanderIsDeployedAndUpgradesOnlyBelowItsTop) {
+    auto tree = Make<SkillTreeDefinitionData>();
+    auto node = Make<SkillNodeData>();
+    node->Levels = {Make<SkillNodeLevelData>(), Make<SkillNodeLevelData>()};
+    tree->Nodes.Set("n1", node);
+    auto summary = Make<CommanderSummaryData>();
+    summary->CommanderProperties = Make<CommanderPropertiesData>();
+    auto expertise = Make<CommanderExpertiseData>();
+    expertise->AvailableSkillPoints = 3;
+    const auto commander = AddEntity("commander", "", {summary, expertise});
+    m_services->GetProvider<IEntityStoreService>()->StoreEntity("Commander", EntityId("commander"));
+    const auto skills = Make<CommanderEntityStoreProvider>();
+    skills->Initialize(*m_services);
+    skills->TryGetModel<TabGroupModel>("SelectedTab")->SetValue("tree_a");
+    const auto shown = Make<SkillNodeModel>(*m_services, "Node", "n1", *tree);
+    shown->UpdateFromInstanceData(nullptr);
+    const auto view = [&](const Ref<SkillNodeModel>& model) {
+        m_registry->TriggerAction("ViewDetails", {Value(String("Tree")), Value::From(Ref<ModelBase>(model))});
+    };
+    const auto selected = [&] { return skills->TryGetModel<ProxyModel>("SelectedItem")->ReferencedModel(); };
+    const auto upgrade = [&] { return m_registry->GetActionContext("Upgrade")->Context(); };
+    view(shown);
+    EXPECT_EQ(selected(), Ref<ModelBase>(shown));
+    EXPECT_EQ(upgrade(), ActionContextValue::Valid);
+    shown->SetLevel(2);
+    view(shown);
+    EXPECT_EQ(upgrade(), ActionContextValue::Invalid) << "at its top level";
+
+    auto config = Make<ClientConfigData>();
+    config->FeatureSwitches.Set("BlockDeployedCommanderSkillUpgrades", true);
+    BraskClientConfig::Instance().SetConfigFromServer(config);
+    auto deployed = Make<CommanderSummaryData>();
+    deployed->CommanderProperties = Make<CommanderPropertiesData>();
+    deployed->CommanderProperties->FleetId = RuntimeEntityRef(EntityId("f-1"));
+    Entities()->UpdateEntityData(*commander, {deployed});
+    Entities()->Update();
+    m_popups->Reset();
+    const auto other = Make<SkillNodeModel>(*m_services, "Other", "n1", *tree);
+    view(other);
+    EXPECT_EQ(selected(), Ref<ModelBase>(shown)) << "the node shown stays";
+    EXPECT_EQ(m_popups->Open.Count(), 1);
+    BraskClientConfig::Instance().SetConfigFromServer(Make<ClientConfigData>());
+    skills->Dispose();
 }
 
 // With the reset item at hand, "Reset" asks first, naming the item; only the reset button spends it on the commander,
@@ -520,6 +578,74 @@ TEST_F(FleetScreensLifecycle, TheModPickerListsWhatMayBeFittedFirstThenByLevelHi
     EXPECT_THROW(UnitModListDataProvider::Compare(list[0], Make<ModelBase>("row")), ArgumentError);
 }
 
+// The mod picker lists one row per mod held, each fitted only up to the commander's level, and a row for every mod
+// that a commander's flagship wears, naming that commander.
+TEST_F(FleetScreensLifecycle, TheModPickerListsEachModHeldAndEachWornFittingThoseOfTheCommandersLevel) {
+    // Levels as the definitions hold them, one below the level shown: the cannon shows 1, the lance 2.
+    for (const auto& [name, level] : std::vector<std::pair<const char*, int>>{{"mod_cannon", 0}, {"mod_lance", 1}}) {
+        auto mod = Make<EntityTemplate>(name);
+        auto modification = Make<UnitModificationData>();
+        modification->Type = UnitModificationType::Armament;
+        modification->Level = level;
+        const auto item = mod->AddData<ItemDefinitionData>();
+        item->ItemType = ItemType::UnitModification;
+        item->UnitModification = modification;
+        m_database->AddDefinition(name, mod);
+    }
+    const auto inventory = Make<ItemInventoryProcessor>(*m_services);
+    inventory->Initialize();
+    Entities()->AddProcessor(inventory);
+    auto internal = Make<PlayerInternalUpdateData>();
+    internal->Inventory = RuntimeEntityRef(EntityId("inv"));
+    Entities()->UpdateEntityData(*Entities()->GetEntity(EntityId("me")), {internal});
+    for (const auto& [id, mod, count] :
+         {std::tuple("cannons", "mod_cannon", 3), std::tuple("lances", "mod_lance", 1)}) {
+        auto stack = Make<ItemStackData>();
+        stack->InventoryId = RuntimeEntityRef(EntityId("inv"));
+        stack->Count = count;
+        AddEntity(id, mod, {stack});
+    }
+    EntityList commanders;
+    for (const char* id : {"c-1", "c-2"}) {
+        auto flagship = Make<FlagshipSummaryData>();
+        for (const auto type : {UnitModificationType::Armament, UnitModificationType::Hull}) {
+            auto slot = Make<ModSlotSummaryData>();
+            slot->ModSlotType = type;
+            slot->EquippedMod = "mod_lance";
+            flagship->ModSlotSummaries.push_back(slot);
+        }
+        commanders.push_back(AddEntity(id, "", {flagship}));
+    }
+    auto held = Make<LocalPlayerCommandersData>();
+    held->AllCommanders = commanders;
+    Entities()->UpdateEntityData(*Entities()->GetEntity(EntityId("me")), {held});
+    Entities()->Update();
+
+    const auto picker = Make<UnitModListDataProvider>();
+    picker->Initialize(*m_services);
+    const auto rows = [&](int commanderLevel) {
+        picker->SetModificationTypeAndCommanderLevel(UnitModificationType::Armament, commanderLevel);
+        std::vector<std::string> shown;
+        for (const auto& row : picker->TryGetModel<ListModelCollection>(*UIDataKey::CreateDataKey("ModList.Selected"))
+                                   ->GetIndexedModels()) {
+            auto& entry = *row.As<UnitModListEntryModel>();
+            const auto wearer = entry.TryGetModel<ProxyModel>("Commander")->TryCastReferencedModel<CommanderModel>();
+            shown.push_back(Format("{0}{1}{2}{3}", entry.GetUnitModificationModel()->GetDefinitionName(),
+                                   entry.CanBeEquipped() ? " fits" : "",
+                                   entry.TryGetModel<BoolModel>("ModIsEquipped")->AsBool() ? " worn by " : "",
+                                   wearer ? wearer->EntityRef().EntityId().Id() : String(""))
+                                .Str());
+        }
+        std::sort(shown.begin(), shown.end());
+        return shown;
+    };
+    EXPECT_EQ(rows(0), (std::vector<std::string>{"mod_cannon fits", "mod_cannon fits", "mod_cannon fits", "mod_lance",
+                                                 "mod_lance worn by c-1", "mod_lance worn by c-2"}));
+    EXPECT_EQ(rows(1), (std::vector<std::string>{"mod_cannon fits", "mod_cannon fits", "mod_cannon fits",
+                                                 "mod_lance fits", "mod_lance worn by c-1", "mod_lance worn by c-2"}));
+    picker->Dispose();
+}
+
 // A new fleet sets out with "return home afterwards" ticked only where it goes to mine or to fight a computer fleet of
 // another side, and only in the sector that holds the fleet terminal: the base's, or the outpost's once there is one.
 TEST_F(FleetScreensLifecycle, ANewFleetReturnsHomeByDefaultOnlyFromWorkInTheFleetTerminalsSector) {
@@ -582,7 +708,7 @@ TEST_F(FleetScreensLifecycle, ANewFleetsRallyOpensItsDetailsOrSaysWhyItWasRefuse
     const auto rallies = Make<HeldNewFleetRallies>();
     m_services->Register<IRallyRequestsService>(rallies);
     m_services->Register<IViewService>(Make<CountingViews>());
-    m_services->Register<IUIDataProvidingService>(Make<UIDataProvidingService>());
+    const auto published = m_services->Register<IUIDataProvidingService>(Make<UIDataProvidingService>());
     m_services->Register<ISendFleetInformationService>(Make<SendFleetInformationService>())
         ->SetSelectedCommander(AddEntity("cmdr", "", {}));
     using enum RallyOperationOutcome;
@@ -615,7 +741,7 @@ TEST_F(FleetScreensLifecycle, ANewFleetsRallyOpensItsDetailsOrSaysWhyItWasRefuse
         screen->SelectedRally = c.Rally;
         screen->Initialize(*m_services);
         screen->HandleDataAction(*UIDataKey::CreateDataKey("AssignedUnits"), "SendFleetToRally");
-        EXPECT_EQ(rallies->Asked, *c.Rally ? String("join rally-1") : String("create node"));
+        EXPECT_EQ(rallies->Asked, *c.Rally ? String("join rally-1") : String("create node Alliance"));
         c.Outcome ? rallies->Answer(*c.Outcome) : rallies->Fail();
         if (c.Outcome == Success) {
             EXPECT_THAT(m_navigation->Requests, testing::ElementsAre("view_rally_details"));
@@ -629,6 +755,49 @@ TEST_F(FleetScreensLifecycle, ANewFleetsRallyOpensItsDetailsOrSaysWhyItWasRefuse
         }
         screen->Dispose();
     }
+    // A screen that asks for its faction's rally makes the new rally the faction's.
+    const auto faction = Make<UIDataProviderBase>();
+    faction->Add<BoolModel>("IsFactionRally", true);
+    published->AddDataProvider(faction);
+    const auto screen = Make<CreateFleetUnitsDataProvider>();
+    screen->Initialize(*m_services);
+    screen->HandleDataAction(*UIDataKey::CreateDataKey("AssignedUnits"), "SendFleetToRally");
+    EXPECT_EQ(rallies->Asked, "create node Faction");
+    rallies->Answer(Success);
+    screen->Dispose();
+    published->RemoveDataProvider(faction);
+}
+
+// A new fleet's arrival reads "not applicable" with nowhere to go, and the server's estimate for a rally whose
+// destination the client does not hold.
+TEST_F(FleetScreensLifecycle, ANewFleetsArrivalIsTheServersEstimateForARallyWhoseDestinationIsUnknown) {
+    const auto rallies = Make<HeldNewFleetRallies>();
+    m_services->Register<IRallyRequestsService>(rallies);
+    m_services->Register<IViewService>(Make<CountingViews>());
+    m_services->Register<IUIDataProvidingService>(Make<UIDataProvidingService>());
+    m_services->Register<ISendFleetInformationService>(Make<SendFleetInformationService>())
+        ->SetSelectedCommander(AddEntity("cmdr", "", {}));
+    const auto arrival = [](const Ref<CreateFleetUnitsDataProvider>& screen) {
+        return screen->TryGetModel<PrimitiveModel>(*UIDataKey::CreateDataKey("Fleet.Time"))->AsString();
+    };
+    const auto nowhere = Make<CreateFleetUnitsDataProvider>();
+    nowhere->Initialize(*m_services);
+    EXPECT_EQ(arrival(nowhere), m_services->GetProvider<ILocalizationService>()->Translate("txt_not_applicable"));
+    nowhere->Dispose();
+
+    auto rally = Make<RallySummaryData>();
+    rally->DestinationNodeId = RuntimeEntityRef(EntityId("far"));
+    AddEntity("rally-2", "", {rally});
+    const auto screen = Make<CreateFleetUnitsDataProvider>();
+    screen->SelectedRally = "rally-2";
+    screen->Initialize(*m_services);
+    EXPECT_EQ(rallies->Asked, "eta far");
+    auto estimate = Make<ETAToRallyResultData>();
+    const auto time = m_services->GetProvider<ITimeProvider>();
+    estimate->ArrivalTime = time->NowMillis() + 90'000;
+    rallies->Estimate(estimate);
+    EXPECT_EQ(arrival(screen), time->TimeString(90));
+    screen->Dispose();
 }
 
 // Joining a rally whose gathering place is beyond the map, the fleet screen asks the server for the arrival, and shows
@@ -702,7 +871,7 @@ TEST_F(FleetScreensLifecycle, ANewFleetsSendFollowsTheCommandPointsHeld) {
     unit->Classes = {ShipClass::Starfighter};
     fighter->AddData<UnitDefinitionData>()->Unit = unit;
     fighter->AddData<ItemDefinitionData>()->SizeInfo = Make<ItemSizeInfoData>();
-    fighter->Current<ItemDefinitionData>()->SizeInfo->ItemSize = 1;
+    fighter->Current<ItemDefinitionData>()->SizeInfo->ItemSize = 4;
     m_database->AddDefinition("fighter", fighter);
     m_database->AddDefinition("command_points", Make<EntityTemplate>("command_points"));
     hold("fighters", "fighter", 3);
@@ -718,6 +887,16 @@ TEST_F(FleetScreensLifecycle, ANewFleetsSendFollowsTheCommandPointsHeld) {
     EXPECT_EQ(send(), ActionContextValue::Valid);
     hold("points", "command_points", 0);
     EXPECT_EQ(send(), ActionContextValue::Invalid);
+
+    // Fighters take 4 of the fleet's 10: two fit, and a third is no longer offered.
+    const auto stack = screen->TryGetModel<ModelBase>(*UIDataKey::CreateDataKey("AssignedUnits[0]"));
+    const auto amounts = stack->TryGetModel<SoftBoundedNumberModel>("Amounts");
+    const auto add = [&] { return stack->TryGetOwnActionContext("AddToFleet")->Context(); };
+    EXPECT_EQ(add(), ActionContextValue::Valid);
+    ASSERT_TRUE(screen->HandleDataAction(*UIDataKey::CreateDataKey("AssignedUnits[0]"), "AddToFleet"));
+    EXPECT_EQ(amounts->AsLong(), 2);
+    EXPECT_EQ(amounts->SoftMax->AsLong(), 2);
+    EXPECT_EQ(add(), ActionContextValue::Invalid);
     screen->Dispose();
 }
 

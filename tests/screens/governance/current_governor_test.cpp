@@ -1,6 +1,7 @@
 #include "screens/shared/governance/current_governor_data_provider.h"
 
 #include "contracts/services/i_shared_model_service.h"
+#include "screens/governance/governable_models.h"
 #include "screens/governance/governance_fixture.h"
 #include "services/account/remote_player_info_service.h"
 
@@ -81,6 +82,15 @@ TEST_F(CurrentGovernor, AGovernorIsAskedForOnceAndNoGovernorIsToldEachTime) {
     EXPECT_EQ(Text(*m_governor, "Alliance"), "al");
     EXPECT_FALSE(Flag(*m_governor, "LocalPlayerIsGovernor"));
     m_governor->Dispose();
+}
+
+// A sector's row says "you govern" to its own governor alone.
+TEST_F(CurrentGovernor, ASectorRowNotesWhetherTheLocalPlayerGovernsIt) {
+    for (const auto& [governor, mine] : {std::pair("me", true), std::pair("them", false)}) {
+        const auto row = Make<GovernableSectorModel>("", *m_services, GovernedBy(governor));
+        EXPECT_EQ(row->TryGetModel<BoolModel>("IsSelectedSectorGovernor")->AsBool(), mine) << governor;
+        row->Dispose();
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "screens/governance/governance_fixture.h"
 #include "screens/governance/governance_list_menu_data_provider.h"
 #include "screens/governance/sector_node_comparers.h"
+#include "ui/presentation/localization/brask_localization_manager.h"
 
 namespace Brask {
 namespace {
@@ -124,10 +125,14 @@ TEST_F(SectorComparers, RecommendedSortsByCapitalThenCoreThenFrontierThenName) {
         const char* Name;
         bool DominionCapital, CommonwealthCapital, Core, Frontier;
     } rows[] = {
-        {"Aster", false, true, false, false}, {"Birch", false, false, true, true}, {"Cedar", false, false, false, true},
-        {"Dune", true, false, false, false},  {"Elm", false, false, true, false},  {"Fern", false, false, false, false},
-        {"Ash", false, false, false, false},  {"Gale", true, false, true, false},
+        {"Aster", false, true, false, false},  {"Birch", false, false, true, true},
+        {"Cedar", false, false, false, true},  {"Dune", true, false, false, false},
+        {"Elm", false, false, true, false},    {"txt_a", false, false, false, false},
+        {"txt_z", false, false, false, false}, {"Gale", true, false, true, false},
     };
+    // The names are ids, compared as the player reads them: "txt_z" reads "Ash" and comes before "txt_a", "Fern".
+    m_services->GetProvider<ILocalizationService>().CastTo<BraskLocalizationManager>()->LocalizedTextTable().AddTable(
+        {{"txt_a", "Fern"}, {"txt_z", "Ash"}});
     for (const auto& row : rows) {
         auto model = NamedModelCollection::Create("");
         model->Add<BoolModel>("IsDominionCapital", row.DominionCapital);
@@ -145,7 +150,7 @@ TEST_F(SectorComparers, RecommendedSortsByCapitalThenCoreThenFrontierThenName) {
     std::vector<String> order;
     for (int row = 0; row < m_tree->Count(); ++row)
         order.push_back(m_tree->Item(row)->TryGetModel<StringModel>("Name")->AsString());
-    EXPECT_THAT(order, testing::ElementsAre("Ash", "Fern", "Cedar", "Elm", "Birch", "Aster", "Dune", "Gale"));
+    EXPECT_THAT(order, testing::ElementsAre("txt_z", "txt_a", "Cedar", "Elm", "Birch", "Aster", "Dune", "Gale"));
 }
 
 // A row without what a comparer reads names what it lacks; the faction order, which no sort mode installs, runs by

@@ -111,6 +111,9 @@ TEST_F(GovernanceList, TheChosenSectorOpensItsEventAndTheChosenRowIsGoneToOnceCo
     atWar->ConflictSummary = Make<ConflictSummaryData>();
     atWar->ConflictSummary->Active = true;
     AddSector("sec_v", "sec_velmora", "Dominion", atWar);
+    auto leadership = Make<SectorSummaryData>();
+    leadership->SLESummary = Make<SectorLeadershipEventSummaryData>();
+    AddSector("sec_q", "sec_quillan", "Dominion", leadership);
     const auto provider = OpenList(*m_services, "Dominion", "sec_a", false);
     const UIDataKey selected("SelectedGovernorship");
     provider->HandleDataAction(selected, "ViewLeadershipEvent", {});
@@ -128,6 +131,12 @@ TEST_F(GovernanceList, TheChosenSectorOpensItsEventAndTheChosenRowIsGoneToOnceCo
     while (planet < tree->Count() && !tree->Item(planet).As<GovernablePlanetModel>()) ++planet;
     ASSERT_LT(planet, tree->Count());
     provider->HandleDataAction(*UIDataKey::CreateDataKey(fmt::format("GovernanceSectors[{}]", planet)), "Select");
+    // The planet chosen, its template and its sector are what the governor assignment opens on.
+    const String chosen = m_menuInfo->SelectedPlanet.Id();
+    ASSERT_TRUE(chosen == "cap" || chosen == "p1") << chosen;
+    ASSERT_TRUE(m_menuInfo->SelectedPlanetTemplate);
+    EXPECT_EQ(m_menuInfo->SelectedPlanetTemplate->Name(), chosen == "cap" ? "pln_aurelon_prime" : "pln_castellan");
+    EXPECT_EQ(m_menuInfo->SelectedSector, EntityId("sec_a"));
     provider->HandleDataAction(selected, "Goto", {});
     ASSERT_EQ(popups->Open.Count(), 1);
     EXPECT_THAT(popups->Front().Title.Text.Str(), testing::HasSubstr(" in ")) << "the planet's question";
@@ -142,6 +151,16 @@ TEST_F(GovernanceList, TheChosenSectorOpensItsEventAndTheChosenRowIsGoneToOnceCo
     provider->HandleDataAction(selected, "ViewLeadershipEvent", {});
     EXPECT_EQ(m_navigation->Requests.back(), "open_sector_events_menu");
     EXPECT_EQ(m_properties->GetProperty("SectorEventsSector")->AsString(), "sec_v");
+
+    // A sector holding a leadership event, and no conflict, opens that event.
+    for (int row = 0; row < tree->Count(); ++row) {
+        const auto model = tree->Item(row).As<GovernableSectorModel>();
+        if (model && model->SectorEntity()->UniqueId().Id() == "sec_q")
+            provider->HandleDataAction(*UIDataKey::CreateDataKey(fmt::format("GovernanceSectors[{}]", row)), "Select");
+    }
+    provider->HandleDataAction(selected, "ViewLeadershipEvent", {});
+    EXPECT_EQ(m_navigation->Requests.back(), "open_sle");
+    EXPECT_EQ(m_properties->GetProperty("SLEMenuCurrentSector")->AsObject().As<EntityId>(), EntityId("sec_q"));
     provider->Dispose();
 }
 
@@ -256,11 +275,13 @@ TEST_F(GovernanceHub, ALeaderWhoGovernsASectorSeesOffersAssignmentsGovernanceAnd
     const auto sector = AddSector("sec_v", "sec_velmora", "Dominion");
     Push(sector->UniqueId().Id(), Governance({Planet("p1", "pln_castellan")}));
     JoinAlliance("al", {Governs(GovernorshipTypeEnum::Sector, "sec_v", "sec_velmora")},
-                 {Offer(GovernorshipOfferStatus::Pending, Now + 1)});
+                 {Offer(GovernorshipOfferStatus::Pending, Now + 1), Offer(GovernorshipOfferStatus::Declined, Now + 5),
+                  Offer(GovernorshipOfferStatus::Pending, Now - 1)});
     auto hub = Make<GovernanceHubDataProvider>();
     hub->Initialize(*m_services);
     EXPECT_EQ(CardOrder(hub),
               (std::vector<String>{"CardPendingOffers", "CardAssignLeaders", "CardMyGov", "CardLeaders"}));
+    EXPECT_EQ(Int(*hub->Cards()->Item(0), "NumOffers"), 3) << "every offer, whatever its state or expiry";
     EXPECT_EQ(Int(*hub->Cards()->Item(1), "NumOpenPositions"), 1);
     // The governance card opens the list on the governed sector; the leaders' card on either faction's sectors.
     const auto opened = [&](const Ref<ModelBase>& card, const char* action) {
@@ -596,12 +617,19 @@ TEST_F(GovernanceHub, TheLeadershipCardFollowsTheBasesSectorOrTheAlliancesHomeAs
     m_services->Register<IFactionLeadershipRequestsService>(Make<HeldLeadershipRequests>());
     m_services->Register<ISectorRequestsService>(Make<SilentSectorRequests>());
     m_services->Register<IPlayerRequestService>(Make<PlayerRequestsStandIn>());
-    AddEntity("galaxy", "", {Make<FactionLeadershipData>()});
+    auto leadership = Make<FactionLeadershipData>();
+    leadership->NextEventEndTime = 77'000;
+    AddEntity("galaxy", "", {leadership});
     AddSector("sec_a", "sec_aurelon", "Dominion");
     AddSector("sec_t", "sec_tarnhollow", "Insurgency");
     for (const char* id : {"sec_v", "sec_q"}) {
         auto summary = Make<SectorSummaryData>();
         summary->SLESummary = Make<SectorLeadershipEventSummaryData>();
+        summary->SLESummary->Schedule = Make<SectorLeadershipEventScheduleData>();
+        summary->SLESummary->Schedule->ScheduledInterval = Make<ScheduledIntervalData>();
+        summary->SLESummary->Schedule->ScheduledInterval->UniverseTimeEndDate = Make<NullableDateLongData>();
+        summary->SLESummary->Schedule->ScheduledInterval->UniverseTimeEndDate->MilliTime =
+            id == std::string_view("sec_v") ? 50'000 : 60'000;
         AddSector(id, id == std::string_view("sec_v") ? "sec_velmora" : "sec_quillan", "Dominion", summary);
     }
     AddEntity("base", "", {NodeIn("sec_v")});
@@ -617,9 +645,24 @@ TEST_F(GovernanceHub, TheLeadershipCardFollowsTheBasesSectorOrTheAlliancesHomeAs
         }
         return sectors;
     };
+    // Each card runs to its event's end: the faction's next, and its sector's scheduled one.
+    const auto card = [](const Ref<GovernanceCardDataProviderBase>& hub, const char* type) -> Ref<ModelBase> {
+        for (const auto& each : hub->Cards()->GetIndexedModels()) {
+            if (each->TryGetModel<StringModel>("TemplateType")->AsString() == type) return each;
+        }
+        return nullptr;
+    };
+    const auto endOf = [](const Ref<ModelBase>& shown) { return shown->TryGetModel<LongModel>("EndTime")->Get(); };
+    const auto isHome = [](const Ref<ModelBase>& shown) {
+        return shown->TryGetModel<BoolModel>("IsAllianceHomeSector")->AsBool();
+    };
     auto hub = Make<LeadershipEventsHubDataProvider>();
     hub->Initialize(*m_services);
     EXPECT_EQ(sectorOfCard(hub), (std::vector<String>{"sec_v"})) << "the base's sector";
+    ASSERT_TRUE(card(hub, "CardFLE"));
+    EXPECT_EQ(endOf(card(hub, "CardFLE")), 77'000);
+    EXPECT_EQ(endOf(card(hub, "CardSLE")), 50'000);
+    EXPECT_FALSE(isHome(card(hub, "CardSLE"))) << "a player of no alliance";
     hub->Dispose();
 
     const auto home = [&](const char* sector) {
@@ -640,6 +683,8 @@ TEST_F(GovernanceHub, TheLeadershipCardFollowsTheBasesSectorOrTheAlliancesHomeAs
     hub = Make<LeadershipEventsHubDataProvider>();
     hub->Initialize(*m_services);
     EXPECT_EQ(sectorOfCard(hub), (std::vector<String>{"sec_q"})) << "the alliance's home";
+    EXPECT_TRUE(isHome(card(hub, "CardSLE")));
+    EXPECT_EQ(endOf(card(hub, "CardSLE")), 60'000);
     home("sec_v");
     EXPECT_EQ(sectorOfCard(hub), (std::vector<String>{"sec_v"})) << "the card moves with the home";
     home("sec_a");

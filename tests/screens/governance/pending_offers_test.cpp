@@ -110,10 +110,15 @@ TEST_F(PendingOffers, OnlyPendingOffersAreListedEachWithWhatItOffers) {
         int Card;
         const char* TemplateType;
         bool IsSector, IsPlanet, IsFaction, HasDisplay;
+        PlayerTitleType Title;
     };
-    for (const auto& [card, type, sector, planet, faction, display] :
-         {Case{0, "Sector", true, false, false, true}, Case{1, "Planet", false, true, false, true},
-          Case{2, "Planet", false, true, false, false}, Case{3, "", false, false, true, true}}) {
+    const auto dominion = m_services->GetProvider<IFactionConfigProviderService>()->GetFactionConfig("Dominion");
+    using enum PlayerTitleType;
+    for (const auto& [card, type, sector, planet, faction, display, brings] :
+         {Case{0, "Sector", true, false, false, true, SectorGovernor},
+          Case{1, "Planet", false, true, false, true, PlanetGovernor},
+          Case{2, "Planet", false, true, false, false, PlanetGovernor},
+          Case{3, "", false, false, true, true, FactionLeader}}) {
         SCOPED_TRACE(card);
         const auto offer = Card(card);
         EXPECT_EQ(Text(*offer, "TemplateType"), type);
@@ -124,10 +129,12 @@ TEST_F(PendingOffers, OnlyPendingOffersAreListedEachWithWhatItOffers) {
         EXPECT_TRUE(Flag(*offer, "OfferPending"));
         EXPECT_TRUE(offer->TryGetModel<ProxyModel>("OfferingPlayer"));
         // Every kind brings its title, also a planet of no known template.
-        EXPECT_TRUE(Child(*offer, "Assignee/Title"));
+        const auto title = Child(*offer, "Assignee/Title/DisplayData");
+        ASSERT_TRUE(title);
+        EXPECT_EQ(Text(*title, "Name"), dominion->GetPlayerTitleDisplayName(brings));
     }
     EXPECT_FALSE(Holds(*Card(2), "LeadershipBuffs")) << "no template, no buffs";
-    EXPECT_TRUE(Holds(*Card(1), "LeadershipBuffs"));
+    for (const int card : {0, 1, 3}) EXPECT_TRUE(Holds(*Card(card), "LeadershipBuffs")) << card;
 }
 
 TEST_F(PendingOffers, AnOfferThatLapsesWhileTheListIsOpenShowsSoFromTheNextFrame) {

@@ -118,6 +118,19 @@ TEST_F(PlanetGovernorAssignment, CandidatesLeaveOutThePlayersOwnAllianceAndRankF
     EXPECT_EQ(m_requests->PageStarts, (std::vector<int>{0, 5, 15}));
 }
 
+// The coalition's section lists its alliances but the player's own, each offered a governorship by what it holds, and
+// has no paging row.
+TEST_F(PlanetGovernorAssignment, TheCoalitionSectionListsItsAlliancesButThePlayersOwn) {
+    m_requests->PageAnswer(Page(0, 0, 0));
+    m_requests->CoalitionAnswer(Page(0, 3, 3));
+    const auto rows = Rows("Coalition");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].CastTo<LeaderboardEntryModel>()->Rank(), 1);
+    EXPECT_TRUE(Flag(*rows[0], "CanOfferGovernorship"));
+    EXPECT_EQ(rows[1].CastTo<LeaderboardEntryModel>()->Rank(), 3) << "the player's own alliance was second";
+    EXPECT_FALSE(Flag(*rows[1], "CanOfferGovernorship")) << "it holds a sector";
+}
+
 TEST_F(PlanetGovernorAssignment, AFailedCoalitionRequestFillsNeitherSectionAndReportsOnce) {
     m_requests->PageAnswer(Page(0, 5, 5));
     m_requests->CoalitionError(nullptr);

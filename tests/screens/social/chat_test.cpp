@@ -15,6 +15,7 @@
 #include "screens/shared/profile/models/player_model.h"
 #include "screens/shared/profile/shared_model_service.h"
 #include "screens/shared/social/chat_data_provider.h"
+#include "screens/shared/social/chat_preview_model.h"
 #include "screens/shared/social/friends_data_provider.h"
 #include "screens/social/chat_expanded_nav_state.h"
 #include "services/account/remote_player_info_service.h"
@@ -88,8 +89,11 @@ public:
     void SetChatLanguage(Language, bool, Action, ErrorCallback) override {}
     void MutePlayer(const String&, const RuntimeEntityRef&) override {}
     void UnmutePlayer(const RuntimeEntityRef& player) override { Log.push_back("unmute " + player.EntityId().Id()); }
-    void AddMuteListChangedListener(const MuteListChangedCallback&) override {}
+    void AddMuteListChangedListener(const MuteListChangedCallback& listener) override { MuteListener = listener; }
     void RemoveMuteListChangedListener(const MuteListChangedCallback&) override {}
+
+    /// The last listener to the mute list, as the chat tells it of each change.
+    MuteListChangedCallback MuteListener;
 
     /// A line by `player` (persona "p-" + player) at `time`, told to the channel's room.
     void Say(const String& channel, const String& player, const String& text, int64_t time) {
@@ -328,6 +332,24 @@ TEST_F(Chat, MutedSendersAndLinesWithoutAPlayerLeaveAndEveryRowMatchesItsLine) {
     ASSERT_TRUE(row);
     EXPECT_EQ(row->MessageIndex(), 3);
     EXPECT_EQ(Text(*row, "DisplayName"), "bob");
+}
+
+// A change of the mute list marks the player it names as muted, and unmuting clears the mark: the player's tooltip
+// offers Mute or Unmute by it.
+TEST_F(Chat, AMuteListChangeMarksThePlayerItNamesAndUnmutingClearsIt) {
+    const auto muted = Make<MutedPlayersModel>(*m_services);
+    const auto player = m_shared->GetPlayerModelProxy("Player", EntityId("ann"));
+    const auto isMuted = [&] { return player->ReferencedModel()->TryGetModel<BoolModel>("IsMuted")->AsBool(); };
+    EXPECT_FALSE(isMuted());
+    ASSERT_TRUE(m_chat->MuteListener);
+    auto list = Make<MuteListData>();
+    list->MutedList = {RuntimeEntityRef(EntityId("ann"))};
+    m_chat->MuteListener(EntityId("ann"), list);
+    EXPECT_TRUE(isMuted());
+    m_chat->MuteListener(EntityId("ann"), Make<MuteListData>());
+    EXPECT_FALSE(isMuted());
+    player->Dispose();
+    muted->Dispose();
 }
 
 TEST_F(Chat, UnreadLinesCountOnlyOnceARoomWasOpenedAndNeverInTheFactionRoom) {
@@ -600,6 +622,17 @@ TEST_F(ChatScreen, ARoomTakesItsLastOtherMemberAndEmptyIdsClearOrCloseTheAllianc
     EXPECT_TRUE(m_provider->AllianceRoom()->ChannelId().IsNullOrEmpty());
     EXPECT_TRUE(m_provider->CoalitionRoom()->ChannelId().IsNullOrEmpty());
     EXPECT_EQ(m_provider->SelectedRoom(), m_provider->FactionRoom()) << "the coalition's room closed";
+
+    // Leaving the alliance clears its room, and the faction's room takes the place of the open one.
+    push({"me"}, "ch-alliance", "");
+    ASSERT_EQ(m_provider->AllianceRoom()->ChannelId(), "ch-alliance");
+    m_provider->SelectRoom(m_provider->AllianceRoom());
+    auto left = Make<PlayerSummaryData>();
+    left->Contents = Make<PlayerSummaryContentsData>();
+    entities->UpdateEntityData(EntityId("me"), {}, {left});
+    entities->Update();
+    EXPECT_TRUE(m_provider->AllianceRoom()->ChannelId().IsNullOrEmpty());
+    EXPECT_EQ(m_provider->SelectedRoom(), m_provider->FactionRoom());
 }
 
 // A refused alliance or coalition room says so while the player's alliance is in one; a coalition's room of an
@@ -773,13 +806,18 @@ public:
     const FriendList& GetFriendInvites() const override { return m_some; }
     const FriendList& GetOutgoingFriendInvites() const override { return m_some; }
     const FriendList& GetBlockedList() const override { return m_some; }
-    bool IsFriend(const EntityId&) const override { return true; }
+    bool IsFriend(const EntityId& player) const override {
+        return !OnlyListed ||
+               std::ranges::any_of(m_some, [&](const Ref<Friend>& each) { return each->PlayerId == player; });
+    }
     bool IsFriend(const String&) const override { return true; }
     bool IsPendingOutgoingInvite(const EntityId&) const override { return false; }
     bool IsPendingOutgoingInvite(const String&) const override { return false; }
     bool IsPendingIncomingInvite(const EntityId&) const override { return false; }
     bool IsPendingIncomingInvite(const String&) const override { return false; }
 
+    /// Only the players listed are friends; otherwise everyone is.
+    bool OnlyListed = false;
     std::vector<Ref<IFriendServiceListener>> Listeners;
     std::vector<Action> Held;
     std::vector<ErrorCallback> Refusals;
@@ -1024,6 +1062,54 @@ TEST_F(Chat, TheRoomListGoesToItsLastPageAndBackOnePageAtATime) {
     friends->Set(records);
     provider->OnFriendDeleted();
     EXPECT_EQ(value("PagingMax")->AsInt(), 3);
+    provider->Dispose();
+}
+
+// A friend who has a one-on-one room with the player is listed once, as the room, which is marked as a friend's; once
+// the friendship ends the room stays and loses the mark.
+TEST_F(Chat, AFriendWithARoomIsListedOnceAsTheRoomMarkedAsAFriends) {
+    m_services->Register<IRemotePlayerInfoService>(Make<NamesAtOnce>());
+    const auto ann = Make<Friend>("p-ann", "Ann", EntityId("ann"));
+    const auto friends =
+        Make<HeldFriends>(IFriendService::FriendList{ann, Make<Friend>("p-bob", "Bob", EntityId("bob"))});
+    friends->OnlyListed = true;
+    m_services->Register<IFriendService>(friends);
+    auto summary = Make<PlayerSummaryData>();
+    summary->Contents = Make<PlayerSummaryContentsData>();
+    auto rooms = Make<PlayerChatRoomsData>();
+    rooms->FactionChatRoomName = "dominion";
+    auto talk = Make<CustomChatRoomInfoData>();
+    talk->RoomId = "room-3";
+    talk->ChannelId = "ch-3";
+    talk->MembersList = {RuntimeEntityRef(EntityId("me")), RuntimeEntityRef(EntityId("bob"))};
+    rooms->CustomChatRoomList.push_back(talk);
+    const auto entities = m_services->EntityManager();
+    entities->UpdateEntityData(EntityId("me"), {}, {summary, rooms});
+    entities->Update();
+    const auto provider = Make<ChatDataProvider>();
+    provider->Initialize(*m_services);
+    provider->FetchAndUpdateChatRooms(true, true);
+    const auto room = provider->CustomRooms().GetOrDefault("room-3");
+    ASSERT_TRUE(room);
+    const auto listed = [&] {
+        std::vector<String> rows;
+        for (const auto& row :
+             provider->Chat()->TryGetModel<ListModelCollection>(String("RoomList"))->GetIndexedModels()) {
+            if (const auto proxy = row.As<ProxyModel>()) {
+                if (proxy->ReferencedModel() == Ref<ModelBase>(room)) rows.push_back("room-3");
+            } else if (row.As<SocialFriendModel>()) {
+                rows.push_back(row->Name());
+            }
+        }
+        return rows;
+    };
+    EXPECT_THAT(listed(), testing::ElementsAre("room-3", "Ann")) << "Bob is the room";
+    EXPECT_TRUE(room->TryGetModel<BoolModel>("IsFriendChat")->AsBool());
+
+    friends->Set({ann});
+    provider->OnFriendDeleted();
+    EXPECT_THAT(listed(), testing::ElementsAre("room-3", "Ann"));
+    EXPECT_FALSE(room->TryGetModel<BoolModel>("IsFriendChat")->AsBool());
     provider->Dispose();
 }
 

@@ -30,6 +30,7 @@
 #include "services/game/player/local_player_service.h"
 #include "services/game/settings/shared_constants_service.h"
 #include "services/game/world/space_node_data_service.h"
+#include "services/telemetry_recorder.h"
 #include "support/engine_fixture.h"
 #include "support/game/alliance_requests_stand_in.h"
 #include "support/game/definition_packages.h"
@@ -755,6 +756,22 @@ protected:
     Ref<MailDataProvider> m_provider = Make<MailDataProvider>();
 };
 
+// Opening a mail and saving one are reported to telemetry; taking a mail back out of the saved ones is not.
+TEST_F(OpenMail, OpeningAndSavingAMailAreReportedAndUnsavingIsNot) {
+    const auto telemetry = TelemetryRecorder::Start("message_mail");
+    m_provider->PostInitialize();
+    m_provider->Mailbox()->SetupMailList({PushMail("m1", "defaultMail")});
+    ASSERT_EQ(m_provider->Mailbox()->MailList()->Count(), 1);
+    EXPECT_TRUE(Press("Mailbox.MailList[0]", "SelectMail"));
+    EXPECT_THAT(telemetry->Statuses, ElementsAre("click"));
+    EXPECT_TRUE(Press("Mailbox.MailList[0]", "ToggleSaveMail"));
+    EXPECT_THAT(telemetry->Statuses, ElementsAre("click", "saved"));
+    PushMail("m1", "defaultMail", {}, true, true);
+    EXPECT_TRUE(Press("Mailbox.MailList[0]", "ToggleSaveMail"));
+    EXPECT_THAT(m_requests->Sent, testing::Contains(String("save m1 0")));
+    EXPECT_THAT(telemetry->Statuses, ElementsAre("click", "saved"));
+}
+
 TEST_F(OpenMail, ResultBlocksCountRanksFromOneAndTheHighestRewardIsTheHighestThreshold) {
     auto rewards = Make<ContributionRewardsMailData>();
     for (const auto& [points, label] : {std::pair{500, "gold"}, {100, "bronze"}, {250, "silver"}}) {
@@ -892,18 +909,92 @@ TEST_F(OpenMail, ALeaderboardBodyWaitsForItsNamesAndALateAnswerStaysWithItsOwnMa
     names->AnswerAll();
     EXPECT_EQ(body(), "the server's own text");
     EXPECT_NE(first, model->TryGetModel<StringModel>(*UIDataKey::CreateDataKey("Simple.Body")));
+
+    // A special project's end lists its board likewise, in its own place, once the names come.
+    AddTexts(*m_services, {{"txt_mail_specialprojects_sector_ended_body", "#{2} of {3}: {5}"}});
+    auto ended = Make<SpecialProjectEndedMailData>();
+    ended->TopEntries = board({"dan"})->TopEntries;
+    ended->TopEntries->PlayerRank = 0;
+    ended->TopEntries->LeaderboardSize = 4;
+    model->SetWrapper(PushMail("e1", "specialProjectEndedSector", {ended}));
+    EXPECT_EQ(body(), "#1 of 4: ");
+    names->AnswerAll();
+    EXPECT_EQ(body(), "#1 of 4: name of dan: 10.5\n");
     model->Dispose();
+}
+
+// A leadership event's result passes each of its values in its own place: the faction, the title, the sector and its
+// leader, the perks, the player's contribution, rank and the board's size, the board, the top prize and the prizes.
+TEST_F(OpenMail, LeadershipResultsPassEachValueInItsPlace) {
+    const auto names = m_services->Register<IRemotePlayerInfoService>(Make<LateNames>());
+    LoadPackage(*m_database, PackDefinitions(R"(
+SectorDefinition:
+  sec_rim: {ui_display_fields: {display_name: txt_sec_rim}}
+)"));
+    auto summary = Make<PlayerSummaryData>();
+    summary->Contents = Make<PlayerSummaryContentsData>();
+    summary->Contents->Faction = "Dominion";
+    Entities()->UpdateEntityData(EntityId("me"), {}, {summary});
+    Entities()->Update();
+    AddTexts(*m_services, {{"txt_sle_mail_resolution_body", "{0}|{1}|{2}|{3}|{4}|{5}|{6}|{7}|{8}|{9}|{10}"},
+                           {"txt_fle_resolution_body", "{0}|{1}|{2}|{3}|{4}|{5}|{6}|{7}|{8}|{9}"},
+                           {"txt_sec_rim", "Rim"},
+                           {"txt_gold", "Gold"}});
+    const auto view = [] {
+        auto board = Make<LeaderboardPlayerViewData>();
+        board->PlayerScore = 3.5;
+        board->PlayerRank = 1;
+        board->LeaderboardSize = 7;
+        auto entry = Make<LeaderBoardEntryData>();
+        entry->Id = "ann";
+        entry->Score = 10.5;
+        board->Entries.push_back(entry);
+        return board;
+    };
+    auto prize = Make<ContributionPrizetrackDefinitionData>();
+    prize->MinContributionPoint = 1;
+    prize->Label = "txt_gold";
+    auto rewards = Make<ContributionRewardsMailData>();
+    rewards->Rewards = {prize};
+    auto sle = Make<SectorLeadershipMailData>();
+    sle->TopEntries = view();
+    auto place = Make<SectorMailData>();
+    place->SectorTemplate = "sec_rim";
+    auto fle = Make<FactionLeadershipMailData>();
+    fle->TopEntries = view();
+    const auto body = [&] { return Field("Simple.Body")->AsString().Str(); };
+    std::vector<std::string> bodies;
+    m_model->SetWrapper(PushMail("s1", "sleResolution", {sle, place, rewards}));
+    names->AnswerAll();
+    bodies.push_back(body());
+    m_model->SetWrapper(PushMail("f1", "fleResolution", {fle, rewards}));
+    names->AnswerAll();
+    bodies.push_back(body());
+    // No perks here: the sector's leadership holds no buffs in these definitions.
+    EXPECT_EQ(bodies, (std::vector<std::string>{
+                          "txt_faction_dominion_name|txt_title_prefect|Rim|name of ann||4|2|7|name of ann: 10.5\n|Gold|"
+                          "Gold: \n",
+                          "txt_faction_dominion_name|txt_title_regent|name of ann||4|2|7|name of ann: 10.5\n|Gold|"
+                          "Gold: \n"}));
 }
 
 // The bodies of the special projects and the prizes of the events: what each kind of mail passes to its text.
 TEST_F(OpenMail, ClientWrittenBodiesPassEachKindsValuesAndListThePrizesFromTheLowest) {
     m_services->Register<IRemotePlayerInfoService>(Make<LateNames>());
-    AddTexts(*m_services, {{"txt_mail_specialprojects_faction_completed_body_v2", "{0}: {3} took part, {6} of {7}"},
-                           {"txt_mail_specialprojects_planet_completed_body_v2", "{0}: {3} took part, {6} of {7}"},
-                           {"txt_mail_specialprojects_sector_completed_body_v2", "{0}: {3} took part, {6}"},
+    LoadPackage(*m_database, PackDefinitions(R"(
+SectorDefinition:
+  sec_rim: {ui_display_fields: {display_name: txt_sec_rim}}
+SpaceNodeDefinition:
+  pln_vesk: {ui_display_fields: {display_name: txt_pln_vesk}}
+)"));
+    AddTexts(*m_services, {{"txt_mail_specialprojects_faction_completed_body_v2", "{0}|{1}|{2}|{3}|{4}|{5}|{6}|{7}"},
+                           {"txt_mail_specialprojects_planet_completed_body_v2", "{0}|{1}|{2}|{3}|{4}|{5}|{6}|{7}"},
+                           {"txt_mail_specialprojects_sector_completed_body_v2", "{0}|{1}|{2}|{3}|{4}|{5}|{6}"},
                            {"txt_mail_specialprojects_sector_ended_body", "{0}: {1}, #{2} of {3} [{6}] [{7}]"},
                            {"txt_fle_resolution_body", "top {8}; {9}"},
                            {"txt_bronze", "Bronze"},
+                           {"txt_sec_rim", "Rim"},
+                           {"txt_pln_vesk", "Vesk"},
                            {"txt_silver", "Silver"},
                            {"txt_none", "None"},
                            {"txt_credits_name", "Credits"},
@@ -912,12 +1003,24 @@ TEST_F(OpenMail, ClientWrittenBodiesPassEachKindsValuesAndListThePrizesFromTheLo
         auto data = Make<SpecialProjectCompletionMailData>();
         data->PlayerScore = 99.5;
         data->NumParticipants = 4;
+        data->AllottedTime = 7'200'000;
+        data->CompletionTime = 5'400'000;
         return data;
     };
     const auto project = [] {
         auto data = Make<SpecialProjectMailData>();
         data->Name = "sp_unknown";  // no definition: the name itself
         data->SpecialProjectPoints = 500;
+        return data;
+    };
+    const auto planet = [] {
+        auto data = Make<SpaceNodeMailData>();
+        data->SpaceNodeTemplate = "pln_vesk";
+        return data;
+    };
+    const auto sector = [] {
+        auto data = Make<SectorMailData>();
+        data->SectorTemplate = "sec_rim";
         return data;
     };
     const auto ended = [] {
@@ -944,9 +1047,17 @@ TEST_F(OpenMail, ClientWrittenBodiesPassEachKindsValuesAndListThePrizesFromTheLo
         DataList parts;
         const char* body;
     } mails[] = {
-        {"specialProjectCompletedFaction", {completion(), project()}, "sp_unknown: 4 took part, 100 of 500"},
-        {"specialProjectCompletedPlanet", {completion(), project()}, "sp_unknown: 4 took part, 100 of 500"},
-        {"specialProjectCompletedSector", {completion(), project()}, "sp_unknown: 4 took part, 100"},
+        // The name, the time allotted and taken, the participants, the faction or the object, the rewards (none
+        // here), the player's contribution and the project's points, each in its place.
+        {"specialProjectCompletedFaction",
+         {completion(), project()},
+         "sp_unknown|02:00:00|01:30:00|4|txt_faction_none_name||100|500"},
+        {"specialProjectCompletedPlanet",
+         {completion(), project(), planet()},
+         "sp_unknown|02:00:00|01:30:00|4|Vesk||100|500"},
+        {"specialProjectCompletedSector",
+         {completion(), project(), sector()},
+         "sp_unknown|02:00:00|01:30:00|4|Rim||100"},
         {"specialProjectEndedSector", {ended(), project()}, "sp_unknown: 12, #3 of 9 [] []"},
         {"specialProjectEndedSector", {project()}, "Building special project ended mail..."},
         {"fleResolution", {prizes({})}, "top None; None\n"},

@@ -366,6 +366,8 @@ TEST_F(StoreModels, CreditsReplaceWholeIdsFromTheEndAndClassifyTheirLines) {
     EXPECT_THAT(types, ElementsAre(Header, Item, Item, Item, Paragraph, Paragraph));
     const auto& list = credits->CreditsList();
     EXPECT_EQ(list->Item(0)->TryGetModel<StringModel>("Header")->AsString(), "#Team");
+    EXPECT_EQ(list->Item(1)->TryGetModel<StringModel>("Name")->AsString(), "Ada");
+    EXPECT_EQ(list->Item(1)->TryGetModel<StringModel>("Role")->AsString(), "Design");
     EXPECT_EQ(list->Item(1)->TryGetModel<StringModel>("Id")->AsString(), "Dominion");
     EXPECT_EQ(list->Item(2)->TryGetModel<StringModel>("Id")->AsString(), "Insurgency");
     EXPECT_EQ(list->Item(3)->TryGetModel<StringModel>("Name")->AsString(), "") << "two fields are not a person";

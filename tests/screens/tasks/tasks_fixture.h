@@ -102,17 +102,6 @@ public:
     std::pair<AnswerCallback<RecommendedRelocationTargetsResultData>, RequestCallback> RelocationTargets;
 };
 
-/// A navigation that stands wherever the test puts it.
-class StandingNavigation final : public RecordingNavigation {
-public:
-    StandingNavigation() : RecordingNavigation(Make<Brask::PropertyBlock>()) {}
-
-    void StandIn(std::vector<Ref<HierarchicalNavigationState>> stack) {
-        m_stack = std::move(stack);
-        NavspaceStateChanged.Raise("base", nullptr, nullptr);
-    }
-};
-
 /// The services that the task screens read, over the starter definitions and the test's own tasks.
 class TasksScreens : public EngineFixture {
 protected:

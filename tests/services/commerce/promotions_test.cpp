@@ -14,6 +14,7 @@
 #include "screens/store/offer_data_model.h"
 #include "screens/store/store_menus.h"
 #include "services/account/telemetry/brask_telemetry_controller.h"
+#include "services/account/telemetry/telemetry_util.h"
 #include "services/commerce/app_rating_service.h"
 #include "services/commerce/commerce_fixture.h"
 #include "services/commerce/interstitial_service.h"
@@ -711,6 +712,13 @@ TEST_F(PromotionsTest, AnOfferScreensPurchaseThatFailsOrIsCancelledOffersTheButt
     auto screen = Make<OffersDataProvider>();
     screen->SelectedOffer = m_offers->FindActiveOfferByStoreName("starter");
     screen->Initialize(*m_services);
+    // The offer was reached from an interstitial, which only a purchase that goes through converts.
+    m_interstitials->Initialize();
+    m_pennant->FreeFormProvider()->ProcessJSON(
+        Json{{"braskItems", {{{"interstitialItem", {{"id", "promo"}, {"items", {{{"url", "a"}, {"title", "A"}}}}}}}}}},
+        nullptr, "interstitials");
+    ASSERT_TRUE(m_interstitials->GetActiveInterstitial());
+    TelemetryUtil::TrackInterstitialToOfferMapping("starter", m_interstitials->GetActiveInterstitial());
     const auto recorder = RecordTelemetry("message_pennant");
     const std::pair<Event<>*, const char*> cases[] = {{&m_store->OnPurchaseFailure, "error"},
                                                       {&m_store->OnPurchaseCancelled, "canceled"}};
@@ -722,6 +730,12 @@ TEST_F(PromotionsTest, AnOfferScreensPurchaseThatFailsOrIsCancelledOffersTheButt
         EXPECT_EQ(registry->GetActionContext("InitiateMtxPurchase")->Context(), ActionContextValue::Valid);
         EXPECT_THAT(recorder->Statuses, ElementsAre(status));
     }
+    recorder->Statuses.clear();
+    m_store->OnPurchaseSuccess.Raise();
+    EXPECT_THAT(recorder->Statuses, testing::Contains("conversion"));
+    recorder->Statuses.clear();
+    m_store->OnPurchaseSuccess.Raise();
+    EXPECT_THAT(recorder->Statuses, testing::Not(testing::Contains("conversion"))) << "converted once";
     screen->Dispose();
 }
 

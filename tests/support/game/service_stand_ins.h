@@ -242,6 +242,18 @@ private:
     Ref<Brask::PropertyBlock> m_block;
 };
 
+/// A navigation that stands on whatever screens the test puts it.
+class StandingNavigation final : public RecordingNavigation {
+public:
+    explicit StandingNavigation(Ref<Brask::PropertyBlock> block = Make<Brask::PropertyBlock>())
+        : RecordingNavigation(std::move(block)) {}
+
+    void StandIn(std::vector<Ref<HierarchicalNavigationState>> stack) {
+        m_stack = std::move(stack);
+        NavspaceStateChanged.Raise("base", nullptr, nullptr);
+    }
+};
+
 /// Keeps each request, for the test to answer.
 class PendingRequests final : public IHTTPRequestService {
 public:

@@ -294,8 +294,10 @@ void BuildingModel::UpdateUpgrading() {
     m_rushCostModel->SetValue(cost);
     m_freeRushModel->SetValue(seconds > 0 && cost <= 0);
     m_rushModel->SetValue(seconds > 0);
-    // A player short of the crystals may still tap it, and is told how many it takes.
-    SetActionContextValue(RUSH_ACTION, ActionContextValue::Valid);
+    if (const auto inventory = services->TryGetServiceProvider<IInventoryService>()) {
+        SetActionContextValue(RUSH_ACTION,
+                              ActionContext::ConvertToValid(inventory->HasItem(InventoryId(), m_rushCostData)));
+    }
 }
 
 void BuildingModel::UpdateIdle() {
@@ -372,20 +374,12 @@ void BuildingModel::AddRows(bool withUpgradeInProgress) {
                 upgrading->TemplateName(), m_baseUtilityService->GetBuildingDisplayData(upgrading->TemplateName())));
         }
     }
+    m_itemsModel->Add(Make<DetailsHeaderModel>(""));
     const auto levelInfo =
         m_buildingEntity
             ? BuildingLevelInfoModelUtils::GetLevelInfoModel(m_buildingEntity, CurrentLevel(), *services)
             : BuildingLevelInfoModelUtils::GetLevelInfoModel(m_buildingTemplateName, CurrentLevel(), *services);
-    // A rate that the next level leaves as it is, such as the one research that a lab holds at every level, is no
-    // gain of that level: neither it nor the heading over it is listed.
-    const bool isRate =
-        levelInfo && levelInfo->GetTemplateKey() != "ResourceVault" && levelInfo->GetTemplateKey() != "Default";
-    if (isRate && std::abs(levelInfo->IncreaseInRate()) < 0.0001f) {
-        levelInfo->Dispose();
-    } else {
-        m_itemsModel->Add(Make<DetailsHeaderModel>(""));
-        if (levelInfo) m_itemsModel->Add(levelInfo);
-    }
+    if (levelInfo) m_itemsModel->Add(levelInfo);
     m_itemsModel->Add(Make<RequirementHeaderModel>(""));
     const auto entry = LevelEntry();
     if (!entry) return;

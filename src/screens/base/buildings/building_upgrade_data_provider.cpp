@@ -8,7 +8,6 @@
 #include "contracts/first_session/i_ftue_service.h"
 #include "contracts/navigation/i_navigation_flow_service.h"
 #include "contracts/navigation/i_navigation_service.h"
-#include "contracts/services/i_local_player_service.h"
 #include "contracts/services/i_local_push_notification_service.h"
 #include "contracts/ui/i_localization_service.h"
 #include "contracts/ui/i_ui_popup_service.h"
@@ -25,9 +24,7 @@
 #include "screens/base/buildings/requirement_model.h"
 #include "screens/base/buildings/store_links.h"
 #include "server_api/requests/i_building_request_service.h"
-#include "services/game/inventory/i_inventory_service.h"
 #include "services/game/preferences/i_user_preference_service.h"
-#include "services/game/progress/rush.h"
 #include "services/game/requirements/i_requirements_service.h"
 #include "services/game/ui/popup_utils.h"
 #include "services/game/world/entity_selection_service.h"
@@ -149,11 +146,6 @@ void BuildingUpgradeDataProvider::Rush() {
         m_rushPopupId = NO_POPUP;
         if (!services->TryGetServiceProvider<IFTUEService>())
             services->GetProvider<INavigationService>()->HandleNavigationRequest("back");
-        return;
-    }
-    if (!services->GetProvider<IInventoryService>()->HasItem(
-            services->GetProvider<ILocalPlayerService>()->InventoryId(), cost)) {
-        services->GetProvider<IGetMoreService>()->ShowGetMoreItem(cost->Item, amount);
         return;
     }
     // The completion note goes only once the rush is really sent, not when the player says no.

@@ -17,9 +17,7 @@
 #include "screens/shared/fleet/skill_tree_model.h"
 #include "screens/shared/store/store_constants.h"
 #include "server_api/requests/i_player_request_service.h"
-#include "services/game/inventory/i_inventory_service.h"
 #include "services/game/player/player_base_utility_service.h"
-#include "services/game/progress/rush.h"
 #include "services/game/ui/popup_utils.h"
 #include "services/game/world/entity_selection_service.h"
 #include "ui/binding/ui_action_registry.h"
@@ -153,9 +151,8 @@ void BuildingResearchDataProvider::UpdateActionContexts() {
     } else {
         m_actionRegistry->SetActionContext("Upgrade", ActionContextValue::Invalid);
     }
-    // Short of crystals alone, the button still answers, with how many it takes.
     m_actionRegistry->SetActionContext(
-        "Instant", ActionContext::ConvertToValid(m_selectedResearchItemDetailsModel->OffersInstant()));
+        "Instant", ActionContext::ConvertToValid(m_selectedResearchItemDetailsModel->CanInstantUpgrade()));
 }
 
 void BuildingResearchDataProvider::UpdateUpgradeActionContext(const SkillNodeModel& node) {
@@ -243,13 +240,7 @@ void BuildingResearchDataProvider::HandleInfoAction(std::string_view, const Valu
 }
 
 void BuildingResearchDataProvider::HandleInstantAction(std::string_view, const Values&) {
-    const auto cost = m_selectedResearchItemDetailsModel->InstantCost();
-    if (!cost) return;
-    const auto inventoryId = Services().GetProvider<ILocalPlayerService>()->InventoryId();
-    if (!Services().GetProvider<IInventoryService>()->HasItem(inventoryId, cost)) {
-        Services().GetProvider<IGetMoreService>()->ShowGetMoreItem(cost->Item, cost->Amount);
-        return;
-    }
+    if (!m_selectedResearchItemDetailsModel->InstantCost()) return;
     // What the player is asked about: the rush of the research that runs, or the next level bought at once. Should
     // that research end while the question is open, the question goes, and a yes never buys the next level.
     const bool isRush = m_researchIsInProgress->AsBool();

@@ -255,12 +255,6 @@ bool ResearchItemModel::CanInstantUpgrade() const {
     return CanUpgrade();
 }
 
-bool ResearchItemModel::OffersInstant() const {
-    if (!m_researchItemData || !RequirementsAreMet() || !PrerequisitesMet()) return false;
-    if (IsUpgrading() && !IsUpgradingThisItem()) return false;
-    return CanUpgrade();
-}
-
 void ResearchItemModel::OnLevelChange() {
     auto& services = *m_services.Lock();
     const float time = UpgradeTime();

@@ -80,9 +80,6 @@ public:
     bool IsUpgrading() const;
     bool IsUpgradingThisItem() const;
     bool CanInstantUpgrade() const;
-    /// All that buying at once needs but the crystals: the button then answers a tap, and a player short of them
-    /// learns how many it takes.
-    bool OffersInstant() const;
     /// Seconds.
     float UpgradeTime() const;
     /// What finishes the next level at once; while this node is researched, what finishes the rest of it.

@@ -74,33 +74,8 @@ void BuildingConstructionGeneralTimerModel::UpdateModel() {
 }
 
 void BuildingConstructionGeneralTimerModel::GoTo() {
-    const auto services = Services.Lock();
-    if (!services) return;
-    // At the base already, the base itself would be no step at all: the row leads to the upgrade screen of the
-    // building that it names, or, for free builders, of a building that they can take on now (one that they could
-    // take on once something is met, else); only with none does it go to the base.
-    const auto base = services->GetProvider<IPlayerBaseUtilityService>();
-    Ref<RuntimeEntity> building = Entity();
-    if (!building) building = BuildingForFreeBuilders(*base);
-    services->GetProvider<INavigationFlowService>()->Goto(
-        building ? BraskGotoLinkUtils::GetUpgradeBuildingLink(base->GetBuildingType(building))
-                 : BraskGotoLinkUtils::GetGoToBaseLink());
-}
-
-Ref<RuntimeEntity> BuildingConstructionGeneralTimerModel::BuildingForFreeBuilders(
-    const IPlayerBaseUtilityService& base) {
-    // A link names a kind of building and leads to the first of that kind, so only the first of each kind counts.
-    std::vector<BuildingType> seen;
-    Ref<RuntimeEntity> waiting;
-    for (const auto& building : base.GetAllBuildings()) {
-        const BuildingType type = base.GetBuildingType(building);
-        if (Contains(seen, type)) continue;
-        seen.push_back(type);
-        if (base.BuildingIsUpgrading(building) || !base.HasUpgradeAvailable(building)) continue;
-        if (base.UpgradeRequirementsMetAndCanAfford(building)) return building;
-        if (!waiting) waiting = building;
-    }
-    return waiting;
+    if (const auto services = Services.Lock())
+        services->GetProvider<INavigationFlowService>()->Goto(BraskGotoLinkUtils::GetGoToBaseLink());
 }
 
 void BuildingConstructionGeneralTimerModel::RushConsumable() {

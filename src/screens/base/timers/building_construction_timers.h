@@ -32,9 +32,6 @@ protected:
 
 private:
     void GoTo();
-    /// The building whose upgrade free builders lead to: the first that they can upgrade now, else the first that
-    /// they could once its requirements or costs are met; null when every building is at its highest level.
-    static Ref<RuntimeEntity> BuildingForFreeBuilders(const IPlayerBaseUtilityService& base);
     void RushConsumable();
 
     BuildingProgressWatch m_buildingUpgradeProgressDataProcessor;

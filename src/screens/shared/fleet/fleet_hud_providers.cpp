@@ -1,9 +1,7 @@
 #include "screens/shared/fleet/fleet_hud_providers.h"
 
 #include "components/definitions/i_definition_database.h"
-#include "components/definitions/items.h"
 #include "components/definitions/shared.h"
-#include "components/messages/inventory.h"
 #include "components/messages/unit_stacks.h"
 #include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
@@ -11,8 +9,8 @@
 #include "contracts/ui/i_ui_action_registry.h"
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
+#include "screens/shared/alliance/rally_util.h"
 #include "screens/shared/fleet/fleet_model.h"
-#include "services/game/inventory/i_inventory_service.h"
 
 namespace Brask {
 namespace {
@@ -23,22 +21,6 @@ constexpr const char* CreateRallyAction = "CreateRally";
 void PublishNoRally(UIDataProviderBase& provider) {
     provider.Add<BoolModel>("IsRally", false);
     provider.Add<BoolModel>("IsFactionRally", false);
-}
-
-int64_t FactionRallyConsumableCount(IServiceContext& services) {
-    const auto inventory = services.GetProvider<IInventoryService>();
-    const auto inventoryId = services.GetProvider<ILocalPlayerService>()->InventoryId();
-    int64_t count = 0;
-    for (const auto& item : inventory->GetAllConsumables(inventoryId)) {
-        const auto definition = item->Current<ItemDefinitionData>();
-        const auto consumable = definition ? definition->Consumable : nullptr;
-        if (!consumable || !consumable->Function ||
-            consumable->Function->Type != FunctionalConsumableType::FactionRally) {
-            continue;
-        }
-        if (const auto stack = item->Current<ItemStackData>()) count += stack->Count;
-    }
-    return count;
 }
 
 }  // namespace
@@ -90,7 +72,7 @@ void PVEInspectionDataProvider::Initialize(IServiceContext& services) {
     m_actionRegistry->SetActionContext(CreateRallyAction,
                                        inAlliance ? ActionContextValue::Valid : ActionContextValue::Invalid);
     m_actionRegistry->AddActionListener(CreateRallyAction, Bind(this, &PVEInspectionDataProvider::OnCreateRally));
-    Add<LongModel>("FactionRallyConsumableCount", FactionRallyConsumableCount(services));
+    Add<LongModel>("FactionRallyConsumableCount", RallyUtil::GetFactionRallyItemCount(services));
 }
 
 void PVEInspectionDataProvider::OnCreateRally(std::string_view, const Values&) {

@@ -1,12 +1,14 @@
 #include <gmock/gmock.h>
 
 #include "components/definitions/research.h"
+#include "components/definitions/shared.h"
 #include "components/definitions/units.h"
 #include "components/messages/commanders.h"
 #include "definitions/building_definition.h"
 #include "definitions/faction_config_provider_service.h"
 #include "foundation/binding/action_context.h"
 #include "foundation/entity/framework_data.h"
+#include "processors/player/player_service_processors.h"
 #include "screens/base/buildings/build_menu_providers.h"
 #include "screens/base/buildings/building_info_providers.h"
 #include "screens/base/buildings/building_model.h"
@@ -15,6 +17,7 @@
 #include "screens/base/buildings/requirement_model.h"
 #include "screens/base/buildings/selected_building_providers.h"
 #include "screens/tasks/tutorial_action_helpers.h"
+#include "services/game/player/commander_service.h"
 #include "support/raise_action.h"
 
 namespace Brask {
@@ -107,8 +110,7 @@ TEST_F(BuildingScreens, ARunningUpgradeShowsItsTimerAndRushCostAndAnotherUpgrade
     EXPECT_TRUE(Sub(model, "IsUpgrading")->AsBool());
     EXPECT_EQ(Sub<BoundedTimerModel>(model, "Timer")->EndTimestamp(), 70'200);
     EXPECT_EQ(Sub<LongModel>(model, "RushCost")->Get(), 61) << "60.2 seconds left round up";
-    // Short of the crystals the button still takes the tap, which says how many it needs.
-    EXPECT_EQ(Context(*model, "Rush"), ActionContextValue::Valid) << "no crystals";
+    EXPECT_EQ(Context(*model, "Rush"), ActionContextValue::Invalid) << "no crystals";
     Own("crystals", 61);
     AdvanceTo(70'000);
     EXPECT_EQ(Sub<LongModel>(model, "RushCost")->Get(), 1);
@@ -151,7 +153,9 @@ TEST_F(BuildingScreens, ACardNamesTheOtherUpgradeFirstAndUnboundShowsNothing) {
     model->Dispose();
 }
 
-TEST_F(BuildingScreens, TheUpgradeCardListsTheNextLevelsRateOnlyWhereTheLevelChangesIt) {
+// Every building's card lists its level information under its heading, even where the next level changes nothing, and a
+// building at its top level offers no upgrade.
+TEST_F(BuildingScreens, TheUpgradeCardListsTheLevelInformationAndATopLevelBuildingOffersNoUpgrade) {
     // A cantina holds one commander at its first two levels and two at its third.
     DefineBuilding("cantina", BuildingType::Cantina,
                    {Levels(3), With<BuildingItemCapacityTableData>([](auto& d) {
@@ -167,9 +171,51 @@ TEST_F(BuildingScreens, TheUpgradeCardListsTheNextLevelsRateOnlyWhereTheLevelCha
     const auto model = Make<BuildingModel>(*Services, "BuildingUpgrade");
     const auto rows = [&] { return TemplateTypes(Sub<ModelBase>(model, "Items")); };
     model->SetEntity(Building("c", "cantina", 0));
-    EXPECT_THAT(rows(), ElementsAre("RequirementHeader")) << "one commander before, one after";
+    EXPECT_THAT(rows(), ElementsAre("DetailsHeader", "Cantina", "RequirementHeader"))
+        << "one commander before, one after";
     model->SetEntity(Building("d", "cantina", 1, 2));
     EXPECT_THAT(rows(), ElementsAre("DetailsHeader", "Cantina", "RequirementHeader"));
+
+    model->SetEntity(Building("e", "cantina", 3, 3));
+    EXPECT_EQ(Sub<IntModel>(model, "Level")->Get(), 3);
+    EXPECT_EQ(Sub<IntModel>(model, "NextLevel")->Get(), 3);
+    EXPECT_EQ(Sub<LongModel>(model, "Duration")->Get(), 0);
+    EXPECT_FALSE(Sub(model, "Upgrade")->AsBool());
+    EXPECT_FALSE(Sub(model, "HasInstantCost")->AsBool());
+    EXPECT_EQ(Text(model, "ButtonText"), BuildingModel::BUTTON_CONSTRUCT_LABEL);
+    model->Dispose();
+}
+
+// A locked slot lists its own requirements first, in their order, and each requirement once.
+TEST_F(BuildingScreens, ALockedSlotListsItsRequirementsBeforeTheBuildingsAndEachOnce) {
+    auto levels = Levels(1);
+    levels->Levels[0]->Requirements = {"req_b", "req_c"};
+    DefineBuilding("dock", BuildingType::Vault, {levels});
+    const auto requirementNames = [](const Ref<ModelBase>& model) {
+        std::vector<std::string> names;
+        const auto items = Sub<ListModelCollection>(model, "Items");
+        for (int i = 0; i < items->Count(); ++i) {
+            if (const auto line = items->Item(i).As<RequirementModel>(); line && !line->ItemWithAmountData())
+                names.push_back(line->RequirementName().Str());
+        }
+        return names;
+    };
+    const auto lockSlot = [&](BuildingSlotLockState state) {
+        Push("me", {With<BuildingSlotUpdateData>([&](auto& d) {
+                 for (int slot = 0; slot <= 6; ++slot) {
+                     d.LockStatus.push_back(With<BuildingSlotLockStatusData>(
+                         [&](auto& l) { l.SlotState = slot == 6 ? state : BuildingSlotLockState::Unlocked; }));
+                 }
+             })});
+    };
+    const auto model = Make<BuildingModel>(*Services, "BuildingUpgrade");
+    lockSlot(BuildingSlotLockState::Locked);
+    model->SetEntity(Slot("s6", 6, {"dock"}, {"req_a", "req_b"}));
+    EXPECT_THAT(requirementNames(model), ElementsAre("req_a", "req_b", "req_c"));
+    lockSlot(BuildingSlotLockState::Unlocked);
+    model->SetEntity(nullptr);
+    model->SetEntity(Store()->GetEntity(EntityId("s6")));
+    EXPECT_THAT(requirementNames(model), ElementsAre("req_b", "req_c")) << "an open slot asks only the building's";
     model->Dispose();
 }
 
@@ -441,6 +487,49 @@ TEST_F(BuildingScreens, TheSelectedBuildingCanBeDestroyedOnlyWithASecondOfItsKin
         hud->HandleDataAction(UIDataKey("SelectedBuilding"), action);
         EXPECT_EQ(Navigation->Requests.back(), transition);
     }
+    hud->Dispose();
+}
+
+// A cantina's HUD offers its commanders, and its badge counts the room left plus the commanders with skill points to
+// spend, following each change of the player's commanders.
+TEST_F(BuildingScreens, TheCantinasHudCountsItsCommandersThatCanBeActedOn) {
+    Services->Register<ICommanderService>(Make<CommanderService>());
+    Start<PlayerCommandersProcessor>();
+    Start<LocalPlayerCommanderProcessor>();
+    Define("bld_capacity_cantina", {With<BuildingItemCapacityTableData>([](auto& d) {
+               d.Levels.push_back(With<BuildingItemCapacityEntryData>([](auto& e) {
+                   e.Capacities = {With<CapacityData>([](auto& c) {
+                       c.ItemCategory = "commanders";
+                       c.Amount = 3;
+                   })};
+               }));
+           })});
+    DefineBuilding("cantina", BuildingType::Cantina, {Levels(2)},
+                   [](BuildingDefinitionData& d) { d.ItemCapacity = "bld_capacity_cantina"; });
+    Define("cmdr", {With<CommanderDefinitionData>([](auto&) {})});
+    const auto commander = [&](const String& id, int64_t skillPoints) {
+        Push(id,
+             {With<CommanderSummaryData>([](auto& d) {
+                  d.Owner = RefTo("me");
+                  d.CommanderProperties = Make<CommanderPropertiesData>();
+              }),
+              With<CommanderExpertiseData>([&](auto& d) { d.AvailableSkillPoints = skillPoints; })},
+             "cmdr");
+    };
+    commander("cmdr_1", 0);
+    Selection->SetSelectedEntity(Building("c", "cantina", 0, 3));
+    const auto hud = Open<SelectedBuildingDataProvider>();
+    const auto model = hud->GetModel("SelectedBuilding");
+    const auto badge = [&] { return Sub<LongModel>(model, "NumActionableCommanders")->Get(); };
+    EXPECT_TRUE(Sub(model, "HasCommanders")->AsBool());
+    EXPECT_EQ(badge(), 2) << "room for two more";
+    commander("cmdr_2", 0);
+    EXPECT_EQ(badge(), 1);
+    commander("cmdr_1", 2);
+    EXPECT_EQ(badge(), 2) << "and one with skill points to spend";
+
+    Selection->SetSelectedEntity(Building("v", "vault", 1, 4));
+    EXPECT_FALSE(Sub(model, "HasCommanders")->AsBool());
     hud->Dispose();
 }
 
@@ -763,6 +852,51 @@ TEST_F(BuildingScreens, ABuildMenusEntryShowsWhyAndWhenItCanBeBuiltAndFollowsIts
     for (const auto& entry : {slab, lab}) entry->Dispose();
 }
 
+// The build menu counts the player's buildings against the open slots, and its entries follow every construction that
+// starts or ends elsewhere.
+TEST_F(BuildingScreens, TheBuildMenuCountsBuildingsAgainstOpenSlotsAndItsEntriesFollowOtherConstructions) {
+    Define(FactionConfigProviderService::BUILDINGSLOT_CONFIG, {With<BuildingSlotConfigurationData>([](auto& d) {
+               d.BuildingSlots = With<BuildingSlotsDefinitionData>([](auto& slots) {
+                   for (int id = 0; id < 3; ++id) {
+                       slots.BuildingSlots.push_back(With<BuildingSlotData>([&](auto& slot) {
+                           slot.Id = id;
+                           slot.DominionBuildings = slot.NewCommonwealthBuildings = {"vault"};
+                       }));
+                   }
+               });
+           })});
+    Definitions->TryGetDefinition("vault")->AddData<StreamedPrefabData>()->PrefabName = "vault";
+    const auto factions = Make<FactionConfigProviderService>(*Services, Definitions);
+    factions->Initialize();
+    Services->Register<IFactionConfigProviderService>(factions);
+    Push("me", {With<PlayerSummaryData>([](auto& d) {
+             d.Contents = With<PlayerSummaryContentsData>([](auto& c) { c.Faction = "Dominion"; });
+         })});
+    const auto first = Building("a", "vault", 1, 0);
+    Building("b", "vault", 1, 1);
+    Capacity->AddCapacity(EntityId("inv"), "vault", 3);
+    Own("credits", 1000);
+    Selection->SetSelectedEntity(Slot("s2", 2, {"vault"}));
+    const auto menu = Open<PurchaseBuildingsMenuDataProvider>();
+    const auto root = menu->GetModel("PurchasableBuildings");
+    EXPECT_EQ(Text(root, "BuildingCount"), "2/3");
+    const auto entries = Sub<ListModelCollection>(root, "Building");
+    ASSERT_EQ(entries->Count(), 1);
+    const auto entry = entries->Item(0);
+    EXPECT_EQ(Context(*entry, "Purchase"), ActionContextValue::Valid);
+    EXPECT_EQ(Text(entry, "ButtonText"), PurchasableBuildingModel::BUTTON_PURCHASE_LABEL);
+
+    // Another building's upgrade busies the builders, and its end frees them.
+    first->AddData(Upgrading(0, 100'000));
+    Store()->Update();
+    EXPECT_EQ(Text(entry, "ButtonText"), PurchasableBuildingModel::BUTTON_BUSY_LABEL);
+    EXPECT_EQ(Context(*entry, "Purchase"), ActionContextValue::Invalid);
+    Remove<BuildingUpgradeInProgressData>(first);
+    EXPECT_EQ(Text(entry, "ButtonText"), PurchasableBuildingModel::BUTTON_PURCHASE_LABEL);
+    EXPECT_EQ(Context(*entry, "Purchase"), ActionContextValue::Valid);
+    menu->Dispose();
+}
+
 /// Writes down what it would offer to get.
 class GetMoreLog final : public IGetMoreService {
 public:
@@ -771,28 +905,6 @@ public:
     }
     std::vector<std::string> Offered;
 };
-
-// A paid rush that the player's crystals do not cover asks nothing: it offers to get what it costs, and the
-// upgrade's note stays.
-TEST_F(BuildingScreens, ARushShortOfCrystalsOffersToGetThemInsteadOfAsking) {
-    const auto getMore = Make<GetMoreLog>();
-    Services->Register<IGetMoreService>(getMore);
-    Time->Millis = 0;
-    const auto vault = Building("v", "vault", 1);
-    vault->AddData(Upgrading(0, 100'000));
-    Store()->Update();
-    Notes->Delays.Set("upgrade_v_1", 100);
-    Own("crystals", 99);
-    Selection->SetSelectedEntity(vault);
-    const auto screen = Open<BuildingUpgradeDataProvider>();
-    EXPECT_TRUE(screen->HandleDataAction(UIDataKey("BuildingUpgrade"), "Rush"));
-    EXPECT_THAT(getMore->Offered, ElementsAre("crystals 100"));
-    EXPECT_TRUE(Popups->Open.IsEmpty());
-    EXPECT_FALSE(screen->IsRushPromptOpen());
-    EXPECT_TRUE(Requests->Sent.empty());
-    EXPECT_TRUE(Notes->Delays.Contains("upgrade_v_1"));
-    screen->Dispose();
-}
 
 // The requirement panel of a building: Purchase is offered once its lines are met, a cost line offers to get more of
 // its item, a requirement line goes where its link leads, and Purchase builds on the selected slot, or, with no slot

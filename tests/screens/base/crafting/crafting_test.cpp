@@ -188,6 +188,9 @@ protected:
 };
 
 TEST_F(Crafting, CraftableBlueprintsComeFirstAndMaterialsAreAllocatedFirstFit) {
+    // The inventory's record of what the player has seen, as the server pushes it: nothing yet.
+    Start<MetaInfoDataProcessor>();
+    Push("inv", {With<InventoryMetaInfoSummaryData>([](auto& d) { d.Summary = Make<ItemMetaInfoSummaryData>(); })});
     Own("credits", 500);
     Own("alloy_common", 3);
     Own("bp_laser", 1);
@@ -211,11 +214,28 @@ TEST_F(Crafting, CraftableBlueprintsComeFirstAndMaterialsAreAllocatedFirstFit) {
     EXPECT_EQ(Blueprints(*shop)->Item(0).CastTo<BlueprintModel>()->DefinitionName(), "bp_plate");
     EXPECT_EQ(Filters(*shop)->TryGetModel<IntModel>("Count")->Get(), 2);
     // The materials for a craft are placed on the crafting table's slots, never in the shop's own list.
+    // Both blueprints are unseen, so both carry the "New" badge until one is chosen.
+    const auto isNew = [](const Ref<ListModelCollection>& blueprints, int index) {
+        return blueprints->Item(index).CastTo<BlueprintModel>()->TryGetModel<BoolModel>("IsNew")->AsBool();
+    };
+    EXPECT_TRUE(isNew(Blueprints(*shop), 0));
+    EXPECT_TRUE(isNew(Blueprints(*shop), 1));
     shop->HandleDataAction(UIDataKey::CreateDataKey("TechShop.Blueprints[0]").value(), "SelectRecipe", {});
     EXPECT_EQ(shop->TryGetModel<ModelBase>("TechShop")->TryGetModel<ListModelCollection>("SelectedMaterials")->Count(),
               0);
+    EXPECT_FALSE(isNew(Blueprints(*shop), 0));
+    EXPECT_TRUE(isNew(Blueprints(*shop), 1));
     Providers->RemoveDataProvider(shop);
     shop->Dispose();
+    // The inventory keeps it seen: the shop opened again lists only the other as new.
+    const auto again = OpenShop();
+    const auto relisted = Blueprints(*again);
+    ASSERT_EQ(relisted->Count(), 2);
+    EXPECT_EQ(relisted->Item(0).CastTo<BlueprintModel>()->DefinitionName(), "bp_plate");
+    EXPECT_FALSE(isNew(relisted, 0));
+    EXPECT_TRUE(isNew(relisted, 1));
+    Providers->RemoveDataProvider(again);
+    again->Dispose();
 }
 
 // A blueprint's mod requirement is met by the first held stack of its subclass, types and least level that still holds

@@ -359,6 +359,17 @@ TEST_F(Research, TheScreenStartsResearchAndRebuildsTheRowsWhenTheLevelArrives) {
     Actions->TriggerAction("ViewDetails", {Value("ResearchTrees"), Value::From(Ref<ModelBase>(lasers))});
     EXPECT_EQ(Navigation->Requests.back(), "advance");
     EXPECT_EQ(Actions->GetActionContext("Upgrade")->Context(), ActionContextValue::Valid);
+    // Bought at once for crystals: offered while they are held, dimmed while they are not.
+    EXPECT_EQ(Actions->GetActionContext("Instant")->Context(), ActionContextValue::Valid);
+    const auto viewLasers = [&] {
+        Actions->TriggerAction("ViewDetails", {Value("ResearchTrees"), Value::From(Ref<ModelBase>(lasers))});
+    };
+    Own("crystals", 0);
+    viewLasers();
+    EXPECT_EQ(Actions->GetActionContext("Instant")->Context(), ActionContextValue::Invalid);
+    Own("crystals", 100);
+    viewLasers();
+    EXPECT_EQ(Actions->GetActionContext("Instant")->Context(), ActionContextValue::Valid);
 
     Actions->TriggerAction("Upgrade");
     ASSERT_EQ(Requests->Starts.size(), 1u);

@@ -133,6 +133,7 @@ TEST_F(GeneralTimers, TheConstructionQueueIsFreeUntilABuildingStartsAndKeepsItsE
     ASSERT_EQ(source->CurrentModels().size(), 1u);
     const auto free = source->CurrentModels()[0]->Cast<IGeneralTimerModel>();
     EXPECT_TRUE(free->IsIdle());
+    EXPECT_TRUE(RaiseAction(source->CurrentModels()[0], "Goto"));
     EXPECT_EQ(free->TimerCategory(), GeneralTimerCategory::BuildingConstruction);
     EXPECT_EQ(source->CurrentModels()[0]->TryGetModel<PrimitiveModel>("Description")->AsString(), "");
 
@@ -156,9 +157,7 @@ TEST_F(GeneralTimers, TheConstructionQueueIsFreeUntilABuildingStartsAndKeepsItsE
     EXPECT_TRUE(RaiseAction(busy, "Rush"));
     EXPECT_TRUE(Requests->Sent.empty()) << "a rush that is not free is not sent";
     EXPECT_TRUE(RaiseAction(busy, "Goto"));
-    EXPECT_THAT(Flows->Links,
-                ElementsAre("goto://base/DefaultBase/SelectedBuilding/buildingType=Vault/UpgradeBuilding"))
-        << "a running entry leads to its building's upgrade screen";
+    EXPECT_THAT(Flows->Links, ElementsAre("goto://base", "goto://base")) << "free builders and a running entry alike";
     source->Dispose();
     for (const auto& model : source->CurrentModels()) model->Dispose();
 }

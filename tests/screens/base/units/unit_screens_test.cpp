@@ -657,6 +657,11 @@ TEST_F(UnitScreens, ARepairShowsTheShipsAndHullRepairedAndTheRoomTheyHold) {
     EXPECT_EQ(capacity->TryGetModel<BoundedNumberModel>("PercentUsed")->AsLong(), 20);
     EXPECT_EQ(repairing->TryGetModel<StringModel>("TimeLeftTotalAll")->AsString(),
               Services->GetProvider<ITimeProvider>()->TimeString(50));
+    // The ship in work is estimated over the whole repair here: half way at 50 s, 55 at 55 s.
+    EXPECT_EQ(entry->TryGetModel<StringModel>("Percent")->AsString(), "50");
+    AdvanceTo(55'000);
+    UIDataProviderDispatcher::Update();
+    EXPECT_EQ(entry->TryGetModel<StringModel>("Percent")->AsString(), "55");
 
     // A clock a little behind the server's start of the repair shows nothing repaired yet, rather than less.
     pushRepair(60'000);
