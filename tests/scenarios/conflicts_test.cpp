@@ -89,8 +89,9 @@ TEST_P(ConflictOnScreen, TheAttackersScoreGrowsFromTheirPlanetAndTheNextBeachhea
     const float start = AttackersScore();
     Pass(30);
     const float seconds = static_cast<float>(clock->NowMillis() - startTime) / 1000.0f;
-    // The clock follows the server's, which it hears from within the same frame.
-    EXPECT_NEAR(seconds, 30.0f, 1.0f);
+    // The clock follows the server's, which it hears from within the same frame; on a busy machine the server's runs
+    // on while the frames are drawn, so the half minute may come out longer.
+    EXPECT_GE(seconds, 29.0f);
     EXPECT_NEAR(AttackersScore() - start, seconds, 0.1f) << "the score grows a point a second between records";
     const auto& summary = Services().EntityManager()->GetEntity(EntityId(Sector));
     ASSERT_TRUE(summary);

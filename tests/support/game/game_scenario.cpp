@@ -263,8 +263,10 @@ void GameScenario::TapAction(std::string_view key, std::string_view action) {
     std::optional<Vector2> last;
     int still = 0;
     const bool atRest = Await([&] {
-        const auto found = findButton();
-        if (!found && m_readsGuidance && !m_playsFirstSession) ReadGuidanceInTheWay();
+        // No button takes a press while any panel comes or goes.
+        const bool moving = AnyPanelMoves();
+        const auto found = moving ? nullptr : findButton();
+        if (!found && !moving && m_readsGuidance && !m_playsFirstSession) ReadGuidanceInTheWay();
         const auto point = found ? std::optional(UiDriver::PointOn(*found->GetSceneObject())) : std::nullopt;
         still = found && found == button && point == last ? still + 1 : 0;
         button = found;
@@ -307,6 +309,8 @@ bool GameScenario::AwaitTappable(std::string_view path) {
 
 void GameScenario::AwaitRest(std::string_view path) {
     constexpr int MostFrames = 60, StillFrames = 3;
+    // A button takes no press while any panel comes or goes, and a busy machine takes seconds to bring one in.
+    (void)Await([] { return !AnyPanelMoves(); });
     std::optional<Vector2> last;
     for (int frame = 0, still = 0; frame < MostFrames && still < StillFrames; ++frame) {
         Step();
