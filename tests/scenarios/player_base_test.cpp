@@ -438,6 +438,22 @@ TEST_F(PlayerBase, ABuildingMovedWhileItIsBuiltTakesItsBuiltNotificationToItsNew
     EXPECT_EQ(moved->Body, built->Body);
     EXPECT_LE(moved->DueUtc, done.AddSeconds(-0.5)) << "whole seconds, cut down";
     EXPECT_GT(moved->DueUtc, done.AddSeconds(-1));
+
+    // A construction whose end the device's clock has passed before the server tells it done has no time left to
+    // carry: moving it schedules nothing, and nothing fails.
+    const int64_t later = Services().GetProvider<ITimeProvider>()->NowMillis();
+    exchange["progress_state"] = {{"progress_timeline",
+                                   {{{"universe_time", later - 90000}, {"completed_value", 0}},
+                                    {{"universe_time", later - 5000}, {"completed_value", 100}}}}};
+    m_server.Push(player, {{"BuildingUpdate", exchange}});
+    ASSERT_TRUE(Await([&] { return base->GetBuildingUpgradeTimeRemaining(building) < -1000; })) << Log();
+    ASSERT_TRUE(base->BuildingIsUpgrading(building));
+    Tap("BuildingSelectMenu/Bar/Buttons/MoveButton");
+    ASSERT_TRUE(Await([] { return IsIn("base", "MoveBuilding"); })) << Log();
+    for (int frame = 0; frame < 20; ++frame) Pass(0.1);
+    TapScreen(slot);
+    EXPECT_TRUE(Await([] { return IsIn("base", "SelectedBuilding"); })) << Log();
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
 /// The base of each side, whose slots and landing pads share the ground.
