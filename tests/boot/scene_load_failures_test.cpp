@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "components/definitions/factions.h"
+#include "components/definitions/shared.h"
 #include "components/messages/players.h"
 #include "content_fixture.h"
 #include "definitions/definition_database.h"
@@ -8,28 +9,37 @@
 #include "engine/scene/scene_object.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/entity/entity_template.h"
+#include "foundation/property_block.h"
 #include "navigation/galaxy_map/galaxy_map_states.h"
 #include "navigation/player_base/player_base_nav_states.h"
+#include "navigation/sector_map/sector_map_states.h"
 #include "navigation/unit_scenes/unit_scene_states.h"
 #include "network/errors/error_info.h"
+#include "network/view/visibility_service.h"
+#include "services/game/guidance/triggerable_message_service.h"
 #include "services/game/inventory/capacity_service.h"
 #include "services/game/inventory/inventory_service.h"
 #include "services/game/player/local_player_service.h"
 #include "services/game/player/player_base_utility_service.h"
+#include "services/game/world/active_sector_service.h"
+#include "services/game/world/entity_selection_service.h"
+#include "services/game/world/overview_service.h"
 #include "support/game/service_stand_ins.h"
+#include "ui/binding/ui_action_registry.h"
 
 namespace Brask {
 namespace {
 
-/// A Dominion player whose galaxy map and ship training scenes lie in one bundle, and the view of the player's own
-/// data, which the test says has come or not.
+/// A Dominion player whose galaxy map, base, ship training and sector scenes lie in one bundle, and the view of the
+/// player's own data, which the test says has come or not.
 class SceneLoads : public ContentFixture {
 protected:
     void SetUp() override {
         Publish({{"bundles/maps/bundle.yaml", "tags: [starter_dlc]"},
                  {"bundles/maps/maps.yaml",
                   "scene: Galaxy_scn\nobjects: [{name: Stars}]\n---\nscene: Train_scn\nobjects: [{name: Dock}]\n---\n"
-                  "scene: Base_scn\nobjects: [{name: Ground}]"}});
+                  "scene: Base_scn\nobjects: [{name: Ground}]\n---\nscene: Sector_scn\nobjects: [{name: "
+                  "AsteroidFields}]"}});
         SetUpBundles();
         auto faction = Make<EntityTemplate>("factionconfig_Dominion");
         const auto config = faction->AddData<FactionConfigurationData>();
@@ -49,7 +59,29 @@ protected:
         summary->Contents = Make<PlayerSummaryContentsData>();
         summary->Contents->Faction = "Dominion";
         m_services->EntityManager()->CreateEntity(m_me, nullptr, {summary});
+        auto scene = Make<SceneData>();
+        scene->SceneName = "Sector_scn";
+        m_services->EntityManager()->CreateEntity(EntityId("sector-1"), nullptr, {scene});
         m_services->EntityManager()->Update();
+    }
+
+    /// The sector map's root state entered for "sector-1", with what it tells as it opens.
+    Ref<SectorMapRootNavState> EnterSector() {
+        m_services->Register<INavigationService>(Make<RecordingNavigation>(Make<PropertyBlock>()));
+        m_services->Register<IVisibilityService>(Make<VisibilityService>());
+        m_services->Register<IUIActionRegistry>(Make<UIActionRegistry>());
+        m_services->Register<IEntitySelectionService>(Make<EntitySelectionService>(*m_services));
+        m_services->Register<IActiveSectorService>(Make<ActiveSectorService>(*m_services));
+        m_services->Register<ITriggerableMessageService>(Make<TriggerableMessageService>(*m_services));
+        m_services->Register<IOverviewService>(Make<OverviewService>(*m_services));
+        const auto object = Engine::SceneObject::Create("Sector Map");
+        const auto context = Make<StatelyContext>(Make<PropertyBlock>());
+        context->Services = m_services;
+        const auto root = object->AddComponent<SectorMapRootNavState>();
+        root->Initialize(context, object->AddComponent<StatelyState>());
+        root->CurrentSectorEntityId = "sector-1";
+        root->OnStateEnter();
+        return root;
     }
 
     /// The bundle's file as the content server holds it.
@@ -72,7 +104,7 @@ protected:
 
 // A scene that the bundles cannot load is told once by its loader as a content error, beside the bundle manager's own
 // report, and the loader never reports it loaded: the base and the ship training naming their scenes, the galaxy map
-// with the load's own text.
+// with the load's own text, the sector map with its own.
 TEST_F(SceneLoads, AScreensSceneThatCannotLoadIsToldOnceAndItsLoadNeverEnds) {
     Serve(Remote(), {DevServer::Response::Text("", 500)});
     const auto galaxy = Engine::SceneObject::Create("Galaxy Map")->AddComponent<GalaxyMapNavState>();
@@ -81,7 +113,8 @@ TEST_F(SceneLoads, AScreensSceneThatCannotLoadIsToldOnceAndItsLoadNeverEnds) {
         {Make<PlayerBaseStateAssetLoader>(*m_services, base), "Failed to load base scene Base_scn"},
         {Make<GalaxyStateAssetLoader>(*m_services, *galaxy), "Failed to load scene: Galaxy_scn. Asset Bundle ["},
         {Make<UnitSceneStateAssetLoader>(*m_services, UnitSceneStateAssetLoader::UnitScene::TrainUnits),
-         "Failed to load scene Train_scn"}};
+         "Failed to load scene Train_scn"},
+        {EnterSector()->GetSectorMapStateAssetLoader(), "Failed to load sector scene"}};
     for (const auto& [loader, text] : loaders) {
         SCOPED_TRACE(text);
         m_state->Errors.clear();

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "components/definitions/buildings.h"
+#include "components/definitions/shared.h"
 #include "components/messages/players.h"
 #include "components/messages/sectors.h"
 #include "contracts/navigation/i_navigation_service.h"
@@ -29,6 +30,7 @@
 #include "foundation/service_context.h"
 #include "network/http/user_agent_service.h"
 #include "screens/store/inventory_store_data_provider.h"
+#include "server_api/requests/consumable_requests_service.h"
 #include "server_api/requests/i_building_request_service.h"
 #include "services/account/sdk/tessel_wrapper_base.h"
 #include "services/account/telemetry/brask_telemetry_controller.h"
@@ -630,6 +632,29 @@ TEST_F(HudScenario, TheOwnProfileFitsTheScreen) {
         EXPECT_LE(box(part).YMax(), height) << part;
     }
     SaveScreenshot("own_profile_fits");
+}
+
+// The name change is offered on the own profile only while the store shows its item: an item that the store keeps
+// back until the fifth level of the headquarters leaves a new player's profile without it.
+TEST_F(HudScenario, TheOwnProfileOffersNoNameChangeWhileTheStoreHidesItsItem) {
+    EnterTheGame(Engine::DisplayMode::Offscreen);
+    const auto item =
+        ConsumableRequestsService::GetConsumableByFunction(Services(), FunctionalConsumableType::NameChange);
+    ASSERT_TRUE(item);
+    const auto tags = item->Current<UITagData>();
+    ASSERT_TRUE(tags && tags->UICustomTags);
+    auto hidden = Make<UITagElementData>();
+    hidden->Key = "req_headquarters_5";
+    hidden->Type = UITagType::VisibilityRequirement;
+    tags->UICustomTags->TagElements.push_back(hidden);
+
+    Tap("Hud/TopBar/btn_PlayerActions");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Player Profile"); })) << Log();
+    ASSERT_TRUE(Await([] { return Shown("PlayerProfileMenu/Card/Titles/Dominion"); })) << Log();
+    const auto editable = Model<PrimitiveModel>("PlayerProfile.CanEditProfile");
+    ASSERT_TRUE(editable);
+    EXPECT_EQ(editable->AsString(), "False");
+    EXPECT_TRUE(Await([] { return !Shown("PlayerProfileMenu/Card/ChangeButtons/ChangeNameButton"); }));
 }
 
 TEST_F(HudScenario, TheOwnProfileLeadsToTheNameAndPortraitChangesAndToFactionLeadership) {

@@ -3,6 +3,7 @@
 #include "contracts/services/i_transition_coordinator_service.h"
 #include "contracts/world/i_building_slot_manager.h"
 #include "contracts/world/i_game_camera.h"
+#include "core/crypto.h"
 #include "core/files.h"
 #include "devserver/dev_server.h"
 #include "engine/animation/animator.h"
@@ -11,6 +12,7 @@
 #include "engine/canvas/rect_transform.h"
 #include "engine/canvas/world_text.h"
 #include "engine/physics/physics.h"
+#include "engine/platform/device.h"
 #include "engine/platform/input.h"
 #include "engine/render/camera.h"
 #include "engine/render/texture.h"
@@ -21,6 +23,7 @@
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
 #include "navigation/player_base/player_base_nav_states.h"
+#include "services/account/local_push_notification_service.h"
 #include "services/game/player/player_base_utility_service.h"
 #include "services/game/requirements/i_requirements_service.h"
 #include "services/game/world/entity_selection_service.h"
@@ -368,6 +371,89 @@ TEST_F(PlayerBase, AProducerThatAFreeSlotTakesIsMovedThereFromItsBar) {
         const auto view = SceneObjectOf(exchange);
         return view && glm::distance(view->GetTransform()->Position(), target) < 0.01f;
     })) << Log();
+}
+
+// An exchange that the server is still building is moved to the free slot 8, and the server has not yet answered the
+// move: its "built" notification goes with it at once, under the new slot and with the same text, and still falls
+// due in the whole seconds left of the construction.
+TEST_F(PlayerBase, ABuildingMovedWhileItIsBuiltTakesItsBuiltNotificationToItsNewSlot) {
+    EnterBase();
+    for (const auto& agent : Engine::SceneObject::Find("Traffic")->GetComponentsInChildren<WaypointAgent>())
+        agent->SetEnabled(false);
+    // A second exchange on slot 16, pushed first as it is placed and then with a minute and a half of its
+    // construction to go.
+    const std::string player = PlayerId();
+    Json exchange = {{"message_template", {{"identifier", "exchange-2"}, {"template", "bld_dominion_credits"}}},
+                     {"owner", player},
+                     {"slot_id", 16},
+                     {"level", 0}};
+    m_server.Push(player, {{"BuildingUpdate", exchange}});
+    const auto base = Services().GetProvider<IPlayerBaseUtilityService>();
+    ASSERT_TRUE(Await([&] { return View("bld_dominion_credits_16") != nullptr; })) << Log();
+    const int64_t now = Services().GetProvider<ITimeProvider>()->NowMillis();
+    exchange["progress_state"] = {{"progress_timeline",
+                                   {{{"universe_time", now}, {"completed_value", 0}},
+                                    {{"universe_time", now + 90500}, {"completed_value", 100}}}}};
+    m_server.Push(player, {{"BuildingUpdate", exchange}});
+    const auto building = base->GetBuildingInSlot(16);
+    ASSERT_TRUE(Await([&] { return base->BuildingIsUpgrading(building); })) << Log();
+
+    // The device's notification of one of the player's notes, by the note's name.
+    const auto note = [&](std::string_view name) -> std::optional<Engine::ScheduledNotification> {
+        const auto id = static_cast<int32_t>(
+            Crc32(AsBytes(LocalPushNotificationService::ComposeIdentifier(String(player), String(name)))));
+        for (const auto& scheduled : Engine::Device::Notifications().Scheduled()) {
+            if (scheduled.Id == id && scheduled.Tag == player) return scheduled;
+        }
+        return std::nullopt;
+    };
+    const auto built = note("build_16");
+    ASSERT_TRUE(built) << "the construction has its note";
+    ASSERT_FALSE(note("build_8"));
+
+    m_server.IgnoreFrames("SEND", "/brask/player/building/move");
+    const auto root = Services().GetProvider<INavigationService>()->GetActiveNavigationState<PlayerBaseNavState>();
+    ASSERT_TRUE(root->TAFClickOnBuldingSlot("bld_dominion_credits_16"));
+    Tap("BuildingSelectMenu/Bar/Buttons/MoveButton");
+    ASSERT_TRUE(Await([] { return IsIn("base", "MoveBuilding"); })) << Log();
+    ASSERT_TRUE(AwaitWidget("BuildingMoveHud/Bar/CancelButton")) << Log();
+    for (int frame = 0; frame < 20; ++frame) Pass(0.1);  // The camera goes back to the player's view.
+    const auto camera = IGameCamera::Active()->Camera();
+    const Vector3 at =
+        camera->WorldToScreenPoint(Engine::SceneObject::Find("bld_taf_slot_8")->GetTransform()->Position());
+    const Vector2 slot(at.x, at.y);
+    ASSERT_FALSE(Engine::EventSystem::Raycast(slot)) << "slot 8 lies under a panel";
+    // The tap lands with most of a second over the whole seconds left, where a delay rounded to the nearest second
+    // would fall due after the building is done.
+    const auto left = static_cast<int64_t>(base->GetBuildingUpgradeTimeRemaining(building));
+    Pass(static_cast<double>((left % 1000 + 1000 - 850) % 1000) / 1000.0);
+    const DateTime done = Clock::UtcNow().AddSeconds(base->GetBuildingUpgradeTimeRemaining(building) / 1000.0);
+    TapScreen(slot);
+    EXPECT_TRUE(Await([] { return IsIn("base", "SelectedBuilding"); })) << Log();
+    EXPECT_EQ(base->GetBuildingInSlot(16), building) << "the server has not moved it yet";
+
+    EXPECT_FALSE(note("build_16")) << "the old slot's note is cancelled";
+    const auto moved = note("build_8");
+    ASSERT_TRUE(moved) << "the new slot has the note";
+    EXPECT_EQ(moved->Body, built->Body);
+    EXPECT_LE(moved->DueUtc, done.AddSeconds(-0.5)) << "whole seconds, cut down";
+    EXPECT_GT(moved->DueUtc, done.AddSeconds(-1));
+
+    // A construction whose end the device's clock has passed before the server tells it done has no time left to
+    // carry: moving it schedules nothing, and nothing fails.
+    const int64_t later = Services().GetProvider<ITimeProvider>()->NowMillis();
+    exchange["progress_state"] = {{"progress_timeline",
+                                   {{{"universe_time", later - 90000}, {"completed_value", 0}},
+                                    {{"universe_time", later - 5000}, {"completed_value", 100}}}}};
+    m_server.Push(player, {{"BuildingUpdate", exchange}});
+    ASSERT_TRUE(Await([&] { return base->GetBuildingUpgradeTimeRemaining(building) < -1000; })) << Log();
+    ASSERT_TRUE(base->BuildingIsUpgrading(building));
+    Tap("BuildingSelectMenu/Bar/Buttons/MoveButton");
+    ASSERT_TRUE(Await([] { return IsIn("base", "MoveBuilding"); })) << Log();
+    for (int frame = 0; frame < 20; ++frame) Pass(0.1);
+    TapScreen(slot);
+    EXPECT_TRUE(Await([] { return IsIn("base", "SelectedBuilding"); })) << Log();
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
 /// The base of each side, whose slots and landing pads share the ground.

@@ -504,7 +504,9 @@ void PlayerBaseBuildingMoveNavState::MoveSelectedBuilding(const Ref<RuntimeEntit
     Services().GetProvider<INavigationService>()->HandleNavigationRequest("back");
     const auto rules = Services().GetProvider<IPlayerBaseUtilityService>();
     const auto remaining = static_cast<int64_t>(rules->GetBuildingUpgradeTimeRemaining(building));
-    if (rules->GetBuildingLevel(building) != 0 || remaining == 0) return;
+    // A construction whose end this device's clock has passed, before the server has told it done, has no time left
+    // to carry: a note in the past would be refused.
+    if (rules->GetBuildingLevel(building) != 0 || remaining <= 0) return;
     const auto notes = Services().GetProvider<ILocalPushNotificationService>();
     const auto localization = Services().GetProvider<ILocalizationService>();
     LocalPushNotificationUtils::CancelPush(*notes, LocalPushNotificationType::BUILDING_BUILT,

@@ -13,6 +13,7 @@
 #include "foundation/entity/entity_component.h"
 #include "foundation/service_context_source.h"
 #include "screens/base/buildings/building_screens_fixture.h"
+#include "services/game/player/commander_service.h"
 #include "world/shelf_unit_loader.h"
 #include "world/visuals/material_switchers.h"
 
@@ -49,6 +50,7 @@ protected:
             SceneObject::Create("Countdown", view->UpgradeIndicator)->AddComponent<Engine::WorldText>();
         view->FirstActionStateIndicator = SceneObject::Create("ActionIndicator", object);
         view->FirstActionStateIndicator->SetActive(false);
+        view->ActionIndicatorText = SceneObject::Create("Count", object)->AddComponent<Engine::WorldText>();
         view->LevelText = SceneObject::Create("Level", object)->AddComponent<Engine::WorldText>();
         view->LevelBackground = SceneObject::Create("Badge", object)->AddComponent<Engine::SpriteRenderer>();
         view->LevelIconSettings = Settings;
@@ -169,6 +171,70 @@ TEST_F(BuildingViewsTest, EachKindOfBuildingCallsForAttentionByItsOwnRule) {
         EXPECT_EQ(Alert(view), c.alert) << c.name;
         Engine::DestroyNow(view->GetSceneObject());
     }
+}
+
+// The cantina calls for attention while it has room for commanders to recruit, and shows how many beside its alert;
+// with none it hides the count with the alert, and so does every building while one is selected.
+TEST_F(BuildingViewsTest, ACantinaCountsTheCommandersItHasRoomForAndHidesTheCountAtNone) {
+    const auto commanders = Services->Register<ICommanderService>(Make<CommanderService>());
+    DefineBuilding("cantina", BuildingType::Cantina, {Levels(2), With<BuildingItemCapacityTableData>([](auto& d) {
+                                                          d.Levels = {
+                                                              Make<BuildingItemCapacityEntryData>(),
+                                                              With<BuildingItemCapacityEntryData>([](auto& e) {
+                                                                  e.Capacities = {With<CapacityData>([](auto& c) {
+                                                                      c.ItemCategory = "commanders";
+                                                                      c.Amount = 2;
+                                                                  })};
+                                                              })};
+                                                      })});
+    const auto first = Push("commander-1", {});
+    const auto second = Push("commander-2", {});
+    commanders->Add(EntityId("me"), first);
+    commanders->Add(EntityId("me"), second);
+    const auto cantina = Building("cantina_1", "cantina", 1);
+    const auto view = Show(cantina);
+    const auto count = [&] { return view->ActionIndicatorText.As<Engine::WorldText>(); };
+    EXPECT_FALSE(count()->GetSceneObject()->ActiveSelf()) << "room for none: no count";
+    EXPECT_FALSE(Alert(view));
+
+    commanders->Remove(EntityId("me"), second);
+    Building("cantina_1", "cantina", 1);
+    EXPECT_TRUE(count()->GetSceneObject()->ActiveSelf());
+    EXPECT_EQ(count()->Text(), "1");
+    EXPECT_TRUE(Alert(view));
+    Selection->SetSelectedEntity(cantina);
+    EXPECT_FALSE(count()->GetSceneObject()->ActiveSelf()) << "a building is selected";
+    Selection->SetSelectedEntity(nullptr);
+    EXPECT_TRUE(count()->GetSceneObject()->ActiveSelf());
+}
+
+// A view listens to the building's requirements and to the selection only while it is enabled and its building is
+// there: disabled it lets go of both, enabled again it takes them up again, and the building's end lets go of them.
+TEST_F(BuildingViewsTest, AViewListensOnlyWhileItIsEnabledAndItsBuildingIsThere) {
+    DefineBuilding("mine", BuildingType::Credits, {With<BuildingLevelTableData>([](auto& d) {
+                       d.Levels = {Make<BuildingLevelEntryData>(), With<BuildingLevelEntryData>([](auto& e) {
+                                       e.Requirements = {"req_headquarters_2"};
+                                   }),
+                                   Make<BuildingLevelEntryData>()};
+                   })});
+    const size_t before = Selection->EntitySelectionChanged.Count();
+    const auto building = Building("mine_1", "mine", 1);
+    const auto view = Show(building);
+    ASSERT_TRUE(view->IsInitialized());
+    EXPECT_EQ(Requirements->Counts.GetOrDefault("req_headquarters_2", 0), 1);
+    EXPECT_EQ(Selection->EntitySelectionChanged.Count(), before + 1);
+
+    view->SetEnabled(false);
+    EXPECT_EQ(Requirements->Watchers(), 0);
+    EXPECT_EQ(Selection->EntitySelectionChanged.Count(), before);
+    view->SetEnabled(true);
+    StepFrames(2);
+    EXPECT_EQ(Requirements->Watchers(), 1);
+    EXPECT_EQ(Selection->EntitySelectionChanged.Count(), before + 1);
+
+    Destroy(building);
+    EXPECT_EQ(Requirements->Watchers(), 0);
+    EXPECT_EQ(Selection->EntitySelectionChanged.Count(), before);
 }
 
 // The badge shows the level in the colours of its case: the last level, a next level the player may take now, or one
