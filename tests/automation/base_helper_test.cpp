@@ -5,15 +5,19 @@
 #include "automation/register_types.h"
 #include "components/definitions/buildings.h"
 #include "components/definitions/faction.h"
+#include "components/definitions/items.h"
 #include "components/definitions/shared.h"
+#include "components/messages/inventory.h"
 #include "components/messages/player_base.h"
 #include "components/messages/players.h"
 #include "definitions/faction_config_provider_service.h"
+#include "processors/player/item_processors.h"
 #include "processors/processor_fixture.h"
 #include "processors/register_types.h"
 #include "services/game/player/player_base_utility_service.h"
 #include "services/game/progress/progress_points_service.h"
 #include "services/game/requirements/requirement_service.h"
+#include "support/game/debug_requests_stand_in.h"
 #include "support/game/taf_test_thread.h"
 #include "taf/engine_proxy.h"
 #include "taf/taf_core.h"
@@ -229,6 +233,49 @@ TEST_F(BaseConfigTest, TheShipTrainedIsTheFirstWhoseRequirementsThePlayerMeets) 
     Stand(0, "bld_insurgent_shipyard");
     EXPECT_THAT(Failure([&] { unit = BaseTestHelper::GetFirstUnlockedUnit(); }),
                 testing::HasSubstr("Failed to find unlocked unit to build"));
+}
+
+// A blueprint that a suite crafts is the first of the database that is a blueprint item of the modification type asked
+// for: a hull blueprint listed ahead of an armament one, and a modification of that type, are passed over. The player
+// is granted one, and a type with no blueprint fails the step.
+TEST_F(BaseConfigTest, TheBlueprintEnsuredIsTheFirstBlueprintItemOfTheTypeAskedFor) {
+    using enum UnitModificationType;
+    const auto item = [&](const char* name, ItemType itemType, UnitModificationType modification) {
+        Define(name, {With<ItemDefinitionData>([&](auto& d) {
+                   d.ItemType = itemType;
+                   d.ModificationBlueprint = With<ModificationBlueprintData>([&](auto& b) { b.Type = modification; });
+               })});
+    };
+    item("mod_cannon", ItemType::UnitModification, Armament);
+    item("bp_plating", ItemType::ModBlueprint, Hull);
+    item("bp_cannon", ItemType::ModBlueprint, Armament);
+    item("bp_railgun", ItemType::ModBlueprint, Armament);
+    Start<ItemInventoryProcessor>();
+    const auto debug = Services->Register<IDebugRequests>(Make<RecordingDebugRequests>());
+    debug->OnGrant = [&](const String& granted, int64_t count) {
+        Push("stack_" + granted, {With<ItemStackData>([&](auto& d) {
+                 d.InventoryId = RefTo("inv");
+                 d.Count = count;
+             })},
+             granted);
+    };
+    const struct {
+        UnitModificationType Type;
+        const char* Blueprint;
+    } cases[] = {{Armament, "bp_cannon"}, {Hull, "bp_plating"}};
+    for (const auto& each : cases) {
+        debug->Sent.clear();
+        std::vector<ItemWithAmountData> list;
+        EXPECT_EQ(Failure([&] { list = BaseTestHelper::EnsureBlueprintOfType(each.Type); }), "");
+        ASSERT_EQ(list.size(), 1u) << EnumName(each.Type);
+        EXPECT_EQ(list[0].Item, each.Blueprint);
+        EXPECT_EQ(list[0].Amount, 1);
+        EXPECT_EQ(debug->Sent, std::vector<String>{fmt::format("GrantItem {} 1", each.Blueprint)});
+    }
+    debug->Sent.clear();
+    EXPECT_EQ(Failure([&] { BaseTestHelper::EnsureBlueprintOfType(Armament); }), "");
+    EXPECT_TRUE(debug->Sent.empty()) << "the player holds one already";
+    EXPECT_NE(Failure([&] { BaseTestHelper::EnsureBlueprintOfType(Auxiliary); }), "") << "there is no such blueprint";
 }
 
 }  // namespace
