@@ -5,9 +5,11 @@
 #include "automation/helpers/brask_test_helper.h"
 #include "automation/helpers/sector_test_helper.h"
 #include "automation/register_types.h"
+#include "automation/taf_brask.h"
 #include "components/definitions/galaxy.h"
 #include "components/definitions/space_nodes.h"
 #include "components/messages/conflicts.h"
+#include "components/messages/player_base.h"
 #include "components/messages/players.h"
 #include "components/messages/sectors.h"
 #include "components/messages/stationed_fleets.h"
@@ -15,8 +17,10 @@
 #include "components/runtime/sector_data.h"
 #include "foundation/entity/entity_template.h"
 #include "processors/processor_fixture.h"
+#include "services/game/player/player_base_utility_service.h"
 #include "services/game/world/active_sector_service.h"
 #include "services/game/world/entity_selection_service.h"
+#include "support/game/debug_requests_stand_in.h"
 #include "support/game/taf_test_thread.h"
 #include "taf/engine_proxy.h"
 #include "taf/taf_core.h"
@@ -308,6 +312,59 @@ TEST_F(SectorHelperTest, AFleetMinesAtTheFirstFreeAsteroidWithResources) {
     String found;
     EXPECT_EQ(Failure([&] { found = SectorTestHelper::FindSpaceNodeThatCanBeMinedInAsteroidField(); }), "");
     EXPECT_EQ(found, "poi_asteroid_ore_free");
+}
+
+// The steps that would set up what a suite needs leave alone what is already so: a base already on the planet is not
+// moved, a battle is not started where one runs, and a planet and sector that already belong to the player's side are
+// not handed over again; whatever is not so yet is asked of the server.
+TEST_F(SectorHelperTest, StepsThatSetTheWorldUpAskNothingOfWhatIsAlreadySo) {
+    Push("me", {With<PlayerSummaryData>([](auto& d) {
+                    d.Contents = With<PlayerSummaryContentsData>([](auto& c) { c.Faction = "Dominion"; });
+                }),
+                With<PlayerBaseUpdateData>([](auto& d) { d.HomePOI = RefTo("home"); })});
+    Define("pln_velmora", {});
+    Push("home", {}, "pln_velmora");
+    Services->Register<IPlayerBaseUtilityService>(Make<PlayerBaseUtilityService>(*Services));
+    const auto debug = Services->Register<IDebugRequests>(Make<RecordingDebugRequests>());
+    std::vector<String> pressed;
+    const AutomationPoint<const String&>::Listener press = [&](const String& path) {
+        pressed.push_back(path);
+        return true;
+    };
+    TAFBrask::OnClickButton.Add(press);
+    TAFBrask::OnTapSelectableEntry.Add(press);
+    EXPECT_EQ(Failure([] { SectorTestHelper::RelocateBase("pln_velmora"); }), "");
+    EXPECT_TRUE(pressed.empty()) << "the base is on that planet already";
+    EXPECT_TRUE(debug->Sent.empty());
+    TAFBrask::OnClickButton.Remove(press);
+    TAFBrask::OnTapSelectableEntry.Remove(press);
+
+    const auto node =
+        Push("node-1", {With<SpaceNodeSummaryData>([](auto& d) { d.BattleActive = true; })}, "pln_velmora");
+    Services->GetProvider<IEntitySelectionService>()->SetSelectedEntity(node);
+    EXPECT_EQ(Failure([] { SectorTestHelper::StartBattleAtPOI(); }), "");
+    EXPECT_TRUE(debug->Sent.empty()) << "a battle runs there";
+    node->Current<SpaceNodeSummaryData>()->BattleActive = false;
+    EXPECT_EQ(Failure([] { SectorTestHelper::StartBattleAtPOI(); }), "");
+    EXPECT_EQ(debug->Sent, std::vector<String>{"CreateBattleInPlace node-1"});
+
+    const struct {
+        const char* Planet;
+        const char* Sector;
+        std::vector<String> Sent;
+    } cases[] = {
+        {"Dominion", "Dominion", {}},
+        {"Insurgency", "Dominion", {"SetPOIFaction node-1 Dominion"}},
+        {"Dominion", "None", {"SetSectorFaction sector Dominion"}},
+        {"None", "Insurgency", {"SetPOIFaction node-1 Dominion", "SetSectorFaction sector Dominion"}},
+    };
+    for (const auto& each : cases) {
+        Push("sector", {With<FactionData>([&](auto& d) { d.Faction = each.Sector; })});
+        Push("node-1", {With<FactionData>([&](auto& d) { d.Faction = each.Planet; })});
+        debug->Sent.clear();
+        EXPECT_EQ(Failure([&] { SectorTestHelper::SetPOIAndSectorFaction(node); }), "");
+        EXPECT_EQ(debug->Sent, each.Sent) << each.Planet << " planet in a " << each.Sector << " sector";
+    }
 }
 
 }  // namespace
