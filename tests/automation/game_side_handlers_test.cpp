@@ -37,8 +37,8 @@ protected:
     Ref<UIDataProviderBase> m_provider = Make<UIDataProviderBase>();
 };
 
-// A list of four entries, a page each, whose view shows the middle of its content: the scroll climbs a page a round to
-// the top, turns there in the same round, and goes down a page a round; at the bottom it fails, naming what it sought.
+// A list of four entries scrolled to its middle: the scroll climbs an entry's share of the list a round to the top,
+// turns there in the same round, and goes down as much a round; at the bottom it fails, naming what it sought.
 TEST_F(GameSideHandlersTest, AScrollClimbsToTheTopOfTheListThenDescendsAndFailsAtTheBottom) {
     const auto items = m_provider->Add<ListModelCollection>("Items");
     ModelList entries;

@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <functional>
+#include <vector>
+
 #include "server_api/requests/i_debug_requests.h"
 
 namespace Brask {
