@@ -3,17 +3,22 @@
 #include "automation/helpers/base_test_helper.h"
 #include "automation/helpers/brask_test_helper.h"
 #include "automation/register_types.h"
+#include "automation/taf_brask.h"
 #include "components/definitions/buildings.h"
 #include "components/definitions/faction.h"
+#include "components/definitions/items.h"
 #include "components/definitions/shared.h"
+#include "components/messages/inventory.h"
 #include "components/messages/player_base.h"
 #include "components/messages/players.h"
 #include "definitions/faction_config_provider_service.h"
+#include "processors/player/item_processors.h"
 #include "processors/processor_fixture.h"
 #include "processors/register_types.h"
 #include "services/game/player/player_base_utility_service.h"
 #include "services/game/progress/progress_points_service.h"
 #include "services/game/requirements/requirement_service.h"
+#include "support/game/debug_requests_stand_in.h"
 #include "support/game/taf_test_thread.h"
 #include "taf/engine_proxy.h"
 #include "taf/taf_core.h"
@@ -229,6 +234,141 @@ TEST_F(BaseConfigTest, TheShipTrainedIsTheFirstWhoseRequirementsThePlayerMeets) 
     Stand(0, "bld_insurgent_shipyard");
     EXPECT_THAT(Failure([&] { unit = BaseTestHelper::GetFirstUnlockedUnit(); }),
                 testing::HasSubstr("Failed to find unlocked unit to build"));
+}
+
+// A blueprint that a suite crafts is the first of the database that is a blueprint item of the modification type asked
+// for: a hull blueprint listed ahead of an armament one, and a modification of that type, are passed over. The player
+// is granted one, and a type with no blueprint fails the step.
+TEST_F(BaseConfigTest, TheBlueprintEnsuredIsTheFirstBlueprintItemOfTheTypeAskedFor) {
+    using enum UnitModificationType;
+    const auto item = [&](const char* name, ItemType itemType, UnitModificationType modification) {
+        Define(name, {With<ItemDefinitionData>([&](auto& d) {
+                   d.ItemType = itemType;
+                   d.ModificationBlueprint = With<ModificationBlueprintData>([&](auto& b) { b.Type = modification; });
+               })});
+    };
+    item("mod_cannon", ItemType::UnitModification, Armament);
+    item("bp_plating", ItemType::ModBlueprint, Hull);
+    item("bp_cannon", ItemType::ModBlueprint, Armament);
+    item("bp_railgun", ItemType::ModBlueprint, Armament);
+    Start<ItemInventoryProcessor>();
+    const auto debug = Services->Register<IDebugRequests>(Make<RecordingDebugRequests>());
+    debug->OnGrant = [&](const String& granted, int64_t count) {
+        Push("stack_" + granted, {With<ItemStackData>([&](auto& d) {
+                 d.InventoryId = RefTo("inv");
+                 d.Count = count;
+             })},
+             granted);
+    };
+    const struct {
+        UnitModificationType Type;
+        const char* Blueprint;
+    } cases[] = {{Armament, "bp_cannon"}, {Hull, "bp_plating"}};
+    for (const auto& each : cases) {
+        debug->Sent.clear();
+        std::vector<ItemWithAmountData> list;
+        EXPECT_EQ(Failure([&] { list = BaseTestHelper::EnsureBlueprintOfType(each.Type); }), "");
+        ASSERT_EQ(list.size(), 1u) << EnumName(each.Type);
+        EXPECT_EQ(list[0].Item, each.Blueprint);
+        EXPECT_EQ(list[0].Amount, 1);
+        EXPECT_EQ(debug->Sent, std::vector<String>{fmt::format("GrantItem {} 1", each.Blueprint)});
+    }
+    debug->Sent.clear();
+    EXPECT_EQ(Failure([&] { BaseTestHelper::EnsureBlueprintOfType(Armament); }), "");
+    EXPECT_TRUE(debug->Sent.empty()) << "the player holds one already";
+    EXPECT_NE(Failure([&] { BaseTestHelper::EnsureBlueprintOfType(Auxiliary); }), "") << "there is no such blueprint";
+}
+
+// A building that the suites need is built in the first open, empty slot that takes its kind: the slot before it, open
+// and empty but for a cantina, is passed over. The player is first granted the cost of level 1 and its instant cost,
+// then the build goes through the purchase menu that a slot of several kinds leads to, and the step ends once the
+// building stands. With every slot of its kind filled, nothing is granted or tapped.
+TEST_F(BaseConfigTest, ABuildingThatIsNeededIsBuiltInTheFirstSlotThatTakesItForItsCostMadeInstant) {
+    using Point = AutomationPoint<const String&>;
+    using enum BuildingSlotLockState;
+    Locks({Unlocked, Unlocked, Unlocked, Unlocked});
+    Stand(1, "bld_dominion_shipyard");
+    Push("slot2", {With<BuildingSlotDefinitionData>([](auto& d) {
+             d.SlotData = With<BuildingSlotData>([](auto& s) {
+                 s.Id = 2;
+                 s.DominionBuildings = {"bld_dominion_shipyard", "bld_dominion_cantina"};
+             });
+         })});
+    Definitions->TryGetDefinition("bld_dominion_shipyard")->AddData(With<UIDisplayData>([](auto& d) {
+        d.UIDisplayFields = With<UIDisplayFieldsData>([](auto& f) { f.DisplayName = "Shipyard Bay"; });
+    }));
+    const auto level1 = Definitions->FindData<BuildingLevelTableData>("levels")->Levels.at(0);
+    const auto amount = [](const char* item, int64_t count) {
+        return With<Brask::ItemWithAmountData>([&](auto& d) {
+            d.Item = item;
+            d.Amount = count;
+        });
+    };
+    level1->Cost = {amount("res_alloy", 500), amount("res_crystal", 40)};
+    level1->InstantCost = amount("cur_credits", 20);
+    for (const char* item : {"res_alloy", "res_crystal", "cur_credits"})
+        Define(item, {With<ItemDefinitionData>([](auto& d) { d.ItemType = ItemType::Resource; })});
+    Start<ItemInventoryProcessor>();
+    const auto debug = Services->Register<IDebugRequests>(Make<RecordingDebugRequests>());
+    debug->OnGrant = [&](const String& item, int64_t count) {
+        Push("stack_" + item, {With<ItemStackData>([&](auto& d) {
+                 d.InventoryId = RefTo("inv");
+                 d.Count = count;
+             })},
+             item);
+    };
+    // The base screen as the build steps meet it: tapping the slot opens its purchase menu, and the menu's build button
+    // puts the building up and goes back to the base.
+    std::vector<String> taps;
+    std::vector<String> clicks;
+    const Point::Listener tap = [&](const String& object) {
+        taps.push_back(object);
+        TAFBrask::RespondNavStateEnter("Base>BaseActive>PurchaseBuildingMenu");
+        TAFBrask::RespondPanelLoaded("PurchaseBuildingMenu");
+        return true;
+    };
+    const Point::Listener click = [&](const String& button) {
+        clicks.push_back(button);
+        Stand(2, "bld_dominion_shipyard");
+        TAFBrask::RespondNavStateEnter("Base>BaseActive>DefaultBase");
+        TAFBrask::RespondPanelUnloaded("PurchaseBuildingMenu");
+        return true;
+    };
+    TAFBrask::OnTapSelectableEntry.Add(tap);
+    TAFBrask::OnClickButton.Add(click);
+
+    EXPECT_EQ(Failure([] { BaseTestHelper::BuildBuildingIfNecessary("Shipyard"); }), "");
+    EXPECT_EQ(debug->Sent,
+              (std::vector<String>{"GrantItem res_alloy 500", "GrantItem res_crystal 40", "GrantItem cur_credits 20"}));
+    EXPECT_EQ(taps, std::vector<String>{"bld_taf_slot_2"});
+    EXPECT_EQ(clicks, std::vector<String>{"TAFBuild_Shipyard Bay/BuildingCost/ActionButton/btn_Primary_pfb"});
+
+    Stand(3, "bld_dominion_shipyard");
+    debug->Sent.clear();
+    EXPECT_EQ(Failure([] { BaseTestHelper::BuildBuildingIfNecessary("Shipyard"); }), "");
+    EXPECT_TRUE(debug->Sent.empty());
+    EXPECT_EQ(taps.size(), 1u) << "every shipyard slot is filled";
+    TAFBrask::OnTapSelectableEntry.Remove(tap);
+    TAFBrask::OnClickButton.Remove(click);
+}
+
+// A building that may be torn down is one of a kind that stands twice, and of those the first that is not upgrading.
+TEST_F(BaseConfigTest, TheBuildingToDestroyIsADuplicateThatIsNotUpgrading) {
+    Locks({BuildingSlotLockState::Unlocked, BuildingSlotLockState::Unlocked, BuildingSlotLockState::Unlocked});
+    Stand(0, "bld_dominion_cantina");
+    Stand(1, "bld_dominion_shipyard");
+    Stand(2, "bld_dominion_shipyard");
+    Room("bld_dominion_cantina", 1, 1);
+    Room("bld_dominion_shipyard", 3, 2);
+    const auto slotChosen = [&] {
+        int32_t slot = -2;
+        EXPECT_EQ(Failure([&] { slot = BaseTestHelper::GetBuildingThatCanBeDestroyed(); }), "");
+        return slot;
+    };
+    EXPECT_EQ(slotChosen(), 1) << "the first duplicate";
+    Push("building1",
+         {With<BuildingUpgradeInProgressData>([](auto& d) { d.ProgressState = Make<ProgressPointsStateData>(); })});
+    EXPECT_EQ(slotChosen(), 2) << "the first one is upgrading";
 }
 
 }  // namespace

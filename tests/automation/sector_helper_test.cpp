@@ -5,22 +5,28 @@
 #include "automation/helpers/brask_test_helper.h"
 #include "automation/helpers/sector_test_helper.h"
 #include "automation/register_types.h"
+#include "automation/taf_brask.h"
 #include "components/definitions/galaxy.h"
 #include "components/definitions/space_nodes.h"
 #include "components/messages/conflicts.h"
+#include "components/messages/player_base.h"
 #include "components/messages/players.h"
 #include "components/messages/sectors.h"
 #include "components/messages/stationed_fleets.h"
 #include "components/runtime/scene_data.h"
 #include "components/runtime/sector_data.h"
 #include "foundation/entity/entity_template.h"
+#include "foundation/input/input_manager.h"
 #include "processors/processor_fixture.h"
+#include "services/game/player/player_base_utility_service.h"
 #include "services/game/world/active_sector_service.h"
 #include "services/game/world/entity_selection_service.h"
+#include "support/game/debug_requests_stand_in.h"
 #include "support/game/taf_test_thread.h"
 #include "taf/engine_proxy.h"
 #include "taf/taf_core.h"
 #include "ui/binding/ui_action_registry.h"
+#include "world/cameras/camera_fixture.h"
 
 namespace Brask::Automation {
 namespace {
@@ -308,6 +314,147 @@ TEST_F(SectorHelperTest, AFleetMinesAtTheFirstFreeAsteroidWithResources) {
     String found;
     EXPECT_EQ(Failure([&] { found = SectorTestHelper::FindSpaceNodeThatCanBeMinedInAsteroidField(); }), "");
     EXPECT_EQ(found, "poi_asteroid_ore_free");
+}
+
+// The steps that would set up what a suite needs leave alone what is already so: a base already on the planet is not
+// moved, a battle is not started where one runs, and a planet and sector that already belong to the player's side are
+// not handed over again; whatever is not so yet is asked of the server.
+TEST_F(SectorHelperTest, StepsThatSetTheWorldUpAskNothingOfWhatIsAlreadySo) {
+    Push("me", {With<PlayerSummaryData>([](auto& d) {
+                    d.Contents = With<PlayerSummaryContentsData>([](auto& c) { c.Faction = "Dominion"; });
+                }),
+                With<PlayerBaseUpdateData>([](auto& d) { d.HomePOI = RefTo("home"); })});
+    Define("pln_velmora", {});
+    Push("home", {}, "pln_velmora");
+    Services->Register<IPlayerBaseUtilityService>(Make<PlayerBaseUtilityService>(*Services));
+    const auto debug = Services->Register<IDebugRequests>(Make<RecordingDebugRequests>());
+    std::vector<String> pressed;
+    const AutomationPoint<const String&>::Listener press = [&](const String& path) {
+        pressed.push_back(path);
+        return true;
+    };
+    TAFBrask::OnClickButton.Add(press);
+    TAFBrask::OnTapSelectableEntry.Add(press);
+    EXPECT_EQ(Failure([] { SectorTestHelper::RelocateBase("pln_velmora"); }), "");
+    EXPECT_TRUE(pressed.empty()) << "the base is on that planet already";
+    EXPECT_TRUE(debug->Sent.empty());
+    TAFBrask::OnClickButton.Remove(press);
+    TAFBrask::OnTapSelectableEntry.Remove(press);
+
+    const auto node =
+        Push("node-1", {With<SpaceNodeSummaryData>([](auto& d) { d.BattleActive = true; })}, "pln_velmora");
+    Services->GetProvider<IEntitySelectionService>()->SetSelectedEntity(node);
+    EXPECT_EQ(Failure([] { SectorTestHelper::StartBattleAtPOI(); }), "");
+    EXPECT_TRUE(debug->Sent.empty()) << "a battle runs there";
+    node->Current<SpaceNodeSummaryData>()->BattleActive = false;
+    EXPECT_EQ(Failure([] { SectorTestHelper::StartBattleAtPOI(); }), "");
+    EXPECT_EQ(debug->Sent, std::vector<String>{"CreateBattleInPlace node-1"});
+
+    const struct {
+        const char* Planet;
+        const char* Sector;
+        std::vector<String> Sent;
+    } cases[] = {
+        {"Dominion", "Dominion", {}},
+        {"Insurgency", "Dominion", {"SetPOIFaction node-1 Dominion"}},
+        {"Dominion", "None", {"SetSectorFaction sector Dominion"}},
+        {"None", "Insurgency", {"SetPOIFaction node-1 Dominion", "SetSectorFaction sector Dominion"}},
+    };
+    for (const auto& each : cases) {
+        Push("sector", {With<FactionData>([&](auto& d) { d.Faction = each.Sector; })});
+        Push("node-1", {With<FactionData>([&](auto& d) { d.Faction = each.Planet; })});
+        debug->Sent.clear();
+        EXPECT_EQ(Failure([&] { SectorTestHelper::SetPOIAndSectorFaction(node); }), "");
+        EXPECT_EQ(debug->Sent, each.Sent) << each.Planet << " planet in a " << each.Sector << " sector";
+    }
+}
+
+/// A sector map with a world camera and three asteroid fields whose icons stand apart, and no nodes in view yet. A
+/// mineable rock comes into view once the camera rests over the field that holds it, as the sector map would load it.
+class SectorFieldsTest : public SectorHelperTest {
+protected:
+    SectorFieldsTest() {
+        InputManager::InitializeInputManager();
+        Services->Register<ICameraService>(Make<CameraService>());
+        BraskBinderUtils::SetUiServiceContext(Services);
+        Engine::Scenes::SetActive(Engine::Scenes::Create("SectorMap"));
+        m_rig = CameraRig::Build();
+        StepFrames(1);
+        Push("me", {With<PlayerSummaryData>([](auto& d) {
+                 d.Contents = With<PlayerSummaryContentsData>([](auto& c) { c.Faction = "Dominion"; });
+             })});
+        Define("tpl_rock", {With<SpaceNodeTemplateData>([](auto& d) {
+                   d.NodeType = SpaceNodeTemplateData::NodeTypeEnum::Asteroid;
+                   d.MiningResources = Make<Generated::DataComponents::ItemWithAmountData>();
+               })});
+        Define("poi_asteroid_ore", {});
+        Fields({"north", "south", "east"});
+        for (const auto& [name, at] : {std::pair{"ai_north", Vector3(40, 0, 60)},
+                                       {"ai_south", Vector3(-40, 0, -60)},
+                                       {"ai_east", Vector3(70, 0, -10)}})
+            Engine::SceneObject::Create(name)->GetTransform()->SetPosition(at);
+    }
+
+    void Fields(std::vector<String> ids) {
+        Push("sector", {With<SectorDefinitionData>([&](auto& d) {
+                 for (const auto& id : ids)
+                     d.AsteroidFields.push_back(With<AsteroidFieldData>([&](auto& f) { f.Id = id; }));
+             })})
+            ->AddOrModify<SectorSpaceNodeData>();
+    }
+
+    /// Where the camera comes to rest, in order; the rock shows once it rests at `rockAt`.
+    std::function<void()> Watch(std::optional<Vector3> rockAt) {
+        return [this, rockAt] {
+            const bool moving = m_rig.Touch->IsAnimating();
+            // The pose of the last frame of a move: the mode that the move hands over to reads its own a frame later.
+            if (moving) {
+                m_lastMoved = m_rig.Touch->CurrentPose()->Position;
+            } else if (m_lastMoved) {
+                m_rests.push_back(*std::exchange(m_lastMoved, std::nullopt));
+            }
+            if (rockAt && !moving && !m_rests.empty() && glm::distance(m_rests.back(), *rockAt) < 1 && !m_rock) {
+                m_rock = Push("rock",
+                              {With<SpaceNodeDefinitionData>([](auto& d) { d.SpaceNodeTemplate = "tpl_rock"; }),
+                               Make<SpaceNodeSummaryData>()},
+                              "poi_asteroid_ore");
+                Store()->GetEntity(EntityId("sector"))->Current<SectorSpaceNodeData>()->SpaceNodes.Add(m_rock);
+            }
+        };
+    }
+
+    CameraRig m_rig;
+    std::vector<Vector3> m_rests;
+    std::optional<Vector3> m_lastMoved;
+    Ref<RuntimeEntity> m_rock;
+};
+
+// With no rock to mine in view, the camera is taken over each asteroid field in turn until one shows, and no further;
+// when none does, the step fails.
+TEST_F(SectorFieldsTest, ARockToMineIsSoughtOverEachAsteroidFieldInTurn) {
+    String found;
+    EXPECT_EQ(Failure([&] { found = SectorTestHelper::WaitForSpaceNodeThatCanBeMined(); }, Watch(Vector3(-40, 0, -60))),
+              "");
+    EXPECT_EQ(found, "poi_asteroid_ore_rock");
+    EXPECT_THAT(m_rests, testing::ElementsAre(NearVector(Vector3(40, 0, 60), 1), NearVector(Vector3(-40, 0, -60), 1)))
+        << "north, then south, where the rock shows; east is not visited";
+
+    Fields({"north"});
+    Store()->GetEntity(EntityId("sector"))->Current<SectorSpaceNodeData>()->SpaceNodes.Clear();
+    m_rests.clear();
+    EXPECT_THAT(Failure([&] { found = SectorTestHelper::WaitForSpaceNodeThatCanBeMined(); }, Watch(std::nullopt)),
+                testing::HasSubstr("Unable to find space node to mine"));
+    EXPECT_EQ(m_rests.size(), 1u);
+}
+
+// A node that is not in view is looked for again as the camera starts towards each asteroid field; one found nowhere
+// fails the camera step that asked, and the camera ends over the last field.
+TEST_F(SectorFieldsTest, ANodeOutOfViewIsLookedForTowardsEachFieldAndFailsWhenFoundNowhere) {
+    EXPECT_THAT(Failure([] { SectorTestHelper::SetCameraToPoi("poi_asteroid_ore_rock"); }, Watch(std::nullopt)),
+                testing::HasSubstr("Unable to find poi poi_asteroid_ore_rock"));
+    EXPECT_EQ(Failure([] { BraskTestHelper::WaitUntilCameraAnimation(); }, Watch(std::nullopt)), "");
+    ASSERT_FALSE(m_rests.empty());
+    EXPECT_THAT(m_rests.back(), NearVector(Vector3(70, 0, -10), 1));
 }
 
 }  // namespace
