@@ -11,6 +11,7 @@
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/ui/i_localization_service.h"
 #include "devserver/game/base_orders.h"
+#include "devserver/game/conflict_orders.h"
 #include "devserver/game/debug_orders.h"
 #include "devserver/game/live_world.h"
 #include "devserver/game/power_scores.h"
@@ -43,8 +44,10 @@
 #include "services/game/world/entity_selection_service.h"
 #include "support/game/game_scenario.h"
 #include "ui/binding/ui_action_registry.h"
+#include "world_rules/content/ftue_galaxy_content.h"
 #include "world_rules/content/ftue_inventory.h"
 #include "world_rules/content/ftue_player_content.h"
+#include "world_rules/content/ftue_sector_content.h"
 
 namespace Brask {
 namespace {
@@ -968,6 +971,77 @@ TEST_F(HudScenario, TheBaseMovesToAnotherPlanetOfItsSectorAndTheServerKeepsItThe
     EXPECT_TRUE(Await([&] { return home() && home()->UniqueId() == from; })) << Log();
     EXPECT_TRUE(Await([] { return !IsIn("global", "Inventory Store"); })) << StateOf("global").Str() << Log();
     EXPECT_FALSE(store()) << "the store closes once the base has landed";
+}
+
+// A remote deployment into a conflict of the home sector that finds no beacon opens the store on its tab; once a beacon
+// that came is used from the store and the deployment has landed, the store closes and goes back.
+TEST_F(HudScenario, ARemoteDeploymentUsedFromTheStoreClosesItAndGoesBackOnceItLands) {
+    EnterTheGame();
+    ASSERT_TRUE(Await([] { return IsValid("EnterHomeSector"); })) << Log();
+    Tap("MainHudBottom/Modes/NavButton_Sector");
+    ASSERT_TRUE(AwaitWidget("SectorHud/SectorZoomButton_VISBOUND/Button/btn_tertiary(Clone)")) << StateOf("base").Str();
+    Tap("SectorHud/SectorZoomButton_VISBOUND/Button/btn_tertiary(Clone)");
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base").Str() << Log();
+    auto& services = Services();
+    const auto home = [&] { return services.GetProvider<ILocalPlayerService>()->BaseSpaceNodeEntity(); };
+    ASSERT_TRUE(Await([&] { return home() != nullptr; })) << Log();
+    Ref<RuntimeEntity> target;
+    ASSERT_TRUE(Await([&] {
+        for (const auto& node : services.EntityManager()->GetEntitiesWithData<SpaceNodeSummaryData>()) {
+            if (node->UniqueId() != home()->UniqueId() && node->TemplateName() == "pln_aurelon_prime" &&
+                EntityUtil::AreSpaceNodesInSameSector(node, home())) {
+                target = node;
+            }
+        }
+        return target != nullptr;
+    })) << "the home sector's capital; "
+        << Log();
+    m_server.Invoke([&] {
+        auto& live = m_server.Game().Live();
+        DevServer::ConflictOrders(live).Start(live.Galaxy()->GetSectorByTemplate("sec_aurelon")->Id.Str(),
+                                              "conflict_aurelon");
+        live.Flush();
+    });
+
+    services.GetProvider<IEntitySelectionService>()->SetSelectedEntity(target);
+    ASSERT_TRUE(AwaitWidget("POIInspectMenu/Panel/ResidentsButton")) << Log();
+    Tap("POIInspectMenu/Panel/ResidentsButton");
+    ASSERT_TRUE(AwaitWidget("ResidentsMenu/Buttons/RemoteDeploymentButton")) << Log();
+    Tap("ResidentsMenu/Buttons/RemoteDeploymentButton");
+    ASSERT_TRUE(AwaitWidget("RemoteDeploymentConfirmMenu/Card/Buttons/ConfirmButton")) << Log();
+    Tap("RemoteDeploymentConfirmMenu/Card/Buttons/ConfirmButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Inventory Store"); })) << StateOf("global").Str() << Log();
+
+    const std::string me = services.GetProvider<ILocalPlayerService>()->LocalPlayerId().Id().Str();
+    m_server.Invoke([&] {
+        auto& live = m_server.Game().Live();
+        MessageBuffers bytes;
+        MessageTypeList types;
+        live.FindPlayer(me)->Inventory->AddItem("con_remote_deployment", 1, bytes, types);
+        const auto host = live.HostOf(me);
+        for (size_t i = 0; i < bytes.size(); ++i) host->AddPlayerMessage(std::move(bytes[i]), types[i]);
+        live.Flush();
+    });
+    const auto store = [] {
+        return Services().GetProvider<IUIDataProvidingService>()->GetDataProvider<InventoryStoreDataProvider>();
+    };
+    ASSERT_TRUE(Await([&] {
+        const auto beacon = store() ? store()->GetItemByName("con_remote_deployment") : nullptr;
+        return beacon && beacon->GetAmountOwned() == 1;
+    })) << Log();
+    services.GetProvider<IUIActionRegistry>()->TriggerAction(
+        "Select", {Value(String("*")), Value(store()->GetItemByName("con_remote_deployment"))});
+    ASSERT_TRUE(AwaitTappable("InventoryMenu/Header/Selected/SelectedButtons/UseButton")) << Log();
+    Tap("InventoryMenu/Header/Selected/SelectedButtons/UseButton");
+    EXPECT_TRUE(Await([&] {
+        const auto deployed = services.GetProvider<ILocalPlayerService>()->RemoteDeploymentSpaceNodeEntity();
+        return deployed && deployed->UniqueId() == target->UniqueId();
+    })) << Log();
+    // The store closes, and going back leaves the planet's inspection for the sector map.
+    EXPECT_TRUE(Await([] { return IsIn("global", "Closed") && IsIn("base", "DefaultSectorMap"); }))
+        << StateOf("global").Str() << " " << StateOf("base").Str() << Log();
+    EXPECT_FALSE(store()) << "the store closes once the deployment has landed";
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
 TEST_F(HudScenario, AGalaxyTransferFromTheInventoryListsTheServersGalaxiesWithThePlayersOwnMarked) {

@@ -13,12 +13,14 @@
 #include "first_session/ftue_service.h"
 #include "foundation/binding/models/consumable_model_collection.h"
 #include "foundation/binding/ui_data_key.h"
+#include "foundation/threading/main_thread_dispatcher.h"
 #include "foundation/time/i_time_provider.h"
 #include "foundation/time/time_util.h"
 #include "navigation/galaxy_map/galaxy_map_states.h"
 #include "network/errors/error_info.h"
 #include "network/errors/i_error_handler_service.h"
 #include "network/settings/brask_client_config.h"
+#include "screens/alliance/rally_providers.h"
 #include "screens/fleet/commander_and_fleets_data_provider.h"
 #include "screens/fleet/commander_slot_model.h"
 #include "screens/shared/fleet/commander_flagship_model.h"
@@ -835,6 +837,52 @@ TEST_F(CommandersAndFleets, AFleetIsSentOrRedirectedOnlyFromItsStationAwayFromIt
     const auto idle = Entities()->GetEntity(EntityId("fleet-idle at its station"));
     EXPECT_FALSE(slot->CanSend(idle, EntityId("elsewhere"))) << "without the points to send";
     EXPECT_FALSE(slot->CanRedirect(idle, EntityId("elsewhere"))) << "without the points to redirect";
+}
+
+// Opening or closing the panel that joins a rally makes the open screen read its redirect flags again on the next
+// frame: a fleet sent for a rally may be redirected once the rally is chosen, and the screen takes in a redirect cost
+// that came while the panel was open once the panel closes.
+TEST_F(CommandersAndFleets, TheRallyJoinPanelOpeningOrClosingRefreshesTheRedirectFlagsOnTheNextFrame) {
+    const auto own = Slot("c-1", "f-1");
+    auto stationed = Make<FleetStationedData>();
+    stationed->Node = RuntimeEntityRef(EntityId("node"));
+    Entities()->UpdateEntityData(*Entities()->GetEntity(EntityId("f-1")), {stationed});
+    auto commanders = Make<LocalPlayerCommandersData>();
+    commanders->AllCommanders = {own->CommanderEntity()};
+    Entities()->UpdateEntityData(*Entities()->GetEntity(EntityId("me")), {commanders});
+    AddEntity("fr", "", {Make<RallySummaryData>()});
+    Entities()->Update();
+    // The fleet sending screens are open for a rally that is not chosen yet.
+    auto sending = Make<UIDataProviderBase>();
+    sending->Add<BoolModel>("IsRally", true);
+    m_data->AddDataProvider(sending);
+    const auto screen = OpenScreen();
+    m_data->AddDataProvider(screen);
+    const auto slot = screen->SortedByStatus()->Item(0).As<ProxyModel>()->TryCastReferencedModel<CommanderSlotModel>();
+    ASSERT_TRUE(slot);
+    slot->UpdateCanRedirectFleet();
+    ASSERT_FALSE(Flag(*slot, "CanRedirectFleet"));
+
+    auto join = Make<JoinRallyDataProvider>();
+    join->SelectedRally = "fr";
+    join->Initialize(*m_services);
+    m_data->AddDataProvider(join);
+    EXPECT_FALSE(Flag(*slot, "CanRedirectFleet")) << "not before the next frame";
+    MainThreadDispatcher::Update(0);
+    EXPECT_TRUE(Flag(*slot, "CanRedirectFleet"));
+
+    auto points = Make<ItemWithAmountData>();
+    points->Item = "command_points";
+    points->Amount = 3;
+    m_travel->FleetRedirectActionCost = {points};
+    m_data->RemoveDataProvider(join);
+    join->Dispose();
+    EXPECT_TRUE(Flag(*slot, "CanRedirectFleet")) << "not before the next frame";
+    MainThreadDispatcher::Update(0);
+    EXPECT_FALSE(Flag(*slot, "CanRedirectFleet")) << "without the points to redirect";
+    m_data->RemoveDataProvider(screen);
+    m_data->RemoveDataProvider(sending);
+    sending->Dispose();
 }
 
 // A refresh reads again what the slot hears nothing of: the settings' launch cost, and the fleet that the commander's

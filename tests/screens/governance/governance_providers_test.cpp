@@ -1,4 +1,5 @@
 #include "screens/governance/governance_providers.h"
+#include "components/definitions/buffs.h"
 #include "components/definitions/galaxy.h"
 #include "components/definitions/space_nodes.h"
 #include "components/messages/conflicts.h"
@@ -336,6 +337,26 @@ TEST_F(GovernanceHub, TheCardsCountWhatTheirAllianceGovernsAndOffersAndTheLeader
     EXPECT_EQ(sets({faction, sector}), sets({faction}));
     EXPECT_EQ(sets({planet, sector}), sets({sector}));
     EXPECT_EQ(sets({sector, planet}), sets({sector}));
+
+    // The card shows three buff rows and counts the rest.
+    const auto remaining = [&](int rows) {
+        auto set = Make<EntityTemplate>("sec_governed_buffs");
+        auto& buffs = set->AddData<GovernanceBuffSetData>()->Buffs;
+        for (int i = 0; i < rows; ++i) {
+            const String name = "buff_governed_" + std::to_string(i);
+            auto buff = Make<EntityTemplate>(name);
+            buff->AddData<BuffDefinitionData>()->StatDisplayName = name;
+            m_database->AddDefinition(name, buff);
+            buffs.push_back(name);
+        }
+        m_database->AddDefinition(set->Name(), set);
+        const auto card = Make<MyGovernanceCardModel>(*m_services, std::vector<Ref<GovernorshipData>>{sector});
+        const int count = Int(*card, "RemainingBuffs");
+        card->Dispose();
+        return count;
+    };
+    for (const auto& [rows, expected] : std::vector<std::pair<int, int>>{{3, 0}, {4, 1}, {5, 2}})
+        EXPECT_EQ(remaining(rows), expected) << rows << " rows";
 
     EXPECT_EQ(PendingOffersCardModel::EarliestExpiry({Offer(GovernorshipOfferStatus::Pending, 500),
                                                       Offer(GovernorshipOfferStatus::Declined, 200),

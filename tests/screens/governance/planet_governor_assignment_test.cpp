@@ -121,6 +121,14 @@ TEST_F(PlanetGovernorAssignment, CandidatesLeaveOutThePlayersOwnAllianceAndRankF
 // The coalition's section lists its alliances but the player's own, each offered a governorship by what it holds, and
 // has no paging row.
 TEST_F(PlanetGovernorAssignment, TheCoalitionSectionListsItsAlliancesButThePlayersOwn) {
+    // The section is titled with the name of the player's alliance.
+    auto mine = Make<AllianceSummaryData>();
+    mine->Id = RuntimeEntityRef(EntityId("mine"));
+    mine->DisplayName = "Star Wardens";
+    const auto held = m_shared->GetAllianceModelProxy("Held", mine);
+    m_provider->Dispose();
+    m_provider = Make<PlanetGovernorAssignmentDataProvider>();
+    m_provider->Initialize(*m_services);
     m_requests->PageAnswer(Page(0, 0, 0));
     m_requests->CoalitionAnswer(Page(0, 3, 3));
     const auto rows = Rows("Coalition");
@@ -129,6 +137,10 @@ TEST_F(PlanetGovernorAssignment, TheCoalitionSectionListsItsAlliancesButThePlaye
     EXPECT_TRUE(Flag(*rows[0], "CanOfferGovernorship"));
     EXPECT_EQ(rows[1].CastTo<LeaderboardEntryModel>()->Rank(), 3) << "the player's own alliance was second";
     EXPECT_FALSE(Flag(*rows[1], "CanOfferGovernorship")) << "it holds a sector";
+    const auto section = m_provider->TryGetModel<TreeModelCollection>("EligiblePlayers")->GetRoot()->GetChild(0);
+    EXPECT_EQ(Text(*section->Model(), "Title"), "Star Wardens");
+    EXPECT_EQ(Text(*section->Model(), "Name"), "txt_btn_governancelandingpage_coalition");
+    held->Dispose();
 }
 
 TEST_F(PlanetGovernorAssignment, AFailedCoalitionRequestFillsNeitherSectionAndReportsOnce) {

@@ -11,6 +11,7 @@
 #include "engine/scene/scene_object.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
+#include "processors/player/player_processors.h"
 #include "screens/register_types.h"
 #include "screens/shared/profile/models/player_model.h"
 #include "screens/shared/profile/shared_model_service.h"
@@ -19,6 +20,7 @@
 #include "screens/shared/social/friends_data_provider.h"
 #include "screens/social/chat_expanded_nav_state.h"
 #include "services/account/remote_player_info_service.h"
+#include "services/account/sdk/editor_tessel_wrapper.h"
 #include "services/game/player/local_player_service.h"
 #include "support/engine_fixture.h"
 #include "support/game/screen_holdings.h"
@@ -1110,7 +1112,101 @@ TEST_F(Chat, AFriendWithARoomIsListedOnceAsTheRoomMarkedAsAFriends) {
     provider->OnFriendDeleted();
     EXPECT_THAT(listed(), testing::ElementsAre("room-3", "Ann"));
     EXPECT_FALSE(room->TryGetModel<BoolModel>("IsFriendChat")->AsBool());
+
+    // A friend whose name sorts onto the second page is still the room on the first, and no row of the second.
+    IFriendService::FriendList many{ann, Make<Friend>("p-bob", "Zoe", EntityId("bob"))};
+    for (int i = 0; i < 35; ++i)
+        many.push_back(Make<Friend>(Format("p-{0}", i), Format("Pilot{0}", i), EntityId(Format("pilot{0}", i))));
+    friends->Set(many);
+    provider->OnFriendInviteAccepted();
+    EXPECT_EQ(listed().front(), "room-3");
+    m_services->GetProvider<IUIActionRegistry>()->TriggerAction("ChatRoomListNextPage");
+    ASSERT_EQ(provider->Chat()->TryGetModel<PrimitiveModel>(String("Paging"))->AsInt(), 2);
+    const auto second = listed();
+    EXPECT_EQ(second.size(), 7u) << "37 friends, one of them the room, and the room: 30 rows and 7";
+    EXPECT_THAT(second, testing::Not(testing::Contains("Zoe")));
     provider->Dispose();
+}
+
+/// Answers a player's summary with the name the test last gave that player.
+class NamedPlayers final : public IRemotePlayerInfoService {
+public:
+    void RequestSummary(const String& id, SummaryCallback callback) override {
+        ++Requests;
+        auto summary = Make<PlayerSummaryContentsData>();
+        summary->DisplayName = Names.GetOrDefault(id);
+        callback(id, summary);
+    }
+    void GetBraskIdsFromPersonaIds(const std::vector<String>&, PlayersCallback) override {}
+    void GetBraskIdsByPersonaIds(const std::vector<String>&, PlayersByPersonaCallback) override {}
+    void RequestMetricsSummary(const String&, MetricsCallback) override {}
+    void RequestPersonaIdFromPlayerId(const String&, Delegate<void(const String&)>) override {}
+
+    Map<String, String> Names;
+    int Requests = 0;
+};
+
+/// The SDK facade whose identity status the test sets.
+class HeldIdentityStatus final : public EditorTesselWrapper {
+public:
+    Ref<StatusUpdateListener> AddStatusUpdateListener(const Keymark::StatusUpdateCallback& callback) override {
+        Changed = callback;
+        return EditorTesselWrapper::AddStatusUpdateListener(callback);
+    }
+    Keymark::StatusUpdateCallback Changed;
+};
+
+// A player whose details change is asked for again when they wrote in one of the rooms, and their line shows the new
+// name; a player who wrote nowhere is not asked for. While the identity is being signed in again the chat says it is
+// connecting; an identity gone offline does not.
+TEST_F(Chat, AChangedSenderIsAskedForAgainAndTheIdentityStatusSaysWhetherTheChatIsConnecting) {
+    const auto names = m_services->Register<IRemotePlayerInfoService>(Make<NamedPlayers>());
+    const auto identity = Make<HeldIdentityStatus>();
+    m_auth->Wrapper = identity;
+    const auto entities = m_services->EntityManager();
+    const auto changes = Make<PlayerChangeProcessor>(*m_services);
+    changes->Initialize();
+    entities->AddProcessor(changes);
+    auto summary = Make<PlayerSummaryData>();
+    summary->Contents = Make<PlayerSummaryContentsData>();
+    auto rooms = Make<PlayerChatRoomsData>();
+    rooms->FactionChatRoomName = "dominion";
+    entities->UpdateEntityData(EntityId("me"), {}, {summary, rooms});
+    entities->Update();
+    const auto provider = Make<ChatDataProvider>();
+    provider->Initialize(*m_services);
+    ASSERT_EQ(provider->FactionRoom()->ChannelId(), "world");
+    m_chat->Say("world", "bob", "hello", Noon(1));
+    Ref<ChatMessageModel> line;
+    for (const auto& row : provider->FactionRoom()->MessageList()->GetIndexedModels())
+        if (const auto each = row.As<ChatMessageModel>()) line = each;
+    ASSERT_TRUE(line);
+    const auto sender = [&] {
+        const auto player = line->TryGetModel<ProxyModel>(String("Player"))->TryCastReferencedModel<PlayerModel>();
+        return player ? player->DisplayName() : String("no player");
+    };
+    names->Names.Set("bob", "Bob");
+    ASSERT_EQ(sender(), "Bob");
+    const int before = names->Requests;
+    names->Names.Set("bob", "Bob the Bold");
+    names->Names.Set("cy", "Cy");
+    entities->UpdateEntityData(EntityId("cy"), {}, {Make<PlayerDetailsChangeData>()});
+    entities->Update();
+    EXPECT_EQ(names->Requests, before) << "cy wrote in no room";
+    entities->UpdateEntityData(EntityId("bob"), {}, {Make<PlayerDetailsChangeData>()});
+    entities->Update();
+    EXPECT_EQ(names->Requests, before + 1);
+    EXPECT_EQ(sender(), "Bob the Bold");
+
+    using Status = TesselBridge_KeymarkService::StatusInfo::Status;
+    ASSERT_TRUE(identity->Changed);
+    const auto connecting = [&] { return provider->Chat()->TryGetModel<BoolModel>(String("IsConnecting"))->AsBool(); };
+    identity->Changed({.status = Status::AUTHENTICATING});
+    EXPECT_TRUE(connecting());
+    identity->Changed({.status = Status::OFFLINE});
+    EXPECT_FALSE(connecting());
+    provider->Dispose();
+    entities->RemoveProcessor(changes);
 }
 
 // A friend's row in the room list: one in another galaxy cannot be written to and says where the friend plays;
