@@ -6,6 +6,7 @@
 #include "components/messages/fleets.h"
 #include "components/messages/inventory.h"
 #include "components/messages/players.h"
+#include "components/messages/progress.h"
 #include "components/messages/rallies.h"
 #include "components/messages/stationed_fleets.h"
 #include "components/runtime/fleet_data.h"
@@ -36,6 +37,7 @@
 #include "services/game/inventory/capacity_service.h"
 #include "services/game/player/commander_service.h"
 #include "services/game/player/player_base_utility_service.h"
+#include "services/game/progress/progress_points_service.h"
 #include "services/game/progress/rush.h"
 #include "services/game/ui/screen_selections.h"
 #include "services/game/world/active_sector_service.h"
@@ -378,6 +380,27 @@ TEST_F(CommandersAndFleets, TheCommandPointPopupSaysWhenTheCostIsAffordableAndWh
     ASSERT_EQ(m_popups->Open.Count(), 1);
     EXPECT_EQ(m_popups->Front().Title.Text, "txt_message_commandpoints_not_enough_title");
     EXPECT_EQ(m_times->Asked.back(), std::pair(String("command_points"), int64_t{3}));
+    // One whose flagship is in repair says that first, and asks no time of the points.
+    m_services->Register<IProgressPointsService>(Make<ProgressPointsService>());
+    auto repair = Make<FlagshipRepairProgressData>();
+    repair->Progress = Make<ProgressPointsStateData>();
+    for (const auto& [time, done] : {std::pair{10'000, 0}, std::pair{700'000, 100}}) {
+        auto point = Make<ProgressTimelineData>();
+        point->UniverseTime = time;
+        point->CompletedValue = done;
+        repair->Progress->ProgressTimeline.push_back(point);
+    }
+    Entities()->UpdateEntityData(*Entities()->GetEntity(EntityId("c-1")), {Make<FlagshipSummaryData>(), repair});
+    Entities()->Update();
+    ASSERT_TRUE(slot->GetCommanderModel()->FlagshipModel()->IsRepairing());
+    const size_t asked = m_times->Asked.size();
+    m_popups->Reset();
+    screen->HandleDataAction(*UIDataKey::CreateDataKey("c-1"), "ShowReasonLaunchDisabledPopup");
+    ASSERT_EQ(m_popups->Open.Count(), 1);
+    EXPECT_EQ(m_popups->Front().Title.Text, "txt_message_createfleet_repairing_title");
+    EXPECT_EQ(m_popups->Front().Message.Text, "txt_message_createfleet_repairing_body");
+    EXPECT_EQ(m_popups->Front().Layer, UILayerId::LocalPopupLayer);
+    EXPECT_EQ(m_times->Asked.size(), asked);
 
     // A recall and a redirect are refused for the points of their own orders.
     const auto points = [](int64_t amount) {
