@@ -73,6 +73,7 @@
 #include "ui/binding/controls/button_controls.h"
 #include "world_rules/content/ftue_building.h"
 #include "world_rules/content/ftue_fleet.h"
+#include "world_rules/content/ftue_fleet_travel.h"
 #include "world_rules/content/ftue_galaxy_content.h"
 #include "world_rules/content/ftue_inventory.h"
 #include "world_rules/content/ftue_player_content.h"
@@ -1886,6 +1887,19 @@ TEST_F(FirstSession, TheViewShowsThePriorityTargetAndThenFollowsTheStrikeFleet) 
     ASSERT_TRUE(AwaitWidget("SelectedFleetHud/Panel/Buttons/RushButton")) << Log();
     Step(30);
     SaveScreenshot("ftue_strike_fleet");
+
+    // Its card's Rush is free in the first session: no store opens to sell a speed-up while the fleet is rushed there.
+    // (The script's next step rushes it as well, so this shows only that no store comes between.)
+    const auto travel = fleets.front()->TravelInfo;
+    ASSERT_TRUE(travel && !travel->Rushed);
+    bool storeOpened = false;
+    Tap("SelectedFleetHud/Panel/Buttons/RushButton");
+    EXPECT_TRUE(Await([&] {
+        storeOpened = storeOpened || IsIn("global", "Inventory Store");
+        return travel->Rushed;
+    })) << "rushed; "
+        << Log();
+    EXPECT_FALSE(storeOpened) << StateOf("global");
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

@@ -6,10 +6,12 @@
 #include "components/messages/fleets.h"
 #include "components/messages/inventory.h"
 #include "components/messages/players.h"
+#include "components/messages/progress.h"
 #include "components/messages/rallies.h"
 #include "components/messages/stationed_fleets.h"
 #include "components/runtime/fleet_data.h"
 #include "components/runtime/player_data.h"
+#include "contracts/first_session/i_ftue_account_service.h"
 #include "first_session/ftue_service.h"
 #include "foundation/binding/models/consumable_model_collection.h"
 #include "foundation/binding/ui_data_key.h"
@@ -38,6 +40,7 @@
 #include "services/game/inventory/capacity_service.h"
 #include "services/game/player/commander_service.h"
 #include "services/game/player/player_base_utility_service.h"
+#include "services/game/progress/progress_points_service.h"
 #include "services/game/progress/rush.h"
 #include "services/game/ui/screen_selections.h"
 #include "services/game/world/active_sector_service.h"
@@ -47,6 +50,8 @@
 #include "support/game/starter_services.h"
 #include "support/raise_action.h"
 #include "ui/binding/ui_action_registry.h"
+#include "world_rules/content/ftue_galaxy_content.h"
+#include "world_rules/content/ftue_player_content.h"
 
 namespace Brask {
 namespace {
@@ -380,6 +385,27 @@ TEST_F(CommandersAndFleets, TheCommandPointPopupSaysWhenTheCostIsAffordableAndWh
     ASSERT_EQ(m_popups->Open.Count(), 1);
     EXPECT_EQ(m_popups->Front().Title.Text, "txt_message_commandpoints_not_enough_title");
     EXPECT_EQ(m_times->Asked.back(), std::pair(String("command_points"), int64_t{3}));
+    // One whose flagship is in repair says that first, and asks no time of the points.
+    m_services->Register<IProgressPointsService>(Make<ProgressPointsService>());
+    auto repair = Make<FlagshipRepairProgressData>();
+    repair->Progress = Make<ProgressPointsStateData>();
+    for (const auto& [time, done] : {std::pair{10'000, 0}, std::pair{700'000, 100}}) {
+        auto point = Make<ProgressTimelineData>();
+        point->UniverseTime = time;
+        point->CompletedValue = done;
+        repair->Progress->ProgressTimeline.push_back(point);
+    }
+    Entities()->UpdateEntityData(*Entities()->GetEntity(EntityId("c-1")), {Make<FlagshipSummaryData>(), repair});
+    Entities()->Update();
+    ASSERT_TRUE(slot->GetCommanderModel()->FlagshipModel()->IsRepairing());
+    const size_t asked = m_times->Asked.size();
+    m_popups->Reset();
+    screen->HandleDataAction(*UIDataKey::CreateDataKey("c-1"), "ShowReasonLaunchDisabledPopup");
+    ASSERT_EQ(m_popups->Open.Count(), 1);
+    EXPECT_EQ(m_popups->Front().Title.Text, "txt_message_createfleet_repairing_title");
+    EXPECT_EQ(m_popups->Front().Message.Text, "txt_message_createfleet_repairing_body");
+    EXPECT_EQ(m_popups->Front().Layer, UILayerId::LocalPopupLayer);
+    EXPECT_EQ(m_times->Asked.size(), asked);
 
     // A recall and a redirect are refused for the points of their own orders.
     const auto points = [](int64_t amount) {
@@ -633,6 +659,68 @@ TEST_F(CommandersAndFleets, ATravellingFleetShowsItsProgressArrivalAndRushPriceU
     AddEntity("fleet-ftue", "", {summary, travel});
     auto proxy = m_shared->GetEntityModelProxy<FleetModel>("Fleet", EntityId("fleet-ftue"));
     EXPECT_TRUE(Flag(*proxy->TryCastReferencedModel<FleetModel>(), "IsTooCloseToRush"));
+    m_services->UnregisterServiceProvider<IFTUEService>(ftue);
+}
+
+/// The saved world of a first session under way, handed over as it is.
+class SavedFirstSession final : public IFTUEAccountService {
+public:
+    const Map<String, Ref<FTUEAccount>>& Accounts() const override { return m_accounts; }
+    Ref<FTUEAccount> GetCurrentFTUEAccount() const override { return nullptr; }
+    void ClearCurrentFTUEAccount() override {}
+    void RemoveFTUEAccount(const String&) override {}
+    Ref<FTUEAccount> CreateFTUEAccount(const String&) override { return nullptr; }
+    void SaveFTUEAccountCacheToDisk() override {}
+    void ClearFTUEAccountCache() override {}
+    void SetupFTUEForAccount(const Ref<BraskAccount>&) override {}
+    void SaveFTUEStateToDisk(const Ref<FTUEPlayerContent>&, const Ref<FTUEGalaxyContent>&) override {}
+    void GetFTUEStateData(Ref<FTUEPlayerContent>& player, Ref<FTUEGalaxyContent>& galaxy) override {
+        player = Player;
+        galaxy = Galaxy;
+    }
+
+    Ref<FTUEPlayerContent> Player = Make<FTUEPlayerContent>();
+    Ref<FTUEGalaxyContent> Galaxy = Make<FTUEGalaxyContent>();
+
+private:
+    Map<String, Ref<FTUEAccount>> m_accounts;
+};
+
+// In the first session a travelling fleet's Rush is free while the session allows it: the rush is asked of the server
+// and no store opens. Once free rushes are over, Rush opens the store as anywhere else.
+TEST_F(CommandersAndFleets, AFirstSessionRushesAFleetForFreeWhileItAllowsIt) {
+    if (!ApplicationManager::Instance()) ApplicationManager::InitializeOnLoadBeforeScene();
+    m_services->Register<IApplicationManager>(ApplicationManager::Instance());
+    const auto http = m_services->Register<IHTTPRequestService>(Make<PendingRequests>());
+    m_services->Register<IFleetRequestsService>(Make<FleetRequestsService>());
+    const auto saved = m_services->Register<IFTUEAccountService>(Make<SavedFirstSession>());
+    saved->Player->FreeFleetRushEnabled = true;
+    m_database->TryGetDefinition("shared_constants")->AddData<ConstantsData>()->CombatSettings =
+        Make<CombatSettingsData>();
+    const auto ftue = m_services->Register<IFTUEService>(Make<FTUEService>(*m_services));
+    ftue->StartFTUE(nullptr);
+    ASSERT_TRUE(ftue->AllowFreeFleetRush());
+
+    const auto slot = Slot("c-1", "f-1");
+    auto travel = Make<FleetTravelData>();
+    auto arrival = Make<PositionKeyData>();
+    arrival->Time = 100'000 + 600'000;
+    travel->PositionKeys = {arrival};
+    Entities()->UpdateEntityData(*Entities()->GetEntity(EntityId("f-1")), {travel},
+                                 {DataTypeMap<FleetStationedData>::TypeId()});
+    Entities()->Update();
+    const auto fleet = slot->GetFleetModel();
+    ASSERT_TRUE(Flag(*fleet, "IsTravelling"));
+    EXPECT_TRUE(RaiseAction(fleet, "Rush"));
+    ASSERT_EQ(http->Sent.size(), 1u);
+    EXPECT_EQ(http->Sent[0].EndPoint, "/fleet/rush/f-1");
+    EXPECT_TRUE(m_navigation->Requests.empty()) << "no store";
+
+    ftue->ToggleFreeFleetRush();
+    EXPECT_TRUE(RaiseAction(fleet, "Rush"));
+    EXPECT_EQ(http->Sent.size(), 1u);
+    EXPECT_THAT(m_navigation->Requests, testing::ElementsAre("open_inventory"));
+    ftue->StopFTUE();
     m_services->UnregisterServiceProvider<IFTUEService>(ftue);
 }
 

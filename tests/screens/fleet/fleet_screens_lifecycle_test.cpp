@@ -38,6 +38,7 @@
 #include "services/game/world/active_sector_service.h"
 #include "services/game/world/entity_selection_service.h"
 #include "services/game/world/send_fleet_information_service.h"
+#include "support/game/definition_packages.h"
 #include "support/game/player_requests_stand_in.h"
 #include "support/game/screen_holdings.h"
 #include "support/game/service_stand_ins.h"
@@ -897,7 +898,63 @@ TEST_F(FleetScreensLifecycle, ANewFleetsSendFollowsTheCommandPointsHeld) {
     EXPECT_EQ(amounts->AsLong(), 2);
     EXPECT_EQ(amounts->SoftMax->AsLong(), 2);
     EXPECT_EQ(add(), ActionContextValue::Invalid);
+
+    // A flagship of size 4 given to the commander while the screen is open takes the fleet to 12 of 10 at the next
+    // count: over its size, it may not be sent though the points are held.
+    hold("points", "command_points", 2);
+    const auto overSize = [&] {
+        return screen->TryGetModel<PrimitiveModel>(*UIDataKey::CreateDataKey("Fleet.OverSizeLimit"))->AsBool();
+    };
+    EXPECT_EQ(send(), ActionContextValue::Valid);
+    EXPECT_FALSE(overSize());
+    auto cruiser = Make<EntityTemplate>("cruiser");
+    cruiser->AddData<UnitDefinitionData>()->Unit = unit;
+    cruiser->AddData<ItemDefinitionData>()->SizeInfo = Make<ItemSizeInfoData>();
+    cruiser->Current<ItemDefinitionData>()->SizeInfo->ItemSize = 4;
+    m_database->AddDefinition("cruiser", cruiser);
+    auto flagship = Make<FlagshipSummaryData>();
+    flagship->UnitTemplate = "cruiser";
+    Entities()->UpdateEntityData(EntityId("cmdr"), nullptr, {flagship});
+    Entities()->Update();
+    ASSERT_TRUE(screen->HandleDataAction(*UIDataKey::CreateDataKey("AssignedUnits[0].Amounts"), "Set", {Value(2)}));
+    EXPECT_EQ(screen->TryGetModel<PrimitiveModel>(*UIDataKey::CreateDataKey("Fleet.Size"))->AsInt(), 12);
+    EXPECT_TRUE(overSize());
+    EXPECT_EQ(send(), ActionContextValue::Invalid);
     screen->Dispose();
+}
+
+// The trip to a chosen node counts whole minutes at the flagship's speed from the base: under a minute says so, and
+// 119 s shows one minute.
+TEST_F(FleetScreensLifecycle, ANewFleetsArrivalAtAChosenNodeCountsWholeMinutesFromTheBase) {
+    LoadPackage(*m_database, PackDefinitions(R"(
+ItemDefinition:
+  flagship_scout: {item_type: ship, size_info: {item_category: units, item_size: 1}, unit: {classes: [Starfighter], speed: 1}}
+)"));
+    m_database->TryGetDefinition("shared_constants")->AddData<ConstantsData>()->CombatSettings =
+        Make<CombatSettingsData>();
+    AddTexts(*m_services, {{"txt_sendfleet_time_less_than_minute", "under {0} min"}});
+    m_services->Register<IViewService>(Make<CountingViews>());
+    m_services->Register<IUIDataProvidingService>(Make<UIDataProvidingService>());
+    auto flagship = Make<FlagshipSummaryData>();
+    flagship->UnitTemplate = "flagship_scout";
+    m_services->Register<ISendFleetInformationService>(Make<SendFleetInformationService>())
+        ->SetSelectedCommander(AddEntity("cmdr", "", {flagship}));
+    auto base = Make<PlayerBaseUpdateData>();
+    base->HomePOI = RuntimeEntityRef(EntityId("home"));
+    Entities()->UpdateEntityData(EntityId("me"), nullptr, {base});
+    AddEntity("home", "", {NodeIn("sec_home"), Make<PositionData>()});
+    const String minute = m_services->GetProvider<ITimeProvider>()->TimeString(60);
+    for (const auto& [distance, shown] : {std::pair{59.0f, String("under 1 min")}, std::pair{119.0f, minute}}) {
+        auto position = Make<PositionData>();
+        position->Position = Vector2(distance, 0);
+        m_services->GetProvider<IEntitySelectionService>()->SetSelectedEntity(
+            AddEntity(Format("node-{0}", distance), "", {NodeIn("sec_home"), position}));
+        const auto screen = Make<CreateFleetUnitsDataProvider>();
+        screen->Initialize(*m_services);
+        EXPECT_EQ(screen->TryGetModel<PrimitiveModel>(*UIDataKey::CreateDataKey("Fleet.Time"))->AsString(), shown)
+            << distance;
+        screen->Dispose();
+    }
 }
 
 }  // namespace

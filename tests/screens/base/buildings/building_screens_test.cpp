@@ -491,18 +491,21 @@ TEST_F(BuildingScreens, TheSelectedBuildingCanBeDestroyedOnlyWithASecondOfItsKin
 }
 
 // A cantina's HUD offers its commanders, and its badge counts the room left plus the commanders with skill points to
-// spend, following each change of the player's commanders.
+// spend, following each change of the player's commanders and the room that an upgrade's end brings.
 TEST_F(BuildingScreens, TheCantinasHudCountsItsCommandersThatCanBeActedOn) {
     Services->Register<ICommanderService>(Make<CommanderService>());
     Start<PlayerCommandersProcessor>();
     Start<LocalPlayerCommanderProcessor>();
+    // Room for three commanders at the first level and five at the second.
     Define("bld_capacity_cantina", {With<BuildingItemCapacityTableData>([](auto& d) {
-               d.Levels.push_back(With<BuildingItemCapacityEntryData>([](auto& e) {
-                   e.Capacities = {With<CapacityData>([](auto& c) {
-                       c.ItemCategory = "commanders";
-                       c.Amount = 3;
-                   })};
-               }));
+               for (const int64_t room : {3, 5}) {
+                   d.Levels.push_back(With<BuildingItemCapacityEntryData>([&](auto& e) {
+                       e.Capacities = {With<CapacityData>([&](auto& c) {
+                           c.ItemCategory = "commanders";
+                           c.Amount = room;
+                       })};
+                   }));
+               }
            })});
     DefineBuilding("cantina", BuildingType::Cantina, {Levels(2)},
                    [](BuildingDefinitionData& d) { d.ItemCapacity = "bld_capacity_cantina"; });
@@ -527,6 +530,24 @@ TEST_F(BuildingScreens, TheCantinasHudCountsItsCommandersThatCanBeActedOn) {
     EXPECT_EQ(badge(), 1);
     commander("cmdr_1", 2);
     EXPECT_EQ(badge(), 2) << "and one with skill points to spend";
+
+    // The end of an upgrade gives the cantina its next level and more room: the badge follows, though no commander
+    // changed.
+    Time->Millis = 0;
+    const auto cantina = Store()->GetEntity(EntityId("c"));
+    cantina->AddData(Upgrading(0, 100'000));
+    Store()->Update();
+    Building("c", "cantina", 1, 3);
+    EXPECT_EQ(badge(), 2) << "still upgrading";
+    Remove<BuildingUpgradeInProgressData>(cantina);
+    EXPECT_EQ(badge(), 4) << "room for five";
+    // Chosen while it upgrades again, it counts at once, long before that upgrade's end.
+    Selection->SetSelectedEntity(nullptr);
+    EXPECT_EQ(badge(), 0);
+    cantina->AddData(Upgrading(0, 100'000));
+    Store()->Update();
+    Selection->SetSelectedEntity(cantina);
+    EXPECT_EQ(badge(), 4);
 
     Selection->SetSelectedEntity(Building("v", "vault", 1, 4));
     EXPECT_FALSE(Sub(model, "HasCommanders")->AsBool());
