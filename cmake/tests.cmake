@@ -127,12 +127,25 @@ if(TARGET brask AND TARGET brask-devserver)
         set_tests_properties(taf_${test}_twice PROPERTIES LABELS automation TIMEOUT 1500)
     endforeach()
     # The performance suite's routes and the sector flood in short: one-second windows and ten fleets, ended after a
-    # few seconds of flight; each test must report a measurement block.
+    # few seconds of flight; each test must report a measurement block, and a route that names its blocks below each
+    # of them, from the framework's frame-rate meter, the game's own monitor or both.
+    set(blocks_Basics GLOBAL both LOGIN custom ColdLoadTime both InitialViewLoading both BASE custom
+                      BaseFPS framework GALAXY custom GalaxyFPS framework SECTOR custom SectorFPS framework
+                      MiningFPS framework BattleFPS framework)
+    set(blocks_GameSections GLOBAL both HotLoadTime both base_to_galaxy framework galaxy_to_base framework
+                            base_to_sector framework sector_to_galaxy framework galaxy_to_sector framework
+                            sector_to_base framework)
     foreach(test Basics BaseBiomes GameSections UITest SectorPerformance MediumSectorScrollPerformance
                  ReallyBigSectorScrollPerformance BattlePerformance QAPlayTest)
+        set(required)
+        set(pairs ${blocks_${test}})
+        while(pairs)
+            list(POP_FRONT pairs block monitor)
+            list(APPEND required --require-block ${block} ${monitor})
+        endwhile()
         add_test(NAME taf_Performance_${test}
                  COMMAND python3 ${PROJECT_SOURCE_DIR}/tools/taf-host --bin $<TARGET_FILE_DIR:brask>
-                         --filter "+n=${test}" --param FPS_MEASURE_SEC 1 --require-perf
+                         --filter "+n=${test}" --param FPS_MEASURE_SEC 1 --require-perf ${required}
                          --junit ${PROJECT_BINARY_DIR}/taf-Performance-${test}.xml)
         set_tests_properties(taf_Performance_${test} PROPERTIES LABELS automation TIMEOUT 1500)
     endforeach()
