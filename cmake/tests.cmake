@@ -127,12 +127,33 @@ if(TARGET brask AND TARGET brask-devserver)
         set_tests_properties(taf_${test}_twice PROPERTIES LABELS automation TIMEOUT 1500)
     endforeach()
     # The performance suite's routes and the sector flood in short: one-second windows and ten fleets, ended after a
-    # few seconds of flight; each test must report a measurement block.
+    # few seconds of flight; each test must report a measurement block, and a route that names its blocks below each
+    # of them, from the framework's frame-rate meter, the game's own monitor or both.
+    set(blocks_Basics GLOBAL both LOGIN custom ColdLoadTime both InitialViewLoading both BASE custom
+                      BaseFPS framework GALAXY custom GalaxyFPS framework SECTOR custom SectorFPS framework
+                      MiningFPS framework BattleFPS framework)
+    set(blocks_GameSections GLOBAL both HotLoadTime both base_to_galaxy framework galaxy_to_base framework
+                            base_to_sector framework sector_to_galaxy framework galaxy_to_sector framework
+                            sector_to_base framework)
+    set(blocks_BaseBiomes GLOBAL both Forest_DomBaseFPS framework Desert_DomBaseFPS framework
+                          Rocky_DomBaseFPS framework Ice_DomBaseFPS framework)
+    set(blocks_UITest UIViews both)
+    set(blocks_SectorPerformance SECTOR custom SectorFPS framework)
+    set(blocks_MediumSectorScrollPerformance SECTOR custom SectorScrolling_CustomPerf both)
+    set(blocks_ReallyBigSectorScrollPerformance ${blocks_MediumSectorScrollPerformance})
+    set(blocks_BattlePerformance SECTOR custom SectorFPS framework MiningFPS framework BattleFPS framework)
+    set(blocks_QAPlayTest GLOBAL custom QAPlayTestSector framework QAPlayTestBattle framework)
     foreach(test Basics BaseBiomes GameSections UITest SectorPerformance MediumSectorScrollPerformance
                  ReallyBigSectorScrollPerformance BattlePerformance QAPlayTest)
+        set(required)
+        set(pairs ${blocks_${test}})
+        while(pairs)
+            list(POP_FRONT pairs block monitor)
+            list(APPEND required --require-block ${block} ${monitor})
+        endwhile()
         add_test(NAME taf_Performance_${test}
                  COMMAND python3 ${PROJECT_SOURCE_DIR}/tools/taf-host --bin $<TARGET_FILE_DIR:brask>
-                         --filter "+n=${test}" --param FPS_MEASURE_SEC 1 --require-perf
+                         --filter "+n=${test}" --param FPS_MEASURE_SEC 1 --require-perf ${required}
                          --junit ${PROJECT_BINARY_DIR}/taf-Performance-${test}.xml)
         set_tests_properties(taf_Performance_${test} PROPERTIES LABELS automation TIMEOUT 1500)
     endforeach()
@@ -143,10 +164,10 @@ if(TARGET brask AND TARGET brask-devserver)
                      --junit ${PROJECT_BINARY_DIR}/taf-Performance-WaitUntilLoadingCompletedTest.xml)
     set_tests_properties(taf_Performance_WaitUntilLoadingCompletedTest PROPERTIES LABELS automation TIMEOUT 900)
     # A fleet comes home damaged from the corsairs of the home sector and goes to the repair dock; editor-only, as
-    # inside the editor.
+    # inside the editor. It measures only in the game's own monitor, over the whole test.
     add_test(NAME taf_Performance_RepairFleet
              COMMAND python3 ${PROJECT_SOURCE_DIR}/tools/taf-host --bin $<TARGET_FILE_DIR:brask>
-                     --filter "+n=RepairFleet" --param TAF_EDITOR 1
+                     --filter "+n=RepairFleet" --param TAF_EDITOR 1 --require-block GLOBAL custom
                      --junit ${PROJECT_BINARY_DIR}/taf-Performance-RepairFleet.xml)
     set_tests_properties(taf_Performance_RepairFleet PROPERTIES LABELS automation TIMEOUT 900)
     # The framework's commands against the running game, which the self-sufficient run above leaves out.

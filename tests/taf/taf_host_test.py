@@ -4,6 +4,7 @@ the start of its dev server."""
 import importlib.machinery
 import importlib.util
 import os
+import subprocess
 import sys
 import tempfile
 import unittest
@@ -177,6 +178,57 @@ class PerfTableTest(unittest.TestCase):
         self.assertEqual(host.end_limit({"FleetFloodSectorStressTest": 60.0}, full), 60.0)
         self.assertEqual(host.end_limit({full: 5.0}, full), 5.0)
         self.assertIsNone(host.end_limit({"FleetFloodQuick": 60.0}, full))
+
+
+class RequiredBlocksTest(unittest.TestCase):
+    """--require-block fails a passing test that did not report a named block from the monitor named, in its result,
+    its JUnit file and the host's exit, against a client and a dev server that only say their lines."""
+
+    CLIENT = ["[TAF>DeviceInfo" + "\tx" * 12 + "<TAF]", "[TAF>RunTests\t1\tP.Basics<TAF]",
+              "[TAF>TestStarted\tP.Basics\tFalse\t600.0<TAF]",
+              PerfTableTest.fps_line("GLOBAL", 20, {30: 10}), PerfTableTest.fps_line("LOGIN", 20, {30: 10}),
+              # Opened and closed, but no frame counted.
+              PerfTableTest.fps_line("BaseFPS", 20, {}),
+              "[TAF>PerfMonitor\tGLOBAL\tActiveSeconds\t2.0\tGLOBAL_Dlc\t0\t0<TAF]",
+              "[TAF>TestFinished\tP.Basics\tSuccess\t\t<TAF]"]
+
+    def setUp(self):
+        self.bin = tempfile.TemporaryDirectory()
+        self.addCleanup(self.bin.cleanup)
+        server = ("import time; print('brask-devserver is listening on http://127.0.0.1:4321', flush=True); "
+                  "time.sleep(60)")
+        client = "import sys; sys.stdout.write(" + repr("\n".join(self.CLIENT) + "\n") + ")"
+        for name, script in (("brask-devserver", server), ("brask", client)):
+            path = os.path.join(self.bin.name, name)
+            with open(path, "w", encoding="utf-8") as out:
+                out.write(f"#!{sys.executable}\n{script}\n")
+            os.chmod(path, 0o755)
+
+    def host(self, *required):
+        junit = os.path.join(self.bin.name, "taf.xml")
+        command = [sys.executable, HOST, "--bin", self.bin.name, "--filter", "+n=Basics", "--junit", junit]
+        for block, monitor in required:
+            command += ["--require-block", block, monitor]
+        done = subprocess.run(command, capture_output=True, text=True, timeout=60)
+        failure = None
+        if done.returncode != 2:
+            found = ET.parse(junit).getroot().find("testcase/failure")
+            failure = None if found is None else found.get("message")
+        return done.returncode, failure
+
+    def test_a_block_missing_from_a_monitor_fails_the_test(self):
+        cases = [
+            ([], 0, None),
+            ([("GLOBAL", "both"), ("LOGIN", "framework")], 0, None),
+            ([("GLOBAL", "both"), ("LOGIN", "custom")], 1, "it reported no block LOGIN (custom)"),
+            ([("LOGIN", "both"), ("BaseFPS", "framework"), ("SECTOR", "custom")], 1,
+             "it reported no block LOGIN (custom), BaseFPS (framework), SECTOR (custom)"),
+        ]
+        for required, code, failure in cases:
+            self.assertEqual(self.host(*required), (code, failure), required)
+
+    def test_refuses_a_monitor_that_it_does_not_know(self):
+        self.assertEqual(self.host(("GLOBAL", "fps"))[0], 2)
 
 
 class JunitTest(unittest.TestCase):
