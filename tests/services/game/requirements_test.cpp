@@ -313,40 +313,9 @@ TEST_F(RequirementsTest, ATierRuleAsksTheTierOfTheHomeSectorWhichWithoutALevelIs
     }
 }
 
-// A home rule names the sector and the planet where the base must stand; a part that it leaves empty holds anywhere.
-TEST_F(RequirementsTest, AHomeRuleAsksForTheSectorAndThePlanetOfTheBase) {
-    Define<SectorDefinitionData>("sec_home");
-    Define<SpaceNodeDefinitionData>("pln_home");
-    auto node = Make<SpaceNodeSummaryData>();
-    node->Sector = RuntimeEntityRef(EntityId("sector"));
-    Entities()->UpdateEntityData(EntityId("sector"), "sec_home", {});
-    Entities()->UpdateEntityData(EntityId("home"), "pln_home", {node});
-    auto base = Make<PlayerBaseUpdateData>();
-    base->HomePOI = RuntimeEntityRef(EntityId("home"));
-    Services->GetProvider<ILocalPlayerService>()->SetLocalPlayerId(
-        Entities()->CreateEntity(DataList{base})->UniqueId());
-    Entities()->Update();
-
-    const struct {
-        const char* Sector;
-        const char* Planet;
-        bool Met;
-    } cases[] = {{"sec_home", "", true},   {"", "pln_home", true},           {"sec_home", "pln_home", true},
-                 {"sec_other", "", false}, {"sec_other", "pln_home", false}, {"sec_home", "pln_other", false}};
-    for (const auto& each : cases) {
-        const String name(fmt::format("{}/{}", each.Sector, each.Planet));
-        auto rule = Make<PlayerRequirementRuleData>();
-        rule->RuleType = RuleType::PlayerHomeRule;
-        rule->PlayerHomeRuleData = Make<PlayerHomeRuleDataData>();
-        rule->PlayerHomeRuleData->Sector = each.Sector;
-        rule->PlayerHomeRuleData->Planet = each.Planet;
-        Define<PlayerRequirementDefinitionData>(name)->Rules.push_back(rule);
-        EXPECT_EQ(Requirements->EvaluateRequirement(name), each.Met) << name;
-    }
-}
-
-// A home rule holds where the base's sector and planet are the ones it names, and its link leads to the home as it
-// stands: its sector when the rule names no planet, else its planet.
+// A home rule holds where the base's sector and planet are the ones it names, a part that it leaves empty holding
+// anywhere, as the rule and as a requirement that holds it; its link leads to the home as it stands: its sector when
+// the rule names no planet, else its planet.
 TEST_F(RequirementsTest, AHomeRuleAsksTheTemplatesOfTheHomeAndLeadsToTheHomeAsItStands) {
     Define<SectorDefinitionData>("sec_a");
     Define<SpaceNodeDefinitionData>("planet_a");
@@ -380,6 +349,10 @@ TEST_F(RequirementsTest, AHomeRuleAsksTheTemplatesOfTheHomeAndLeadsToTheHomeAsIt
         entry->PlayerHomeRuleData->Planet = each.Planet;
         EXPECT_EQ(rule->Eval(*entry), each.Met) << each.Sector << " " << each.Planet;
         EXPECT_EQ(rule->GetGotoLink(*entry), each.Link) << each.Sector << " " << each.Planet;
+        const String name(fmt::format("{}/{}", each.Sector, each.Planet));
+        entry->RuleType = RuleType::PlayerHomeRule;
+        Define<PlayerRequirementDefinitionData>(name)->Rules.push_back(entry);
+        EXPECT_EQ(Requirements->EvaluateRequirement(name), each.Met) << name;
     }
 }
 
