@@ -143,6 +143,7 @@ class CapacityErrors final : public IErrorHandlerService {
 public:
     void GenerateErrorTelemetry(const Ref<ErrorInfo>&) override {}
     void HandleError(ClientLoggerRequestData::LogLevelEnum, const Ref<ErrorInfo>&) override {}
+    void Withdraw(const Ref<ErrorInfo>&) override {}
     bool BootflowRestart() override { return false; }
     void HandleSystemCapacity(const Ref<ErrorInfo>& info) override { Handled.push_back(info.As<SystemCapacityInfo>()); }
     std::vector<Ref<SystemCapacityInfo>> Handled;
