@@ -102,6 +102,8 @@ public:
     void CancelRally(const String&) override {}
     void LaunchRally(const String&) override {}
     void GetETAToPoi(const String&, const String&, int64_t, AnswerCallback<ETAToRallyResultData>) override {}
+    void GetRallyFleetDetails(const Ref<GetFleetUnitStacksParamData>&, AnswerCallback<UnitStackListData>,
+                              RequestCallback) override {}
 
     String Asked;
     std::function<void(RallyOperationOutcome)> Answer;
