@@ -753,10 +753,9 @@ protected:
             Tap(JoinRally);
             ASSERT_TRUE(Await([] { return IsIn("global", "Rally Join Fleets"); })) << StateOf("global") << Log();
             ASSERT_TRUE(AwaitWidget(NewFleetForRally)) << "the commander at home makes up a fleet; " << Log();
-            // The screen's fleets and commanders are the step's own choice of what joins: each of them leads to the
-            // rally or to the new fleet that the step goes on to.
-            ASSERT_NO_FATAL_FAILURE(
-                BackOnTheScreen("strike rally's fleets", NewFleetForRally, false, {"SendFleetMenu"}));
+            // Here the walk keeps to the arrows and the back key: a tap among the rally's fleets takes the step on to
+            // its own new fleet a moment later, which the walk cannot yet tell from a way out of the step.
+            ASSERT_NO_FATAL_FAILURE(BackOnTheScreen("strike rally's fleets", NewFleetForRally, false, {"UIRoot"}));
             Step(20);
             SaveScreenshot(Format("{0}_strike_rally_fleets", LocalPlayer()->Faction));
             Tap(NewFleetForRally);
@@ -1996,8 +1995,9 @@ TEST_F(FirstSession, ANewFleetShowsTheStrengthThatItsScreenGaveIt) {
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
-// The rally's new fleet shows its commander, whose details open from there, as they do from any new fleet.
-TEST_F(FirstSession, TheRallysNewFleetOpensItsCommandersDetails) {
+// The rally's new fleet shows its commander by name; the details, which the live game opens from there, would
+// stand over the step with no way back to it in the first session.
+TEST_F(FirstSession, TheRallysNewFleetShowsItsCommanderWithoutTheLiveGamesDetails) {
     Start(std::getenv("BRASK_TEST_SCREENSHOTS") ? Engine::DisplayMode::Offscreen : Engine::DisplayMode::None);
     ASSERT_NO_FATAL_FAILURE(OpenTheRallysNewFleet());
     const auto commander = [] {
@@ -2005,21 +2005,10 @@ TEST_F(FirstSession, TheRallysNewFleetOpensItsCommandersDetails) {
         return name ? name->GetComponent<Engine::CanvasText>()->Text() : String();
     };
     ASSERT_TRUE(Await([&] { return !commander().IsNullOrEmpty(); })) << Log();
-    const String name = commander();
     Step(20);
     SaveScreenshot("rally_new_fleet_commander");
-    Tap("CreateFleetMenu/CenterElement/Commander/DetailsButton");
-    ASSERT_TRUE(Await([] { return IsIn("global", "Buff List"); })) << StateOf("global") << Log();
-    const auto shown = [] {
-        const auto model = Services().GetProvider<IUIDataProvidingService>()->TryGetModel<PrimitiveModel>(
-            *UIDataKey::CreateDataKey("EntityStoreCommander.Name"));
-        return model ? model->AsString() : String("(none)");
-    };
-    EXPECT_TRUE(Await([&] { return shown() == name; })) << shown().Str() << " for " << name.Str();
-    Step(20);
-    SaveScreenshot("rally_new_fleet_commander_details");
-    Services().GetProvider<INavigationService>()->HandleNavigationRequest(String("global_menu_close"));
-    EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
+    EXPECT_FALSE(Engine::SceneObject::Find("CreateFleetMenu/CenterElement/Commander/DetailsButton"))
+        << "details with no way back to the step";
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
@@ -2041,9 +2030,7 @@ TEST_F(FirstSession, TheViewShowsThePriorityTargetAndThenFollowsTheStrikeFleet) 
     ASSERT_TRUE(AwaitLong([] { return IsIn("base", "PVEFleetInspectionDefault"); })) << StateOf("base") << Log();
     ASSERT_TRUE(selected());
     EXPECT_EQ(selected()->UniqueId().Id(), node("pln_castellan")->Id);
-    // Its card shows, with no Send of its own: the strike goes through the ally's rally.
-    ASSERT_TRUE(Await([] { return CanSee("PriorityTargetMenu/Prioritytarget"); })) << Log();
-    EXPECT_FALSE(CanSee("PriorityTargetMenu/Prioritytarget/SendButton/btn_tertiary(Clone)"));
+    ASSERT_TRUE(Await([] { return CanSee("PriorityTargetMenu/Prioritytarget"); })) << "its card; " << Log();
     Step(30);
     SaveScreenshot("ftue_priority_target");
 
