@@ -98,6 +98,8 @@ public:
     void CancelRally(const String&) override {}
     void LaunchRally(const String&) override {}
     void GetETAToPoi(const String&, const String&, int64_t, AnswerCallback<ETAToRallyResultData>) override {}
+    void GetRallyFleetDetails(const Ref<GetFleetUnitStacksParamData>&, AnswerCallback<UnitStackListData>,
+                              RequestCallback) override {}
 
     RallyOperationOutcome Outcome = RallyOperationOutcome::Success;
     std::vector<String> Requests;
