@@ -62,6 +62,9 @@ void FTUEService::StartFTUE(Action callback) {
     const auto cinematics = constants->CinematicsSettings();
     m_ftueCombatCinematicsConfig = cinematics ? cinematics->FtueCombatCinematicsConfig : String();
     m_shouldPlayVideo = false;
+    // The HUD's Base button would leave any step that waits in a sector with no way back to it: it is off for the
+    // whole first session, a new or a resumed one, but where a step of the script switches it on.
+    HudElementControlModel::ForceBaseButtonDisabled = true;
     if (!std::exchange(m_started, true)) {
         services->GetProvider<IApplicationManager>()->OnUpdate.Add(Bind(this, &FTUEService::Update));
     }
@@ -109,8 +112,9 @@ void FTUEService::StopFTUE() {
                 application->OnUpdate.Remove(Bind(this, &FTUEService::Update));
         }
     }
-    // A count checker of this session must not lock the live game's training screen.
+    // A count checker of this session must not lock the live game's training screen, nor its Base button the HUD's.
     FTUETrainUnitCountChecker::StopAll();
+    HudElementControlModel::ForceBaseButtonDisabled = false;
     m_tutorialTargetSlot.reset();
     m_holdingResumedScript = false;
     m_worldGeneration++;

@@ -62,6 +62,7 @@ public:
     void HandleError(ClientLoggerRequestData::LogLevelEnum, const Ref<ErrorInfo>& info) override {
         Handled.push_back(info->Description);
     }
+    void Withdraw(const Ref<ErrorInfo>&) override {}
     bool BootflowRestart() override { return false; }
     void HandleSystemCapacity(const Ref<ErrorInfo>&) override {}
     int Telemetry = 0;

@@ -434,6 +434,7 @@ public:
     void HandleError(ClientLoggerRequestData::LogLevelEnum, const Ref<ErrorInfo>& info) override {
         Descriptions.push_back(info->Description);
     }
+    void Withdraw(const Ref<ErrorInfo>&) override {}
     bool BootflowRestart() override { return false; }
     void HandleSystemCapacity(const Ref<ErrorInfo>&) override {}
     std::vector<String> Descriptions;

@@ -728,8 +728,8 @@ TEST_F(ChatScenario, TheCollapsedChatShowsTheRoomsLinesAgainAfterARestart) {
 
 // The server goes down while two members of an alliance talk in its room. The open room says that the chat is on its
 // way back rather than that nobody has written there, in a header whose notes each keep to one line; once the server is
-// back and the player has acknowledged the lost connection, the rooms have their lines again and the collapsed chat on
-// the base shows the latest of them.
+// back, the box that said it was gone goes by itself, and the player is still in the room, with the line written
+// meanwhile still in the field, and the room has its lines again.
 TEST_F(ChatScenario, AnAlliancesRoomSaysItIsReconnectingInAnOutageAndItsLinesComeBackAfter) {
     constexpr const char* Open = "ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatOpen_VISBOUND/";
     EnterTheGameAndCloseItsMenus();
@@ -776,22 +776,30 @@ TEST_F(ChatScenario, AnAlliancesRoomSaysItIsReconnectingInAnOutageAndItsLinesCom
         EXPECT_LT(text->PreferredHeight(), text->FontSize() * 1.8f) << note << " on one line";
     }
     SaveScreenshot("chat_alliance_room_in_an_outage");
+    // The box that says the server is gone stands over the room, and the player writes a line meanwhile.
+    constexpr const char* Box = "GenericMessageBox_Styled(Clone)/ButtonLayoutGroup/GoodButton/btn_neutral";
+    ASSERT_TRUE(Await([] { return CanSee(Box); })) << Log();
+    const auto field = [] { return Model<StringModel>("Chat.MessageField")->AsString().Str(); };
+    Chat()->HandleDataAction(UIDataKey(String("Chat")), "SetMessageText", {Value(String("Holding the ford"))});
 
+    // The server answers again: the box goes by itself and loads nothing again, so the player is still in the
+    // alliance's room with the line in its field, and the room has both of its lines again.
     m_server.Start();
     ASSERT_TRUE(Await([&] { return !CanSee("NetworkWarning"); })) << Log();
-    Tap("GenericMessageBox_Styled(Clone)/ButtonLayoutGroup/GoodButton/btn_neutral");
-    ASSERT_TRUE(Await([] { return !IsIn("base", "DefaultBase"); })) << Log();
-    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base").Str() << "; " << Log();
-    if (IsIn("global", "Chat Rooms")) Tap(std::string(Open) + "Title/CloseButton");
-    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global").Str();
-    // The game loaded afresh opens its chat in the faction's room, whose line the strip shows; the alliance's room
-    // has both of its lines again.
-    EXPECT_TRUE(Await([] { return StripLines() == std::vector<std::string>{"Bob: Anyone near the capital?"}; }))
-        << testing::PrintToString(StripLines()) << Log();
+    EXPECT_TRUE(Await([] { return !Engine::SceneObject::Find(Box); })) << "the box of a passed outage stays";
+    EXPECT_TRUE(IsIn("global", "Chat Rooms")) << StateOf("global").Str();
+    EXPECT_EQ(Chat()->SelectedRoom(), Chat()->AllianceRoom());
+    EXPECT_EQ(field(), "Holding the ford");
     EXPECT_TRUE(Await([] {
         return LinesOf(Chat()->AllianceRoom()) ==
                std::vector<std::string>{"Bob: Reporting in", "Bob: Holding the gate"};
     })) << testing::PrintToString(LinesOf(Chat()->AllianceRoom()));
+    Step(10);
+    SaveScreenshot("chat_alliance_room_after_an_outage");
+    Tap(std::string(Open) + "Title/CloseButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global").Str();
+    // The collapsed chat on the base shows the latest line of the room last open.
+    EXPECT_TRUE(Await([] { return !StripLines().empty(); })) << Log();
     Step(10);
     SaveScreenshot("chat_strip_after_an_outage");
     Close();

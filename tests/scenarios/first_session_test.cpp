@@ -24,6 +24,7 @@
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/services/i_shared_model_service.h"
 #include "contracts/ui/i_localization_service.h"
+#include "contracts/ui/i_tooltip_service.h"
 #include "contracts/world/camera_data.h"
 #include "contracts/world/camera_modes.h"
 #include "contracts/world/i_camera_service.h"
@@ -71,6 +72,7 @@
 #include "services/game/world/entity_selection_service.h"
 #include "support/game/game_scenario.h"
 #include "ui/binding/controls/button_controls.h"
+#include "ui/presentation/layers/scrims.h"
 #include "world_rules/content/ftue_building.h"
 #include "world_rules/content/ftue_fleet.h"
 #include "world_rules/content/ftue_fleet_travel.h"
@@ -232,7 +234,10 @@ protected:
     void UseSpeedUp(const char* screenshot) {
         ASSERT_TRUE(Await([] { return IsIn("global", "Inventory Store"); })) << StateOf("global") << Log();
         const int64_t held = Held("con_rush_1h");
-        ASSERT_NO_FATAL_FAILURE(BackOnTheScreen("speed-ups", "InventoryMenu/Header/Items/Rows/ItemRow(Clone)"));
+        // The store's tabs, its entries and the Use of the one picked are the step's own choice, as much as the row.
+        ASSERT_NO_FATAL_FAILURE(BackOnTheScreen("speed-ups", "InventoryMenu/Header/Items/Rows/ItemRow(Clone)", false,
+                                                {"InventoryMenu/Header/Selected/SelectedButtons/UseButton",
+                                                 "InventoryMenu/Header/Categories", "InventoryMenu/Header/Items"}));
         Step(30);
         SaveScreenshot(screenshot);
         Tap("InventoryMenu/Header/Items/Rows/ItemRow(Clone)");
@@ -258,11 +263,108 @@ protected:
         }
         return arrows;
     }
+    /// The buttons that a player could tap now: shown, live and not covered, other than the step's prompt and what lies
+    /// inside it.
+    static std::vector<Ref<Engine::SceneObject>> LiveControls(const std::string& prompt,
+                                                              const std::vector<std::string>& alsoAsked = {}) {
+        std::vector<Ref<Engine::SceneObject>> asked;
+        for (const auto& path : alsoAsked) {
+            if (const auto found = Engine::SceneObject::Find(path)) asked.push_back(found);
+        }
+        if (const auto found = Engine::SceneObject::Find(prompt)) asked.push_back(found);
+        std::vector<Ref<Engine::SceneObject>> controls;
+        for (const auto& button : Engine::Scenes::FindComponents<Engine::Button>()) {
+            const auto object = button->GetSceneObject();
+            if (!object->ActiveInHierarchy() || !button->IsInteractable() || !UiDriver::CanReach(*object)) continue;
+            if (std::ranges::any_of(asked, [&](const auto& each) {
+                    return object->IsDescendantOf(*each) || each->IsDescendantOf(*object);
+                }))
+                continue;
+            controls.push_back(object);
+        }
+        return controls;
+    }
+    /// Every other button in view at a step either leaves the step as it was, or opens something with a way back to
+    /// it: nothing that a newcomer taps strands the first session on a screen that its script did not ask for. Where
+    /// one does, the fault is recorded and the test itself takes the navigation back, so that the walk goes on.
+    void TryEveryControl(const std::string& screen, const std::string& prompt, const String& task,
+                         const std::function<bool()>& backAtTheStep, const std::vector<std::string>& alsoAsked) {
+        std::set<std::string> tried;
+        for (int round = 0; round < 40; ++round) {
+            Ref<Engine::SceneObject> control;
+            for (const auto& each : LiveControls(prompt, alsoAsked)) {
+                if (!tried.contains(each->Path().Str())) {
+                    control = each;
+                    break;
+                }
+            }
+            if (!control) return;
+            const std::string path = control->Path().Str();
+            tried.insert(path);
+            m_controlsTried.push_back(screen + ": " + path);
+            Ui().Tap(*control);
+            Step(40);
+            if (CurrentTask() != task) {
+                m_strandedBy.push_back(screen + ": " + path + " took the script on to " + CurrentTask().Str());
+                return;
+            }
+            // A tooltip that opened closes with a tap beside it, on the scrim under it, as a player closes it.
+            for (const auto& scrim : Engine::Scenes::FindComponents<TooltipScrim>()) {
+                const Vector2 beside(0.02f, 0.5f);
+                if (!UiDriver::CanReach(*scrim->GetSceneObject(), beside)) continue;
+                Ui().Tap(*scrim->GetSceneObject(), beside);
+                Step(40);
+            }
+            if (backAtTheStep()) continue;
+            // Something opened: its own way back, if any, must lead to the step again. A tooltip's is a tap beside
+            // it, on the scrim under it.
+            auto ways = BackArrows();
+            for (const auto& scrim : Engine::Scenes::FindComponents<TooltipScrim>()) {
+                if (UiDriver::CanReach(*scrim->GetSceneObject())) ways.push_back(scrim->GetSceneObject());
+            }
+            // Another entry of the same row of tabs or list, for one that chose another tab or item there.
+            if (const auto entry = control->Parent(); entry && entry->Parent()) {
+                for (const auto& button : entry->Parent()->GetComponentsInChildren<Engine::Button>()) {
+                    if (button->GetSceneObject() != control) ways.push_back(button->GetSceneObject());
+                }
+            }
+            // A box's OK, or its Cancel where it asks.
+            if (const auto box = Engine::SceneObject::Find(Stay)) ways.push_back(box);
+            // A panel's own Close, such as the one that a card beside the view shows.
+            const String close = Services().GetProvider<ILocalizationService>()->Translate("txt_btn_close");
+            for (const auto& each : ButtonsReading(close.View())) {
+                const auto found = Engine::SceneObject::Find(each);
+                if (found && UiDriver::CanReach(*found)) ways.push_back(found);
+            }
+            bool back = false;
+            for (const auto& way : ways) {
+                if (back || !way->ActiveInHierarchy() || !UiDriver::CanReach(*way)) continue;
+                Ui().Tap(*way);
+                Step(40);
+                back = backAtTheStep();
+            }
+            if (back) continue;
+            SaveScreenshot(Format("{0}_stranded_{1}", LocalPlayer()->Faction, m_strandedBy.size()));
+            m_strandedBy.push_back(screen + ": " + path + " left the step " + task.Str() + " for " +
+                                   StateOf("base").Str() + " and " + StateOf("global").Str());
+            // The test takes the way back that the player lacks.
+            const auto navigation = Services().GetProvider<INavigationService>();
+            Services().GetProvider<ITooltipService>()->DeactivateAllTooltips();
+            for (int back = 0; back < 8 && !backAtTheStep(); ++back) {
+                if (CanSee(Stay)) Tap(Stay);
+                static const char* const closes[] = {"back", "global_menu_close", "inventory_close"};
+                navigation->HandleNavigationRequest(String(closes[back % 3]));
+                Step(40);
+            }
+            ASSERT_TRUE(Await(backAtTheStep)) << "no way back even for the test after " << path;
+        }
+    }
     /// Where the first session waits for the player on a screen, with `prompt` the widget that its step asks for:
     /// the screen's own back arrow, if it has one, then the back key, leave the step where it was, its screen and
     /// prompt in view again. Only while `m_backOnEachScreen`. An adviser's line may stand over a screen that its step
     /// is still on its way to (`onTheWay`): then only the line and the step are to stay.
-    void BackOnTheScreen(const std::string& screen, const std::string& prompt, bool onTheWay = false) {
+    void BackOnTheScreen(const std::string& screen, const std::string& prompt, bool onTheWay = false,
+                         const std::vector<std::string>& alsoAsked = {}) {
         if (!m_backOnEachScreen) return;
         SCOPED_TRACE(screen);
         // A line that comes as its step moves the view on is read once the view has got there.
@@ -284,6 +386,7 @@ protected:
             ASSERT_TRUE(Await(backAtTheStep)) << "the arrow " << path << " left the step " << task.Str() << " for "
                                               << StateOf("base").Str() << " and " << StateOf("global").Str();
         }
+        ASSERT_NO_FATAL_FAILURE(TryEveryControl(screen, prompt, task, backAtTheStep, alsoAsked));
         // The back key only offers to leave the game; staying leaves everything as it was.
         bool asked = false;
         for (int press = 0; press < 3 && !asked; ++press) {
@@ -609,7 +712,10 @@ protected:
             const Vector2 ring = UiDriver::PointOn("FTUE_BaseButtonHighlight_WithHeader/Highlight");
             const Vector2 base = UiDriver::PointOn("MainHudBottom/Modes/NavButton_Base");
             EXPECT_LT(glm::length(ring - base), 8.0f) << "the ring is round the Base button";
-            ASSERT_NO_FATAL_FAILURE(BackOnTheScreen("sector map", GoToBase));
+            // The Base button that the ring stands round takes the player on as well as the hint's own button.
+            constexpr const char* BaseButton = "MainHudBottom/Modes/NavButton_Base";
+            EXPECT_TRUE(UiDriver::Find<Engine::Button>(BaseButton)->IsInteractable()) << "the Base button it points at";
+            ASSERT_NO_FATAL_FAILURE(BackOnTheScreen("sector map", GoToBase, false, {BaseButton}));
             Step(20);
             SaveScreenshot(Format("{0}_base_command", LocalPlayer()->Faction));
             Tap(GoToBase);
@@ -649,7 +755,9 @@ protected:
             Tap(JoinRally);
             ASSERT_TRUE(Await([] { return IsIn("global", "Rally Join Fleets"); })) << StateOf("global") << Log();
             ASSERT_TRUE(AwaitWidget(NewFleetForRally)) << "the commander at home makes up a fleet; " << Log();
-            ASSERT_NO_FATAL_FAILURE(BackOnTheScreen("strike rally's fleets", NewFleetForRally));
+            // Here the walk keeps to the arrows and the back key: a tap among the rally's fleets takes the step on to
+            // its own new fleet a moment later, which the walk cannot yet tell from a way out of the step.
+            ASSERT_NO_FATAL_FAILURE(BackOnTheScreen("strike rally's fleets", NewFleetForRally, false, {"UIRoot"}));
             Step(20);
             SaveScreenshot(Format("{0}_strike_rally_fleets", LocalPlayer()->Faction));
             Tap(NewFleetForRally);
@@ -762,7 +870,9 @@ protected:
                 Step(30);
             }
             ASSERT_TRUE(AwaitWidget(TrainMore)) << Log();
-            ASSERT_NO_FATAL_FAILURE(BackOnTheScreen("shipyard", TrainMore));
+            // The shipyard's list of units is the step's own choice, whose pick the count then goes with.
+            ASSERT_NO_FATAL_FAILURE(
+                BackOnTheScreen("shipyard", TrainMore, false, {"UnitTrainingMenu/Header/Body/Units"}));
             for (int taps = 0; taps < 8 && ValueAt("UnitTraining.BuildShips.NumToTrain.Current") != "5"; ++taps)
                 Tap(TrainMore);
             EXPECT_EQ(ValueAt("UnitTraining.BuildShips.NumToTrain.Current"), "5");
@@ -897,6 +1007,9 @@ protected:
     int m_backChecked = 0;
     /// The back arrows met, by screen.
     std::vector<std::string> m_backArrows;
+    /// Every other control tapped, by screen, and those that left a step with no way back to it or took it on.
+    std::vector<std::string> m_controlsTried;
+    std::vector<std::string> m_strandedBy;
     /// The adviser's lines in the order shown, once each, as the script recorder saw them.
     std::vector<std::string> m_said;
 };
@@ -1078,6 +1191,7 @@ TEST_P(FirstSessionBack, NoScreenOfTheFirstSessionLeadsAwayFromItsStep) {
     EXPECT_EQ(tasks.back(), "tsk_ftue_offline_21_00_end") << Join(", ", tasks).Str();
     EXPECT_GE(m_backChecked, 30) << "the screens tried";
     EXPECT_THAT(m_backArrows, testing::IsEmpty()) << "arrows on the first session's screens";
+    EXPECT_THAT(m_strandedBy, testing::IsEmpty()) << "of the controls tapped: " << m_controlsTried.size();
 
     // The live game's screens have their ways back again.
     m_backOnEachScreen = false;
@@ -1502,6 +1616,32 @@ TEST_P(FirstSessionOnScreen, AnOutagesBoxGoesByTheBackKeyAndComesBackOnlyWhenANe
     EXPECT_TRUE(InFirstSession());
 }
 
+// The server goes while the rally's fleets to send are open in the first session: the first press of the back key is
+// the box's OK, with no question of leaving the game in its place, and the fleets stay open under it.
+TEST_P(FirstSessionOnScreen, TheBackKeyIsTheOutagesBoxsOkOverTheRallysFleets) {
+    constexpr const char* Box = "GenericMessageBox_Styled(Clone)/ButtonLayoutGroup/GoodButton/btn_neutral";
+    Start(Engine::DisplayMode::Offscreen);
+    FirstRun();
+    PlayIntro("FTUE_IntroDialogue/FactionChoice/Dominion/SelectDominion");
+    ASSERT_TRUE(AwaitLong([&] { return InFirstSession() && IsIn("base", "DefaultBase"); })) << Log();
+    std::vector<String> tasks;
+    PlayScript(tasks, nullptr, "tsk_ftue_offline_02_04_joinRally");
+    ASSERT_TRUE(AwaitLong([] { return IsIn("global", "Rallies") && ListedRallies() == 1; })) << Log();
+    Tap(JoinRally);
+    ASSERT_TRUE(Await([] { return IsIn("global", "Rally Join Fleets"); })) << StateOf("global") << Log();
+    ASSERT_TRUE(AwaitTappable(SendToRally)) << Log();
+    m_server.Stop();
+    ASSERT_TRUE(PassUntil([&] { return CanSee(Box); }, 90)) << "the heartbeat's box; " << Log();
+    AwaitRest(Box);
+    SaveScreenshot(Format("outage_box_over_rally_fleets_{0}", GetParam()));
+    Ui().Press(Engine::Key::Escape);
+    EXPECT_TRUE(Await([&] { return !Engine::SceneObject::Find(Box); })) << "the back key is the box's OK";
+    EXPECT_FALSE(Engine::SceneObject::Find(Stay)) << "a question to leave in its place";
+    EXPECT_TRUE(IsIn("global", "Rally Join Fleets")) << StateOf("global");
+    EXPECT_TRUE(Await([] { return CanSee(SendToRally); })) << "the fleets to send";
+    m_server.Start();
+}
+
 // The server goes as the squadron sets out for the rally, and the box that says so comes up before the adviser's next
 // line, whose step first takes the view back to the map: the box is on top, and the back key is its OK, with no
 // question of leaving the game in its place.
@@ -1776,6 +1916,65 @@ TEST_F(FirstSession, TheAllysRallyCountsTheShipsItsStrengthComesFrom) {
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
+// The rally's Ship list counts the ally's ships by class from the first session's own world: no request goes to the
+// game server, which knows no such rally and would refuse a player who has not signed in, and no box says so.
+TEST_F(FirstSession, TheAllysRallyShipListCountsItsShipsFromTheLocalWorld) {
+    Start(std::getenv("BRASK_TEST_SCREENSHOTS") ? Engine::DisplayMode::Offscreen : Engine::DisplayMode::None);
+    ASSERT_NO_FATAL_FAILURE(OpenTheRallyList());
+    ASSERT_TRUE(AwaitLong([&] { return !RallyRowShips().IsNullOrEmpty(); })) << Ink(RallyShips).Text.Str();
+    m_server.ForgetReceived();
+    Tap("RallyTemplate(Clone)/Buttons/ShipsButton");
+    constexpr const char* Tooltip = "RallyFleetTooltip(Clone)/Anchor/Body/";
+    int64_t counted = 0;
+    const auto counting = [&] {
+        const auto loading = Engine::SceneObject::Find(std::string(Tooltip) + "Loading");
+        return loading && loading->ActiveInHierarchy();
+    };
+    ASSERT_TRUE(Await([&] {
+        counted = 0;
+        const auto classes = Engine::SceneObject::Find(std::string(Tooltip) + "Classes");
+        for (const auto& shipClass : classes ? classes->Children() : std::vector<Ref<Engine::SceneObject>>()) {
+            const auto ships = shipClass->ActiveInHierarchy() ? shipClass->FindChild("Ships") : nullptr;
+            for (const auto& ship : ships ? ships->Children() : std::vector<Ref<Engine::SceneObject>>()) {
+                if (ship->ActiveInHierarchy())
+                    counted +=
+                        std::atoll(ship->FindChild("Value")->GetComponent<Engine::CanvasText>()->Text().Str().c_str());
+            }
+        }
+        return !counting() && counted > 0;
+    })) << "still counting: "
+        << counting() << "; " << Log();
+    const auto& rally = Services().GetProvider<IFTUEService>().As<FTUEService>()->Galaxy()->RallyList.front();
+    int64_t units = 0;
+    for (const auto& fleet : rally->Fleets) {
+        for (const auto& stack : fleet->Units) units += stack->ActiveCount;
+    }
+    EXPECT_EQ(counted, units) << "the ally's ships, one row a kind";
+    Step(10);
+    SaveScreenshot("rally_ship_list_ally");
+    EXPECT_FALSE(CanSee(MessageBoxButton)) << "a box over the list";
+    // A tap beside it closes it, and it opens again on the same count.
+    Ui().TapAt(Engine::Screen::Size() * Vector2(0.03F, 0.5F));
+    ASSERT_TRUE(Await([&] { return !Engine::SceneObject::Find(std::string(Tooltip) + "Classes"); }))
+        << "the tooltip stays open";
+    Step(30);
+    Tap("RallyTemplate(Clone)/Buttons/ShipsButton");
+    // The tooltip takes no touches itself: it is shown, not reached.
+    const auto shown = [&] {
+        const auto classes = Engine::SceneObject::Find(std::string(Tooltip) + "Classes");
+        return classes && classes->ActiveInHierarchy();
+    };
+    EXPECT_TRUE(Await([&] { return shown() && !counting(); })) << "counting: " << counting();
+    Ui().TapAt(Engine::Screen::Size() * Vector2(0.03F, 0.5F));
+    Step(30);
+    std::vector<std::string> asked;
+    for (const auto& path : m_server.RequestPaths()) {
+        if (!path.starts_with("/ping/")) asked.push_back(path);
+    }
+    EXPECT_THAT(asked, testing::IsEmpty()) << "the game server asked";
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
 // Saved just after the ally called the strike's rally, the client dies and comes back: the rally's list still counts
 // the ally's ships.
 TEST_F(FirstSession, AnAllysRallySavedAndResumedStillCountsItsShips) {
@@ -1828,8 +2027,9 @@ TEST_F(FirstSession, ANewFleetShowsTheStrengthThatItsScreenGaveIt) {
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
-// The rally's new fleet shows its commander, whose details open from there, as they do from any new fleet.
-TEST_F(FirstSession, TheRallysNewFleetOpensItsCommandersDetails) {
+// The rally's new fleet shows its commander by name; the details, which the live game opens from there, would
+// stand over the step with no way back to it in the first session.
+TEST_F(FirstSession, TheRallysNewFleetShowsItsCommanderWithoutTheLiveGamesDetails) {
     Start(std::getenv("BRASK_TEST_SCREENSHOTS") ? Engine::DisplayMode::Offscreen : Engine::DisplayMode::None);
     ASSERT_NO_FATAL_FAILURE(OpenTheRallysNewFleet());
     const auto commander = [] {
@@ -1837,21 +2037,10 @@ TEST_F(FirstSession, TheRallysNewFleetOpensItsCommandersDetails) {
         return name ? name->GetComponent<Engine::CanvasText>()->Text() : String();
     };
     ASSERT_TRUE(Await([&] { return !commander().IsNullOrEmpty(); })) << Log();
-    const String name = commander();
     Step(20);
     SaveScreenshot("rally_new_fleet_commander");
-    Tap("CreateFleetMenu/CenterElement/Commander/DetailsButton");
-    ASSERT_TRUE(Await([] { return IsIn("global", "Buff List"); })) << StateOf("global") << Log();
-    const auto shown = [] {
-        const auto model = Services().GetProvider<IUIDataProvidingService>()->TryGetModel<PrimitiveModel>(
-            *UIDataKey::CreateDataKey("EntityStoreCommander.Name"));
-        return model ? model->AsString() : String("(none)");
-    };
-    EXPECT_TRUE(Await([&] { return shown() == name; })) << shown().Str() << " for " << name.Str();
-    Step(20);
-    SaveScreenshot("rally_new_fleet_commander_details");
-    Services().GetProvider<INavigationService>()->HandleNavigationRequest(String("global_menu_close"));
-    EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
+    EXPECT_FALSE(Engine::SceneObject::Find("CreateFleetMenu/CenterElement/Commander/DetailsButton"))
+        << "details with no way back to the step";
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
@@ -1873,7 +2062,7 @@ TEST_F(FirstSession, TheViewShowsThePriorityTargetAndThenFollowsTheStrikeFleet) 
     ASSERT_TRUE(AwaitLong([] { return IsIn("base", "PVEFleetInspectionDefault"); })) << StateOf("base") << Log();
     ASSERT_TRUE(selected());
     EXPECT_EQ(selected()->UniqueId().Id(), node("pln_castellan")->Id);
-    ASSERT_TRUE(AwaitWidget("PriorityTargetMenu/Prioritytarget/SendButton/btn_tertiary(Clone)")) << Log();
+    ASSERT_TRUE(Await([] { return CanSee("PriorityTargetMenu/Prioritytarget"); })) << "its card; " << Log();
     Step(30);
     SaveScreenshot("ftue_priority_target");
 
@@ -2182,6 +2371,39 @@ TEST_F(FirstSession, AClientKilledBeforeTheAsteroidResumesAndItsLineTakesNext) {
     PlayScript(tasks, nullptr, "tsk_ftue_offline_07_05_sendFleet");
     EXPECT_THAT(tasks, testing::Contains(String("tsk_ftue_offline_07_04_enterActivityView")))
         << Join(", ", tasks).Str();
+}
+
+// The client dies while the squadron is on its way to the second rally: the session comes back at the ally's call of
+// that rally, over the sector, with the rally there to join, and not at the first battle's Victory with both rallies
+// to play again.
+TEST_F(FirstSession, AClientKilledDuringTheSecondRallyResumesAtItsCall) {
+    constexpr const char* Called = "tsk_ftue_offline_03_01_rallyMoved";
+    Start();
+    FirstRun();
+    PlayIntro("FTUE_IntroDialogue/FactionChoice/Dominion/SelectDominion");
+    ASSERT_TRUE(AwaitLong([&] { return InFirstSession() && IsIn("base", "DefaultBase"); })) << Log();
+    std::vector<String> tasks;
+    PlayScript(tasks, nullptr, "tsk_ftue_offline_03_05_toRally");
+    ASSERT_THAT(tasks, testing::Contains(String("tsk_ftue_offline_03_05_toRally"))) << Join(", ", tasks).Str();
+    Close();
+
+    Start();
+    ASSERT_TRUE(AwaitLong([&] { return InFirstSession() && LocalPlayer() != nullptr; })) << Log();
+    EXPECT_EQ(CurrentTask(), Called) << "the session resumes at the second rally's call";
+    ASSERT_TRUE(AwaitLong([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base") << Log();
+    const auto& rallies = Services().GetProvider<IFTUEService>().As<FTUEService>()->Galaxy()->RallyList;
+    ASSERT_EQ(rallies.size(), 1u) << "the second rally alone";
+    EXPECT_EQ(rallies.front()->GatheringNodeId, Services()
+                                                    .GetProvider<IFTUEService>()
+                                                    .As<FTUEService>()
+                                                    ->Galaxy()
+                                                    ->GetSectorByTemplate("sec_aurelon")
+                                                    ->GetSpaceNodeByTemplate("pln_castellan")
+                                                    ->Id);
+    tasks = {CurrentTask()};
+    PlayScript(tasks, nullptr, "tsk_ftue_offline_03_13_displayVictory");
+    EXPECT_THAT(tasks, testing::Contains(String("tsk_ftue_offline_03_13_displayVictory"))) << Join(", ", tasks).Str();
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
 // The server goes down while a newcomer plays the first session, which needs none, and comes back: the heartbeat's

@@ -58,18 +58,24 @@ Ref<SceneObject> MakeRect(String name, const Ref<SceneObject>& parent, const Vec
     return rect->GetSceneObject();
 }
 
-/// Makes a new tooltip, with a body of 100 by 40, for each fetch.
+/// Makes a new tooltip, with a body of 100 by 40, for each fetch; or, `Pooled`, keeps the one made and hands it out
+/// again, as the game's provider does with its pool.
 struct TooltipMaker final : IPopupProvider {
     void FetchPopup(const String& popupId, FetchCallback callback) override {
-        const auto object = MakeRect(popupId, nullptr);
-        Last = object->AddComponent<BraskTooltip>();
-        Last->TooltipAnchor = MakeRect("Anchor", object)->AddComponent<CrossLayerAnchor>();
-        Last->TooltipAnchor->ChildContent = MakeRect("Body", Last->TooltipAnchor->GetSceneObject(), {100, 40});
+        if (!Pooled || !Last) {
+            const auto object = MakeRect(popupId, nullptr);
+            Last = object->AddComponent<BraskTooltip>();
+            Last->TooltipAnchor = MakeRect("Anchor", object)->AddComponent<CrossLayerAnchor>();
+            Last->TooltipAnchor->ChildContent = MakeRect("Body", Last->TooltipAnchor->GetSceneObject(), {100, 40});
+        }
         callback(popupId, Last);
     }
-    void ReleasePopup(const Ref<PopupBase>& popup) override { Destroy(popup->GetSceneObject()); }
+    void ReleasePopup(const Ref<PopupBase>& popup) override {
+        if (!Pooled) Destroy(popup->GetSceneObject());
+    }
     bool IsPopupReady(const String&) const override { return true; }
 
+    bool Pooled = false;
     Ref<BraskTooltip> Last;
 };
 
@@ -489,6 +495,43 @@ TEST_F(WidgetsTest, TooltipsStayInsideTheirLayerAndOneActionClosesThemAll) {
         m_actions->TriggerAction("CloseTooltip");
         StepSeconds(1);
     }
+}
+
+// A tooltip back in the pool has let go of the button that it stood beside: that button's row may go (a list rebuilt)
+// while the tooltip waits, and the tooltip opens beside the next one whole, its body in place.
+TEST_F(WidgetsTest, APooledTooltipOpensWholeBesideANewPointAfterItsLastPointHasGone) {
+    const auto tooltips = Make<TooltipService>(*m_services, m_layers);
+    const auto maker = Make<TooltipMaker>();
+    maker->Pooled = true;
+    tooltips->RegisterPopupProvider(maker);
+    const auto pointAt = [&](const Vector3& position) {
+        const auto element = ElementOn("MainLayer");
+        const auto point = element->AddComponent<CrossLayerAnchorPoint>();
+        element->GetTransform()->SetPosition(position);
+        element->SetActive(true);
+        return point;
+    };
+    TooltipInitializeData request;
+    request.TooltipAssetName = "Tip";
+    request.TooltipLocation = TooltipAnchorLocation::Mid;
+    request.AnchorPoint = pointAt(Vector3(0));
+    tooltips->ActivateTooltip(request);
+    StepSeconds(1);
+    ASSERT_TRUE(tooltips->IsPopupDisplayed(0));
+    m_actions->TriggerAction("CloseTooltip");
+    StepSeconds(1);
+    ASSERT_FALSE(tooltips->IsAnyPopupActive());
+
+    DestroyNow(request.AnchorPoint->GetSceneObject()->Parent());
+    request.AnchorPoint = pointAt(Vector3(-100, 75, 0));
+    tooltips->ActivateTooltip(request);
+    StepSeconds(1);
+    EXPECT_TRUE(tooltips->IsPopupDisplayed(1));
+    ASSERT_TRUE(maker->Last->TooltipAnchor->ChildContent) << "the body went with the last point";
+    EXPECT_EQ(RectTransform::Of(maker->Last->TooltipAnchor->ChildContent)->WorldCorners()[3], Vector3(0, 5, 0))
+        << "the body beside the new point";
+    m_actions->TriggerAction("CloseTooltip");
+    StepSeconds(1);
 }
 
 // On cells of 100 and spacing 10, a child spans the cells that its size needs past the spacing, and goes to the first

@@ -211,8 +211,6 @@ ALLOWED = {
     "type:GenericBoolBinder": ("it holds a flag for other components to read, and no component of the content reads "
                                "one",
                                "ui:BindersTest.AFlagLetsAWidgetTakeInputOrIsOfferedToOtherComponentsAtEveryRefresh"),
-    "type:InteractivityBinder": ("a button's interactability follows its action's context, through its ButtonControl",
-                                 "ui:BindersTest.AFlagLetsAWidgetTakeInputOrIsOfferedToOtherComponentsAtEveryRefresh"),
     "type:LocalImageBinder": ("no screen shows a picture from the device's files: every picture is an image of the "
                               "content",
                               "ui:BindersTest.LocalImagesComeFromTheDataFolderOnly"),

@@ -12,9 +12,11 @@
 #include "processors/fleets/fleet_utility.h"
 #include "ui/binding/ui_action_registry.h"
 #include "world_rules/content/ftue_conflict.h"
+#include "world_rules/content/ftue_fleet.h"
 #include "world_rules/content/ftue_galaxy_content.h"
 #include "world_rules/content/ftue_sector_content.h"
 #include "world_rules/content/ftue_space_node_content.h"
+#include "world_rules/content/ftue_unit_stack.h"
 
 namespace Brask {
 
@@ -345,6 +347,25 @@ void FTUERallyRequestService::GetETAToPoi(const String& startPoi, const String& 
             int64_t(1000));
     }
     answer(WrappingAdd(WrappingAdd(WrappingAdd(ftue->CurrentTime(), leave), enter), cruise));
+}
+
+void FTUERallyRequestService::GetRallyFleetDetails(const Ref<GetFleetUnitStacksParamData>& fleets,
+                                                   AnswerCallback<UnitStackListData> callback, RequestCallback) {
+    const auto host = Service().As<IFTUEWorldHost>();
+    const auto galaxy = host ? host->Galaxy() : nullptr;
+    auto answer = Make<UnitStackListData>();
+    for (const auto& ref : fleets ? fleets->FleetIds : std::vector<RuntimeEntityRef>{}) {
+        const auto fleet = galaxy ? galaxy->GetFleet(ref.EntityId().Id()) : nullptr;
+        if (!fleet) continue;
+        for (const auto& stack : fleet->Units) {
+            if (!stack) continue;
+            auto status = Make<UnitStatusData>();
+            status->Unit = stack->Type;
+            status->TotalActiveCount = stack->ActiveCount;
+            answer->FleetStacks.push_back(status);
+        }
+    }
+    if (callback) callback(answer);
 }
 
 // The local conflict.

@@ -531,6 +531,9 @@ public:
     }
     void GetETAToPoi(const String& startPoi, const String& destinationPoi, int64_t speed,
                      AnswerCallback<ETAToRallyResultData> callback) override;
+    /// The ships of the local galaxy's fleets asked about, as the game server counts them for a rally's screens.
+    void GetRallyFleetDetails(const Ref<GetFleetUnitStacksParamData>& fleets,
+                              AnswerCallback<UnitStackListData> callback, RequestCallback errorCallback) override;
 
     /// Milliseconds to fly `distance` in a sector at `speed`, truncated; negative for a negative distance.
     static int64_t GetInSectorTravelDistance(float distance, int64_t speed, const Ref<SectorDefinitionData>& sector);

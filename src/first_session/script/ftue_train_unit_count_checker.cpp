@@ -25,6 +25,11 @@ UIDataKey CountKey() {
     return key ? *key : UIDataKey();
 }
 
+UIDataKey BuildShipsKey() {
+    auto key = UIDataKey::CreateDataKey("UnitTraining.BuildShips");
+    return key ? *key : UIDataKey();
+}
+
 }  // namespace
 
 FTUETrainUnitCountChecker::FTUETrainUnitCountChecker(IServiceContext& services, String endEvent, int32_t targetCount)
@@ -61,7 +66,14 @@ void FTUETrainUnitCountChecker::Check() {
     if (!services) return Stop();
     const auto providers = services->TryGetServiceProvider<IUIDataProvidingService>();
     const auto model = providers ? providers->TryGetModel<BoundedNumberModel>(CountKey()) : nullptr;
-    if (!model || model->AsInt() != m_targetCount) return;
+    const bool reached = model && model->AsInt() == m_targetCount;
+    // Until the count is the script's, the shipyard orders nothing: an order of fewer would take the queue and leave
+    // the step waiting for a count that can no longer be set.
+    if (const auto ships = providers ? providers->TryGetModel<ModelBase>(BuildShipsKey()) : nullptr) {
+        for (const char* order : {"Order", "Instant"})
+            ships->SetActionContextValue(order, reached ? ActionContextValue::Valid : ActionContextValue::Invalid);
+    }
+    if (!reached) return;
     Stop();
     UnitTrainingBuildShipsModel::SetSliderActionContext(ActionContextValue::Invalid);
     model->SetActionContextValue("Set", ActionContextValue::Invalid);

@@ -15,6 +15,7 @@
 #include "foundation/service_context.h"
 #include "network/connectivity/network_user_messaging_handler.h"
 #include "network/errors/error_info.h"
+#include "network/errors/i_error_handler_service.h"
 #include "network/http/net_stats.h"
 #include "network/http/network_heartbeat.h"
 #include "network/settings/brask_client_config.h"
@@ -214,6 +215,13 @@ void NetworkController::OnClientConfigUpdate() {
 void NetworkController::OnNetworkHeartbeatSuccess() {
     m_networkInfo.ServerTimedOut = false;
     m_outageTold = false;
+    // The server answers again: the box that said it could not be reached goes, and loads nothing again, so the player
+    // stays on the screen they were on, with what they had written.
+    if (const auto told = std::exchange(m_outageError, nullptr)) {
+        const auto services = m_services.Lock();
+        const auto errors = services ? services->TryGetServiceProvider<IErrorHandlerService>() : nullptr;
+        if (errors) errors->Withdraw(told);
+    }
     if (!std::exchange(m_networkInfo.ServerReachable, true)) m_forceRetry = true;
 }
 
@@ -227,8 +235,10 @@ void NetworkController::OnNetworkHeartbeatFailure(NetworkHeartbeat& heartbeat) {
     if (m_outageTold && m_services->TryGetServiceProvider<IFTUEService>()) return;
     const String description =
         m_services->GetProvider<ILocalizationService>()->Translate(m_networkInfo.NetworkConnectionError());
-    m_outageTold = m_networkUserMessagingHandler->HandleError(Make<GenericErrorInfo>(
-        ErrorPriority::Fatal, description, heartbeat.LastResponse(), heartbeat.LastRequestSuccedded()));
+    const auto error = Make<GenericErrorInfo>(ErrorPriority::Fatal, description, heartbeat.LastResponse(),
+                                              heartbeat.LastRequestSuccedded());
+    m_outageTold = m_networkUserMessagingHandler->HandleError(error);
+    if (m_outageTold) m_outageError = error;
 }
 
 }  // namespace Brask

@@ -9,6 +9,7 @@ namespace Engine {
 class HttpRequest;
 }
 class Download;
+class ErrorInfo;
 class IDownloader;
 class IServiceContext;
 class IWebsocketService;
@@ -89,6 +90,8 @@ private:
     /// The player was told of the outage that is going on: the heartbeat has failed since it last succeeded, and the
     /// error went to the handler.
     bool m_outageTold = false;
+    /// The error by which the player was told of the outage, withdrawn once the server answers again.
+    Ref<ErrorInfo> m_outageError;
     Ref<IDownloader> m_currentDownloader;
     Subscriptions m_subscriptions;
 };

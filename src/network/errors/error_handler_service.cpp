@@ -52,6 +52,15 @@ void ErrorHandlerService::HandleError(ClientLoggerRequestData::LogLevelEnum leve
     MainThreadDispatcher::QueueOnMainThread([self = Ref(this), info] { self->ShowDialog(info); });
 }
 
+void ErrorHandlerService::Withdraw(const Ref<ErrorInfo>& info) {
+    if (!info) return;
+    if (m_shownError == info) {
+        CloseDialog();
+    } else {
+        m_withdrawnError = info;
+    }
+}
+
 bool ErrorHandlerService::BootflowRestart() {
     return m_applicationState->ActiveState()->TriggerEvent(Make<Restart>());
 }
@@ -72,11 +81,15 @@ bool ErrorHandlerService::Offer(const Ref<ErrorInfo>& info) {
 
 void ErrorHandlerService::ShowDialog(const Ref<ErrorInfo>& info) {
     if (!m_applicationState || m_currentDialogLevel >= info->ErrorPriority) return;
+    if (std::exchange(m_withdrawnError, nullptr) == info) return;
     CloseDialog();
     if (m_reporting.PerformCrcChecks) m_reporting.PerformCrcChecks();
     GenerateErrorPopup(info);
     // A dialog that could not be shown can never be dismissed, so it must not outrank those to come.
-    if (m_currentDialogId != NoDialog) m_currentDialogLevel = info->ErrorPriority;
+    if (m_currentDialogId != NoDialog) {
+        m_currentDialogLevel = info->ErrorPriority;
+        m_shownError = info;
+    }
     GenerateErrorTelemetry(info);
 }
 
@@ -114,6 +127,7 @@ void ErrorHandlerService::GenerateSystemCapacityPopup(SystemCapacityType capacit
 }
 
 void ErrorHandlerService::ShowMessageBox(PopupText title, PopupText message, Action onOk, bool offerLogout) {
+    m_shownError = nullptr;
     MessageBoxOptions box{.Title = std::move(title),
                           .Message = std::move(message),
                           .Options = {{BUTTON_OK, std::move(onOk), true}},
@@ -138,6 +152,7 @@ void ErrorHandlerService::LogOut() {
 
 void ErrorHandlerService::CloseDialog() {
     m_currentDialogLevel = ErrorPriority::FollowUp;
+    m_shownError = nullptr;
     const int dialogId = std::exchange(m_currentDialogId, NoDialog);
     if (dialogId != NoDialog)
         m_services->GetProvider<IUIPopupService>()->DeactivatePopup(UILayerId::GlobalPopupLayer, dialogId);
@@ -146,6 +161,7 @@ void ErrorHandlerService::CloseDialog() {
 void ErrorHandlerService::OnNoticeClosed(int dialogNumber) {
     if (dialogNumber != m_dialogNumber) return;
     m_currentDialogLevel = ErrorPriority::FollowUp;
+    m_shownError = nullptr;
     m_currentDialogId = NoDialog;
 }
 

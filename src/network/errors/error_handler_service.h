@@ -33,6 +33,7 @@ public:
     void GenerateErrorTelemetry(const Ref<ErrorInfo>& info) override;
     using IErrorHandlerService::HandleError;
     void HandleError(ClientLoggerRequestData::LogLevelEnum level, const Ref<ErrorInfo>& info) override;
+    void Withdraw(const Ref<ErrorInfo>& info) override;
     bool BootflowRestart() override;
     void HandleSystemCapacity(const Ref<ErrorInfo>& info) override;
 
@@ -65,6 +66,9 @@ private:
     int m_currentDialogId = NoDialog;
     /// Counts the boxes shown, so that a notice can tell whether it is still the latest.
     int m_dialogNumber = 0;
+    /// The error of the dialog on show, and the last one withdrawn before its dialog came.
+    Ref<ErrorInfo> m_shownError;
+    Ref<ErrorInfo> m_withdrawnError;
 };
 
 /// Raises each such attempt as an error. It does not retry.

@@ -15,6 +15,10 @@ public:
     /// Logs the error if it asks for that, and offers it to the navigation and then to the active state. If neither
     /// takes it, it becomes the one error dialog next frame, unless one of at least its priority is showing.
     virtual void HandleError(ClientLoggerRequestData::LogLevelEnum level, const Ref<ErrorInfo>& info) = 0;
+    /// The cause of an error raised before has passed, as when a lost server answers again: its dialog, while it is
+    /// the one on show, goes without loading the game again, and one still to show does not come. The player stays
+    /// where they are, with what they were doing.
+    virtual void Withdraw(const Ref<ErrorInfo>& info) = 0;
     /// Whether a state took the `Restart` event.
     virtual bool BootflowRestart() = 0;
     /// Shows the notice of a `SystemCapacityInfo`, and ignores anything else.

@@ -22,6 +22,10 @@ public:
     virtual void LaunchRally(const String& rallyId) = 0;
     virtual void GetETAToPoi(const String& startPoi, const String& destinationPoi, int64_t speed,
                              AnswerCallback<ETAToRallyResultData> callback) = 0;
+    /// The ships of the fleets of a rally, which the client holds no records of for other players' fleets. Ends in
+    /// one of the two callbacks.
+    virtual void GetRallyFleetDetails(const Ref<GetFleetUnitStacksParamData>& fleets,
+                                      AnswerCallback<UnitStackListData> callback, RequestCallback errorCallback) = 0;
 };
 
 }  // namespace Brask

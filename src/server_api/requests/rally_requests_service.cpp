@@ -42,4 +42,10 @@ void RallyRequestsService::GetETAToPoi(const String& startPoi, const String& des
     RallyEndpoint::GetRallyTravelETA(*m_services.Lock(), startPoi, destinationPoi, speed, callback);
 }
 
+void RallyRequestsService::GetRallyFleetDetails(const Ref<GetFleetUnitStacksParamData>& fleets,
+                                                AnswerCallback<UnitStackListData> callback,
+                                                RequestCallback errorCallback) {
+    RallyEndpoint::GetRallyFleetDetails(*m_services.Lock(), fleets, callback, errorCallback);
+}
+
 }  // namespace Brask

@@ -23,6 +23,8 @@ public:
     void LaunchRally(const String& rallyId) override;
     void GetETAToPoi(const String& startPoi, const String& destinationPoi, int64_t speed,
                      AnswerCallback<ETAToRallyResultData> callback) override;
+    void GetRallyFleetDetails(const Ref<GetFleetUnitStacksParamData>& fleets,
+                              AnswerCallback<UnitStackListData> callback, RequestCallback errorCallback) override;
 
 private:
     WeakRef<IServiceContext> m_services;

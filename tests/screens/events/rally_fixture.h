@@ -31,6 +31,10 @@ public:
     void CancelRally(const String& rallyId) override { Requests.push_back("cancel " + rallyId); }
     void LaunchRally(const String& rallyId) override { Requests.push_back("launch " + rallyId); }
     void GetETAToPoi(const String&, const String&, int64_t, AnswerCallback<ETAToRallyResultData>) override {}
+    void GetRallyFleetDetails(const Ref<GetFleetUnitStacksParamData>&, AnswerCallback<UnitStackListData>,
+                              RequestCallback) override {
+        Requests.push_back("fleet details");
+    }
 
     std::vector<String> Requests;
 };

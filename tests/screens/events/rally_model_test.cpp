@@ -4,6 +4,7 @@
 #include "screens/events/rally_fixture.h"
 #include "screens/shared/alliance/rally_fleet_details_tooltip_model.h"
 #include "screens/shared/fleet/unit_template_model.h"
+#include "server_api/requests/rally_requests_service.h"
 #include "support/game/definition_packages.h"
 #include "support/game/service_stand_ins.h"
 #include "support/raise_action.h"
@@ -230,6 +231,8 @@ TEST_F(RallyModels, TheTooltipSumsShipsPerClassInTheRallyDetailsOrderAndRebuilds
 TEST_F(RallyModels, TheOpenedTooltipAsksForItsFleetsUnitsAndAddsUpEachTypesShipsInService) {
     const auto http = m_services->Register<IHTTPRequestService>(Make<PendingRequests>());
     m_services->Register<IHttpRequestSerializer>(Make<JsonHttpRequestSerializer>());
+    // The live game's rally requests, which ask the server.
+    m_services->Register<IRallyRequestsService>(Make<RallyRequestsService>(*m_services));
     auto tooltip = Make<RallyFleetDetailsTooltipModel>(*m_services);
     tooltip->SetEntities({RuntimeEntityRef(EntityId("f1")), RuntimeEntityRef(EntityId("f2"))});
     tooltip->OnTooltipOpened();

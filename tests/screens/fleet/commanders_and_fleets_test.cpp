@@ -106,6 +106,8 @@ public:
     void CancelRally(const String&) override {}
     void LaunchRally(const String&) override {}
     void GetETAToPoi(const String&, const String&, int64_t, AnswerCallback<ETAToRallyResultData>) override {}
+    void GetRallyFleetDetails(const Ref<GetFleetUnitStacksParamData>&, AnswerCallback<UnitStackListData>,
+                              RequestCallback) override {}
 
     RallyOperationOutcome Outcome = RallyOperationOutcome::Success;
     std::vector<String> Requests;
@@ -151,6 +153,7 @@ class CapacityErrors final : public IErrorHandlerService {
 public:
     void GenerateErrorTelemetry(const Ref<ErrorInfo>&) override {}
     void HandleError(ClientLoggerRequestData::LogLevelEnum, const Ref<ErrorInfo>&) override {}
+    void Withdraw(const Ref<ErrorInfo>&) override {}
     bool BootflowRestart() override { return false; }
     void HandleSystemCapacity(const Ref<ErrorInfo>& info) override { Handled.push_back(info.As<SystemCapacityInfo>()); }
     std::vector<Ref<SystemCapacityInfo>> Handled;

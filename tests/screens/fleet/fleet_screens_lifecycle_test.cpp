@@ -117,6 +117,8 @@ public:
         };
         Estimate = std::move(answer);
     }
+    void GetRallyFleetDetails(const Ref<GetFleetUnitStacksParamData>&, AnswerCallback<UnitStackListData>,
+                              RequestCallback) override {}
 
     String Asked;
     String EtaAskedFor;

@@ -23,6 +23,7 @@ public:
     void HandleError(ClientLoggerRequestData::LogLevelEnum, const Ref<ErrorInfo>& info) override {
         Errors.push_back(info);
     }
+    void Withdraw(const Ref<ErrorInfo>&) override {}
     bool BootflowRestart() override { return false; }
     void HandleSystemCapacity(const Ref<ErrorInfo>&) override {}
     std::vector<Ref<ErrorInfo>> Errors;

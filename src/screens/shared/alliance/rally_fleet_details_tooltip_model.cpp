@@ -8,7 +8,7 @@
 #include "core/error.h"
 #include "foundation/entity/entity_manager.h"
 #include "screens/shared/fleet/unit_template_model.h"
-#include "server_api/endpoints/rally_endpoint.h"
+#include "server_api/requests/i_rally_requests_service.h"
 #include "services/game/settings/shared_constants_service.h"
 
 namespace Brask {
@@ -128,14 +128,15 @@ void RallyFleetDetailsTooltipModel::OnTooltipOpened() {
     if (!services) return;
     auto params = Make<GetFleetUnitStacksParamData>();
     params->FleetIds = m_fleets;
-    RallyEndpoint::GetRallyFleetDetails(*services, params, [self = Ref(this)](const Ref<UnitStackListData>& answer) {
-        self->GetDetailsResponseHandler(answer);
-    });
+    // The rally's request service asks whoever holds the fleets: the game server, or the first session's world.
+    services->GetProvider<IRallyRequestsService>()->GetRallyFleetDetails(
+        params, [self = Ref(this)](const Ref<UnitStackListData>& answer) { self->GetDetailsResponseHandler(answer); },
+        // A refused or unanswered request counts no ships: the tooltip stops counting rather than wait for good.
+        [self = Ref(this)](const Ref<Engine::HttpRequest>&) { self->GetDetailsResponseHandler(nullptr); });
 }
 
 void RallyFleetDetailsTooltipModel::GetDetailsResponseHandler(const Ref<UnitStackListData>& answer) {
-    if (!answer) return;
-    AddFleet(*answer);
+    if (answer) AddFleet(*answer);
     m_isLoadingModel->SetValue(false);
 }
 

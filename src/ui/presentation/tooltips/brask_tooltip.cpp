@@ -41,6 +41,13 @@ void BraskTooltip::Initialize(const TooltipInitializeData& data) {
     m_showingSubscriptions.Add(TooltipAnchor->AnchorPositionUpdated, Bind(this, &BraskTooltip::UpdateTooltipPosition));
 }
 
+void BraskTooltip::CleanUp() {
+    BraskPopup::CleanUp();
+    // The anchor destroys itself with a point that goes while it follows it, and the body with it.
+    if (TooltipAnchor) TooltipAnchor->SetAnchorPoint(nullptr);
+    AnchorPoint = nullptr;
+}
+
 void BraskTooltip::SetContentAnchors(TooltipAnchorLocation location) {
     if (location < TooltipAnchorLocation::TopLeft || location > TooltipAnchorLocation::BottomRight) return;
     // The locations run row by row from the top left. The body touches the anchor with its opposite side.

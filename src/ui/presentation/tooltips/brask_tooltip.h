@@ -15,6 +15,8 @@ public:
 
     using BraskPopup::Initialize;
     void Initialize(const TooltipInitializeData& data);
+    /// Lets go of the point it stood beside as well: a copy back in the pool must not go with that point's row.
+    void CleanUp() override;
     void SetContentAnchors(TooltipAnchorLocation location);
     /// Pushes the body back inside the layer.
     void UpdateTooltipPosition(const Ref<CrossLayerAnchor>& anchor);
