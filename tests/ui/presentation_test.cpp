@@ -204,6 +204,7 @@ public:
     }
     bool BootflowRestart() override { return false; }
     void HandleSystemCapacity(const Ref<ErrorInfo>&) override {}
+    void Withdraw(const Ref<ErrorInfo>&) override {}
 
     std::vector<String> Handled;
     bool AllDlc = true;
