@@ -332,18 +332,17 @@ TEST_F(RallyScreens, ARallysDetailsOpenForItsIdClosingTheScreenFirstOnlyWhenAske
 // A row's "TooltipOpen" opens that row's fleet tooltip, which asks for the rally's fleets; raised on the list, which
 // has no tooltip, it is taken and asks for nothing.
 TEST_F(RallyScreens, ARowsTooltipOpensThroughTheListAndOtherRowsSwallowIt) {
-    const auto http = m_services->Register<IHTTPRequestService>(Make<PendingRequests>());
     SetPlayer("");
     AddEntity("fr", "", {RallyOf("p1", RallyType::Faction)});
     const auto provider = Open<RallyDataProvider>();
     const auto row =
         Child(*provider->TryGetModel<ModelBase>("Rallies"), "Rallies")->Cast<ListModelCollection>()->Item(0);
     ASSERT_TRUE(row->Cast<ModelBase>()->TryGetModel<RallyFleetDetailsTooltipModel>("FleetTooltip"));
+    m_requests->Requests.clear();
     EXPECT_TRUE(provider->HandleDataAction(UIDataKey("Rallies"), "TooltipOpen"));
-    EXPECT_TRUE(http->Sent.empty());
+    EXPECT_TRUE(m_requests->Requests.empty());
     EXPECT_TRUE(provider->HandleDataAction(*UIDataKey::CreateDataKey("Rallies.Rallies[0]"), "TooltipOpen"));
-    ASSERT_EQ(http->Sent.size(), 1u);
-    EXPECT_EQ(http->Sent[0].EndPoint, "/rally/getRallyFleetDetails");
+    EXPECT_EQ(m_requests->Requests, std::vector<String>{"fleet details"});
 }
 
 }  // namespace
