@@ -1012,6 +1012,20 @@ protected:
     std::vector<std::string> m_strandedBy;
     /// The adviser's lines in the order shown, once each, as the script recorder saw them.
     std::vector<std::string> m_said;
+    /// A new player of the side whose button is given plays the script up to the task named; the client stops there
+    /// and starts again, into the first session's world as it was saved.
+    void PlayUpToAndStartAgain(const char* factionButton, const char* upTo) {
+        Start();
+        FirstRun();
+        PlayIntro(factionButton);
+        ASSERT_TRUE(AwaitLong([&] { return InFirstSession() && IsIn("base", "DefaultBase"); })) << Log();
+        std::vector<String> tasks;
+        PlayScript(tasks, nullptr, upTo);
+        ASSERT_THAT(tasks, testing::Contains(String(upTo))) << Join(", ", tasks).Str();
+        Close();
+        Start();
+        ASSERT_TRUE(AwaitLong([&] { return InFirstSession() && LocalPlayer() != nullptr; })) << Log();
+    }
 };
 
 /// A side that a newcomer picks, and the name the player takes at the hand-over.
@@ -2356,18 +2370,10 @@ TEST_F(FirstSession, AClientKilledAfterEachSaveResumesThereAndStillReachesTheEnd
 // The client dies once the chromium refinery stands and the view sets out for the asteroid: the restart resumes at
 // the step that saved, and the adviser's line on the asteroid that follows takes its Next like any other.
 TEST_F(FirstSession, AClientKilledBeforeTheAsteroidResumesAndItsLineTakesNext) {
-    Start();
-    FirstRun();
-    PlayIntro("FTUE_IntroDialogue/FactionChoice/Insurgency/SelectCommonwealth");
-    ASSERT_TRUE(AwaitLong([&] { return InFirstSession() && IsIn("base", "DefaultBase"); })) << Log();
-    std::vector<String> tasks;
-    PlayScript(tasks, nullptr, "tsk_ftue_offline_07_02_selectAsteroid");
-    ASSERT_THAT(tasks, testing::Contains(String("tsk_ftue_offline_07_02_selectAsteroid"))) << Join(", ", tasks).Str();
-    Close();
-    Start();
-    ASSERT_TRUE(AwaitLong([&] { return InFirstSession() && LocalPlayer() != nullptr; })) << Log();
+    ASSERT_NO_FATAL_FAILURE(PlayUpToAndStartAgain("FTUE_IntroDialogue/FactionChoice/Insurgency/SelectCommonwealth",
+                                                  "tsk_ftue_offline_07_02_selectAsteroid"));
     EXPECT_EQ(CurrentTask(), "tsk_ftue_offline_06_03_chromiumBuilt") << "the session resumes at the task that saved";
-    tasks = {CurrentTask()};
+    std::vector<String> tasks = {CurrentTask()};
     PlayScript(tasks, nullptr, "tsk_ftue_offline_07_05_sendFleet");
     EXPECT_THAT(tasks, testing::Contains(String("tsk_ftue_offline_07_04_enterActivityView")))
         << Join(", ", tasks).Str();
@@ -2378,17 +2384,8 @@ TEST_F(FirstSession, AClientKilledBeforeTheAsteroidResumesAndItsLineTakesNext) {
 // to play again.
 TEST_F(FirstSession, AClientKilledDuringTheSecondRallyResumesAtItsCall) {
     constexpr const char* Called = "tsk_ftue_offline_03_01_rallyMoved";
-    Start();
-    FirstRun();
-    PlayIntro("FTUE_IntroDialogue/FactionChoice/Dominion/SelectDominion");
-    ASSERT_TRUE(AwaitLong([&] { return InFirstSession() && IsIn("base", "DefaultBase"); })) << Log();
-    std::vector<String> tasks;
-    PlayScript(tasks, nullptr, "tsk_ftue_offline_03_05_toRally");
-    ASSERT_THAT(tasks, testing::Contains(String("tsk_ftue_offline_03_05_toRally"))) << Join(", ", tasks).Str();
-    Close();
-
-    Start();
-    ASSERT_TRUE(AwaitLong([&] { return InFirstSession() && LocalPlayer() != nullptr; })) << Log();
+    ASSERT_NO_FATAL_FAILURE(PlayUpToAndStartAgain("FTUE_IntroDialogue/FactionChoice/Dominion/SelectDominion",
+                                                  "tsk_ftue_offline_03_05_toRally"));
     EXPECT_EQ(CurrentTask(), Called) << "the session resumes at the second rally's call";
     ASSERT_TRUE(AwaitLong([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base") << Log();
     const auto& rallies = Services().GetProvider<IFTUEService>().As<FTUEService>()->Galaxy()->RallyList;
@@ -2400,7 +2397,7 @@ TEST_F(FirstSession, AClientKilledDuringTheSecondRallyResumesAtItsCall) {
                                                     ->GetSectorByTemplate("sec_aurelon")
                                                     ->GetSpaceNodeByTemplate("pln_castellan")
                                                     ->Id);
-    tasks = {CurrentTask()};
+    std::vector<String> tasks = {CurrentTask()};
     PlayScript(tasks, nullptr, "tsk_ftue_offline_03_13_displayVictory");
     EXPECT_THAT(tasks, testing::Contains(String("tsk_ftue_offline_03_13_displayVictory"))) << Join(", ", tasks).Str();
     EXPECT_EQ(m_log.Errors(), std::vector<String>());

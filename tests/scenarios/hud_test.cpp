@@ -65,6 +65,44 @@ protected:
         Tap("NextButtonContainer");
         ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base").Str() << "; " << Log();
     }
+    /// Into the game and down to the home sector's map: the sector opens on its overview, and its zoom button goes
+    /// down to the map.
+    void EnterTheHomeSectorsMap() {
+        EnterTheGame();
+        ASSERT_TRUE(Await([] { return IsValid("EnterHomeSector"); })) << Log();
+        Tap("MainHudBottom/Modes/NavButton_Sector");
+        ASSERT_TRUE(AwaitWidget("SectorHud/SectorZoomButton_VISBOUND/Button/btn_tertiary(Clone)"))
+            << StateOf("base").Str();
+        Tap("SectorHud/SectorZoomButton_VISBOUND/Button/btn_tertiary(Clone)");
+        ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base").Str() << Log();
+    }
+    /// The inventory store's provider while the store is open, else null.
+    static Ref<InventoryStoreDataProvider> Store() {
+        return Services().GetProvider<IUIDataProvidingService>()->GetDataProvider<InventoryStoreDataProvider>();
+    }
+    /// Gives the local player one more of the item on the server, as a purchase or a prize would.
+    void GiveItem(const char* item) {
+        const std::string me = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().Id().Str();
+        m_server.Invoke([&] {
+            auto& live = m_server.Game().Live();
+            MessageBuffers bytes;
+            MessageTypeList types;
+            live.FindPlayer(me)->Inventory->AddItem(item, 1, bytes, types);
+            const auto host = live.HostOf(me);
+            for (size_t i = 0; i < bytes.size(); ++i) host->AddPlayerMessage(std::move(bytes[i]), types[i]);
+            live.Flush();
+        });
+    }
+    /// Gives the player one of the item while the store is open, and chooses it there once the store holds it.
+    void GiveAndChooseInTheStore(const char* item) {
+        GiveItem(item);
+        ASSERT_TRUE(Await([&] {
+            const auto held = Store() ? Store()->GetItemByName(item) : nullptr;
+            return held && held->GetAmountOwned() == 1;
+        })) << Log();
+        Services().GetProvider<IUIActionRegistry>()->TriggerAction(
+            "Select", {Value(String("*")), Value(Store()->GetItemByName(item))});
+    }
     /// Shown, whether or not it takes touches.
     static bool Shown(std::string_view path) {
         const auto object = Engine::SceneObject::Find(path);
@@ -875,13 +913,7 @@ TEST_F(HudScenario, TheHomePlanetShowsItsResidentsAndTheWayToMoveTheBase) {
 }
 
 TEST_F(HudScenario, TheBaseMovesToAnotherPlanetOfItsSectorAndTheServerKeepsItThere) {
-    EnterTheGame();
-    ASSERT_TRUE(Await([] { return IsValid("EnterHomeSector"); })) << Log();
-    Tap("MainHudBottom/Modes/NavButton_Sector");
-    // The home sector opens on its overview, and its zoom button goes down to the map.
-    ASSERT_TRUE(AwaitWidget("SectorHud/SectorZoomButton_VISBOUND/Button/btn_tertiary(Clone)")) << StateOf("base").Str();
-    Tap("SectorHud/SectorZoomButton_VISBOUND/Button/btn_tertiary(Clone)");
-    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base").Str() << Log();
+    ASSERT_NO_FATAL_FAILURE(EnterTheHomeSectorsMap());
     auto& services = Services();
     const auto home = [&] { return services.GetProvider<ILocalPlayerService>()->BaseSpaceNodeEntity(); };
     ASSERT_TRUE(Await([&] { return home() != nullptr; })) << Log();
@@ -921,25 +953,7 @@ TEST_F(HudScenario, TheBaseMovesToAnotherPlanetOfItsSectorAndTheServerKeepsItThe
     // A charter that comes while the store is open, once the hour between two moves has passed, is used from it on
     // that planet: once the base has landed there, the store closes and goes back.
     m_server.AdvanceClock(std::chrono::minutes(61));
-    const std::string me = services.GetProvider<ILocalPlayerService>()->LocalPlayerId().Id().Str();
-    m_server.Invoke([&] {
-        auto& live = m_server.Game().Live();
-        MessageBuffers bytes;
-        MessageTypeList types;
-        live.FindPlayer(me)->Inventory->AddItem("con_relocate_base", 1, bytes, types);
-        const auto host = live.HostOf(me);
-        for (size_t i = 0; i < bytes.size(); ++i) host->AddPlayerMessage(std::move(bytes[i]), types[i]);
-        live.Flush();
-    });
-    const auto store = [] {
-        return Services().GetProvider<IUIDataProvidingService>()->GetDataProvider<InventoryStoreDataProvider>();
-    };
-    ASSERT_TRUE(Await([&] {
-        const auto charter = store() ? store()->GetItemByName("con_relocate_base") : nullptr;
-        return charter && charter->GetAmountOwned() == 1;
-    })) << Log();
-    Services().GetProvider<IUIActionRegistry>()->TriggerAction(
-        "Select", {Value(String("*")), Value(store()->GetItemByName("con_relocate_base"))});
+    ASSERT_NO_FATAL_FAILURE(GiveAndChooseInTheStore("con_relocate_base"));
     // The charter moves the whole base, so the inventory asks first; Cancel sends nothing and offers the use again.
     constexpr const char* Box = "GenericMessageBox_Styled(Clone)/";
     const std::string cancel = std::string(Box) + "ButtonLayoutGroup/GoodButton/btn_neutral";
@@ -970,18 +984,13 @@ TEST_F(HudScenario, TheBaseMovesToAnotherPlanetOfItsSectorAndTheServerKeepsItThe
     Tap(yes);
     EXPECT_TRUE(Await([&] { return home() && home()->UniqueId() == from; })) << Log();
     EXPECT_TRUE(Await([] { return !IsIn("global", "Inventory Store"); })) << StateOf("global").Str() << Log();
-    EXPECT_FALSE(store()) << "the store closes once the base has landed";
+    EXPECT_FALSE(Store()) << "the store closes once the base has landed";
 }
 
 // A remote deployment into a conflict of the home sector that finds no beacon opens the store on its tab; once a beacon
 // that came is used from the store and the deployment has landed, the store closes and goes back.
 TEST_F(HudScenario, ARemoteDeploymentUsedFromTheStoreClosesItAndGoesBackOnceItLands) {
-    EnterTheGame();
-    ASSERT_TRUE(Await([] { return IsValid("EnterHomeSector"); })) << Log();
-    Tap("MainHudBottom/Modes/NavButton_Sector");
-    ASSERT_TRUE(AwaitWidget("SectorHud/SectorZoomButton_VISBOUND/Button/btn_tertiary(Clone)")) << StateOf("base").Str();
-    Tap("SectorHud/SectorZoomButton_VISBOUND/Button/btn_tertiary(Clone)");
-    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base").Str() << Log();
+    ASSERT_NO_FATAL_FAILURE(EnterTheHomeSectorsMap());
     auto& services = Services();
     const auto home = [&] { return services.GetProvider<ILocalPlayerService>()->BaseSpaceNodeEntity(); };
     ASSERT_TRUE(Await([&] { return home() != nullptr; })) << Log();
@@ -1012,25 +1021,7 @@ TEST_F(HudScenario, ARemoteDeploymentUsedFromTheStoreClosesItAndGoesBackOnceItLa
     Tap("RemoteDeploymentConfirmMenu/Card/Buttons/ConfirmButton");
     ASSERT_TRUE(Await([] { return IsIn("global", "Inventory Store"); })) << StateOf("global").Str() << Log();
 
-    const std::string me = services.GetProvider<ILocalPlayerService>()->LocalPlayerId().Id().Str();
-    m_server.Invoke([&] {
-        auto& live = m_server.Game().Live();
-        MessageBuffers bytes;
-        MessageTypeList types;
-        live.FindPlayer(me)->Inventory->AddItem("con_remote_deployment", 1, bytes, types);
-        const auto host = live.HostOf(me);
-        for (size_t i = 0; i < bytes.size(); ++i) host->AddPlayerMessage(std::move(bytes[i]), types[i]);
-        live.Flush();
-    });
-    const auto store = [] {
-        return Services().GetProvider<IUIDataProvidingService>()->GetDataProvider<InventoryStoreDataProvider>();
-    };
-    ASSERT_TRUE(Await([&] {
-        const auto beacon = store() ? store()->GetItemByName("con_remote_deployment") : nullptr;
-        return beacon && beacon->GetAmountOwned() == 1;
-    })) << Log();
-    services.GetProvider<IUIActionRegistry>()->TriggerAction(
-        "Select", {Value(String("*")), Value(store()->GetItemByName("con_remote_deployment"))});
+    ASSERT_NO_FATAL_FAILURE(GiveAndChooseInTheStore("con_remote_deployment"));
     ASSERT_TRUE(AwaitTappable("InventoryMenu/Header/Selected/SelectedButtons/UseButton")) << Log();
     Tap("InventoryMenu/Header/Selected/SelectedButtons/UseButton");
     EXPECT_TRUE(Await([&] {
@@ -1040,30 +1031,18 @@ TEST_F(HudScenario, ARemoteDeploymentUsedFromTheStoreClosesItAndGoesBackOnceItLa
     // The store closes, and going back leaves the planet's inspection for the sector map.
     EXPECT_TRUE(Await([] { return IsIn("global", "Closed") && IsIn("base", "DefaultSectorMap"); }))
         << StateOf("global").Str() << " " << StateOf("base").Str() << Log();
-    EXPECT_FALSE(store()) << "the store closes once the deployment has landed";
+    EXPECT_FALSE(Store()) << "the store closes once the deployment has landed";
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
 TEST_F(HudScenario, AGalaxyTransferFromTheInventoryListsTheServersGalaxiesWithThePlayersOwnMarked) {
     EnterTheGame(Engine::DisplayMode::Offscreen);
-    const std::string me = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().Id().Str();
-    m_server.Invoke([&] {
-        auto& live = m_server.Game().Live();
-        MessageBuffers bytes;
-        MessageTypeList types;
-        live.FindPlayer(me)->Inventory->AddItem("con_galaxy_switch", 1, bytes, types);
-        const auto host = live.HostOf(me);
-        for (size_t i = 0; i < bytes.size(); ++i) host->AddPlayerMessage(std::move(bytes[i]), types[i]);
-        live.Flush();
-    });
+    GiveItem("con_galaxy_switch");
     Tap("Hud/Menus/InventoryMenu");
     ASSERT_TRUE(Await([] { return IsIn("global", "Inventory Store"); })) << StateOf("global").Str() << Log();
-    const auto store = [] {
-        return Services().GetProvider<IUIDataProvidingService>()->GetDataProvider<InventoryStoreDataProvider>();
-    };
-    ASSERT_TRUE(Await([&] { return store() && store()->GetItemByName("con_galaxy_switch"); })) << Log();
+    ASSERT_TRUE(Await([&] { return Store() && Store()->GetItemByName("con_galaxy_switch"); })) << Log();
     Services().GetProvider<IUIActionRegistry>()->TriggerAction(
-        "Select", {Value(String("*")), Value(store()->GetItemByName("con_galaxy_switch"))});
+        "Select", {Value(String("*")), Value(Store()->GetItemByName("con_galaxy_switch"))});
     Tap("InventoryMenu/Header/Selected/SelectedButtons/UseButton");
     ASSERT_TRUE(Await([] { return IsIn("global", "Galaxy Switch"); })) << StateOf("global").Str() << Log();
     ASSERT_TRUE(AwaitWidget("GalaxySwitchMenu/Card/Galaxies/GalaxyRow(Clone)")) << Log();

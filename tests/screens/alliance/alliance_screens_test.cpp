@@ -854,6 +854,17 @@ TEST_F(AllianceScreens, AMemberUnderTheAgeLimitCannotBeMadeLeaderAndEachAnswerTo
         m_requests->Calls.clear();
         return m_popups->Open.IsEmpty() ? String("") : String(m_popups->Front().Message.Text);
     };
+    // Each outcome of the answer, and an answer with none, says its own message.
+    const auto answers = [&](const char* action, const auto& table, const auto& record) {
+        for (const auto& [outcome, message] : table) {
+            EXPECT_EQ(
+                answer(action, action,
+                       outcome ? std::function<Ref<Object>()>([&record, value = *outcome] { return record(value); })
+                               : nullptr),
+                message)
+                << action;
+        }
+    };
     using Promotion = AlliancePromoteResultData::PromotionResultEnum;
     const std::pair<std::optional<Promotion>, const char*> promotions[] = {
         {Promotion::Success, ""},
@@ -862,32 +873,22 @@ TEST_F(AllianceScreens, AMemberUnderTheAgeLimitCannotBeMadeLeaderAndEachAnswerTo
         {Promotion::TargetNotInAlliance, "txt_err_promote_target_not_in_alliance"},
         {Promotion::UnknownError, "txt_err_promote_general"},
         {std::nullopt, "txt_err_promote_general"}};
-    for (const auto& [outcome, message] : promotions) {
-        EXPECT_EQ(answer("Promote", "Promote",
-                         outcome ? std::function<Ref<Object>()>([outcome] {
-                             auto result = Make<AlliancePromoteResultData>();
-                             result->PromotionResult = *outcome;
-                             return Ref<Object>(result);
-                         })
-                                 : nullptr),
-                  message);
-    }
+    answers("Promote", promotions, [](Promotion outcome) {
+        auto result = Make<AlliancePromoteResultData>();
+        result->PromotionResult = outcome;
+        return Ref<Object>(result);
+    });
     using Kick = AllianceKickResultData::AllianceKickOutcomeEnum;
     const std::pair<std::optional<Kick>, const char*> kicks[] = {
         {Kick::Success, ""},
         {Kick::MissingPermission, "txt_err_kick_alliance_missing_permission"},
         {Kick::AllianceLeaderCannotLeave, "txt_err_kick_alliance_leader_cannot_leave"},
         {std::nullopt, "txt_err_kick_alliance_general"}};
-    for (const auto& [outcome, message] : kicks) {
-        EXPECT_EQ(answer("Kick", "Kick",
-                         outcome ? std::function<Ref<Object>()>([outcome] {
-                             auto result = Make<AllianceKickResultData>();
-                             result->AllianceKickOutcome = *outcome;
-                             return Ref<Object>(result);
-                         })
-                                 : nullptr),
-                  message);
-    }
+    answers("Kick", kicks, [](Kick outcome) {
+        auto result = Make<AllianceKickResultData>();
+        result->AllianceKickOutcome = outcome;
+        return Ref<Object>(result);
+    });
     members->Dispose();
 }
 
