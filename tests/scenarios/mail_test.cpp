@@ -130,6 +130,7 @@ protected:
             Step(2);
         }
         EXPECT_EQ(MailsOnServer(), 1u) << "the fight's report; " << Log();
+        EXPECT_TRUE(AwaitNewestMailOnClient()) << Log();
         ReadDialogues();
         Tap("Hud/Menus/Mail/HudButton_Mail");
         EXPECT_TRUE(AwaitWidget("MailListMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton")) << Log();
@@ -184,8 +185,27 @@ protected:
         const auto shown = Engine::SceneObject::Find(path);
         return shown && shown->ActiveInHierarchy();
     }
-    /// Opens the mailbox from the HUD and the mail at the top of its list, the newest.
+    /// Waits until the newest mail on the server has reached the client's mail processor, whose list the mailbox
+    /// shows. The mailbox chooses its opening tab once, from the unread mail that it holds as it opens, so a mail that
+    /// comes a moment later is listed behind a tab that is not shown.
+    [[nodiscard]] bool AwaitNewestMailOnClient() {
+        std::string newest;
+        const std::string player = PlayerId();
+        m_server.Invoke([&] {
+            const auto mails = m_server.Game().Mail().Of(player);
+            if (!mails.empty()) newest = mails.back().Id;
+        });
+        const auto processor = Services().EntityManager()->GetProcessor<MailProcessor>();
+        return !newest.empty() && processor && Await([&] {
+            return std::ranges::any_of(processor->MailUIProviders(), [&](const auto& mail) {
+                return mail->MailEntity()->UniqueId().Id().Str() == newest;
+            });
+        });
+    }
+    /// Opens the mailbox from the HUD, once the newest mail has reached the client, and the mail at the top of its
+    /// list, the newest.
     void OpenNewestMail() {
+        ASSERT_TRUE(AwaitNewestMailOnClient()) << Log();
         ReadDialogues();
         Tap("Hud/Menus/Mail/HudButton_Mail");
         ASSERT_TRUE(AwaitWidget("MailListMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton")) << Log();
@@ -380,6 +400,7 @@ TEST_F(MailScenario, AReportRaisesItsToastOpensIsClaimedOnceAndIsDeleted) {
 TEST_F(MailScenario, AReportStaysOpenAndWholeWhileTheServerGoesAndComesBack) {
     EnterTheGame();
     SendReport(40);
+    ASSERT_TRUE(AwaitNewestMailOnClient()) << Log();
     ReadDialogues();
     Tap("Hud/Menus/Mail/HudButton_Mail");
     ASSERT_TRUE(Await([] { return IsIn("global", "Mailbox"); })) << StateOf("global").Str() << Log();
@@ -1025,6 +1046,7 @@ TEST_F(MailScenario, AReportOnAFightWithAComputerFleetNamesItAndThePlace) {
     commander = WinABattleOnTheServer(m_server, player);
     ASSERT_FALSE(commander.empty()) << "no computer fleet to fight";
     ASSERT_TRUE(Await([&] { return MailsOnServer() >= 1; })) << Log();
+    ASSERT_TRUE(AwaitNewestMailOnClient()) << Log();
     ReadDialogues();
     Tap("Hud/Menus/Mail/HudButton_Mail");
     ASSERT_TRUE(AwaitWidget("MailListMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton")) << Log();
@@ -1076,6 +1098,7 @@ TEST_F(MailScenario, ADisbandedRallysMailNamesItsLeaderAndItsPlaces) {
                   RallyOperationOutcome::Success);
     });
     ASSERT_TRUE(Await([&] { return MailsOnServer() == 1; })) << Log();
+    ASSERT_TRUE(AwaitNewestMailOnClient()) << Log();
     ReadDialogues();
     Tap("Hud/Menus/Mail/HudButton_Mail");
     ASSERT_TRUE(AwaitWidget("MailListMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton")) << Log();
@@ -1114,6 +1137,7 @@ TEST_F(MailScenario, AFleetThatReachesARallyAfterItLeftBringsAMailThatItCameTooL
         Step(2);
     }
     ASSERT_EQ(MailsOnServer(), 1u) << "the late arrival's mail; " << Log();
+    ASSERT_TRUE(AwaitNewestMailOnClient()) << Log();
     ReadDialogues();
     Tap("Hud/Menus/Mail/HudButton_Mail");
     ASSERT_TRUE(AwaitWidget("MailListMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton")) << Log();
@@ -1152,6 +1176,7 @@ TEST_F(MailScenario, AMailWithoutALayoutOfItsOwnShowsTheNewsItCarries) {
         game.Mail().Send(player, std::move(mail));
     });
     ASSERT_TRUE(Await([&] { return MailsOnServer() == 1; })) << Log();
+    ASSERT_TRUE(AwaitNewestMailOnClient()) << Log();
     ReadDialogues();
     Tap("Hud/Menus/Mail/HudButton_Mail");
     ASSERT_TRUE(AwaitWidget("MailListMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton")) << Log();
@@ -1522,6 +1547,7 @@ TEST_F(MailScenario, TheWorldsEventsEachLeaveAMailThatSaysWhatHappened) {
             for (const auto& mail : m_server.Game().Mail().Of(player)) type = mail.Type;
         });
         ASSERT_EQ(type, each.MailType) << "the newest mail on the server; " << Log();
+        ASSERT_TRUE(AwaitNewestMailOnClient()) << Log();
         ReadDialogues();
         Tap("Hud/Menus/Mail/HudButton_Mail");
         ASSERT_TRUE(Await([] { return IsIn("global", "Mailbox"); })) << StateOf("global").Str() << Log();
