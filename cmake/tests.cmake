@@ -119,13 +119,13 @@ if(TARGET brask AND TARGET brask-devserver)
                                    --filter "+ss" --junit ${PROJECT_BINARY_DIR}/taf-self-tests.xml)
     set_tests_properties(taf_host PROPERTIES LABELS taf TIMEOUT 600)
     # The game's own tests run in their suites below. Twice against one server, the base's, which the smoke suite
-    # runs once: the second run finds the accounts, bases and fleets that the first left.
-    foreach(test Base)
-        add_test(NAME taf_${test}_twice COMMAND python3 ${PROJECT_SOURCE_DIR}/tools/taf-host --bin $<TARGET_FILE_DIR:brask>
-                                                --filter "+n=${test}" --runs 2
-                                                --junit ${PROJECT_BINARY_DIR}/taf-${test}-twice.xml)
-        set_tests_properties(taf_${test}_twice PROPERTIES LABELS automation TIMEOUT 1500)
-    endforeach()
+    # runs once: the second run finds the accounts, bases and fleets that the first left. The essential suite's check
+    # of the base runs before it each time, so that it sees the headquarters at level 1 and then at the level 3 that
+    # the base test raised them to, with the buildings that each level brings.
+    add_test(NAME taf_Base_twice COMMAND python3 ${PROJECT_SOURCE_DIR}/tools/taf-host --bin $<TARGET_FILE_DIR:brask>
+                                        --filter "+n=Base +n=BaseBasics" --runs 2
+                                        --junit ${PROJECT_BINARY_DIR}/taf-Base-twice.xml)
+    set_tests_properties(taf_Base_twice PROPERTIES LABELS automation TIMEOUT 1500)
     # The performance suite's routes and the sector flood in short: one-second windows and ten fleets, ended after a
     # few seconds of flight; each test must report a measurement block, and a route that names its blocks below each
     # of them, from the framework's frame-rate meter, the game's own monitor or both.
