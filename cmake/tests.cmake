@@ -143,6 +143,12 @@ if(TARGET brask AND TARGET brask-devserver)
     set(blocks_ReallyBigSectorScrollPerformance ${blocks_MediumSectorScrollPerformance})
     set(blocks_BattlePerformance SECTOR custom SectorFPS framework MiningFPS framework BattleFPS framework)
     set(blocks_QAPlayTest GLOBAL custom QAPlayTestSector framework QAPlayTestBattle framework)
+    # The blocks that a route closes one after another, in that order, in each monitor; each reports its blocks in
+    # the order they closed, so that one closed at another step of the route, a hop before or after its own, fails.
+    set(framework_order_Basics ColdLoadTime InitialViewLoading BaseFPS GalaxyFPS SectorFPS MiningFPS BattleFPS)
+    set(custom_order_Basics LOGIN ColdLoadTime InitialViewLoading BASE GALAXY SECTOR)
+    set(framework_order_GameSections HotLoadTime base_to_galaxy galaxy_to_base base_to_sector sector_to_galaxy
+                                     galaxy_to_sector sector_to_base)
     foreach(test Basics BaseBiomes GameSections UITest SectorPerformance MediumSectorScrollPerformance
                  ReallyBigSectorScrollPerformance BattlePerformance QAPlayTest)
         set(required)
@@ -151,6 +157,11 @@ if(TARGET brask AND TARGET brask-devserver)
             list(POP_FRONT pairs block monitor)
             list(APPEND required --require-block ${block} ${monitor})
         endwhile()
+        foreach(monitor framework custom)
+            if(DEFINED ${monitor}_order_${test})
+                list(APPEND required --close-order ${monitor} ${${monitor}_order_${test}})
+            endif()
+        endforeach()
         add_test(NAME taf_Performance_${test}
                  COMMAND python3 ${PROJECT_SOURCE_DIR}/tools/taf-host --bin $<TARGET_FILE_DIR:brask>
                          --filter "+n=${test}" --param FPS_MEASURE_SEC 1 --require-perf ${required}
