@@ -119,13 +119,13 @@ if(TARGET brask AND TARGET brask-devserver)
                                    --filter "+ss" --junit ${PROJECT_BINARY_DIR}/taf-self-tests.xml)
     set_tests_properties(taf_host PROPERTIES LABELS taf TIMEOUT 600)
     # The game's own tests run in their suites below. Twice against one server, the base's, which the smoke suite
-    # runs once: the second run finds the accounts, bases and fleets that the first left.
-    foreach(test Base)
-        add_test(NAME taf_${test}_twice COMMAND python3 ${PROJECT_SOURCE_DIR}/tools/taf-host --bin $<TARGET_FILE_DIR:brask>
-                                                --filter "+n=${test}" --runs 2
-                                                --junit ${PROJECT_BINARY_DIR}/taf-${test}-twice.xml)
-        set_tests_properties(taf_${test}_twice PROPERTIES LABELS automation TIMEOUT 1500)
-    endforeach()
+    # runs once: the second run finds the accounts, bases and fleets that the first left. The essential suite's check
+    # of the base runs before it each time, so that it sees the headquarters at level 1 and then at the level 3 that
+    # the base test raised them to, with the buildings that each level brings.
+    add_test(NAME taf_Base_twice COMMAND python3 ${PROJECT_SOURCE_DIR}/tools/taf-host --bin $<TARGET_FILE_DIR:brask>
+                                        --filter "+n=Base +n=BaseBasics" --runs 2
+                                        --junit ${PROJECT_BINARY_DIR}/taf-Base-twice.xml)
+    set_tests_properties(taf_Base_twice PROPERTIES LABELS automation TIMEOUT 1500)
     # The performance suite's routes and the sector flood in short: one-second windows and ten fleets, ended after a
     # few seconds of flight; each test must report a measurement block, and a route that names its blocks below each
     # of them, from the framework's frame-rate meter, the game's own monitor or both.
@@ -143,6 +143,12 @@ if(TARGET brask AND TARGET brask-devserver)
     set(blocks_ReallyBigSectorScrollPerformance ${blocks_MediumSectorScrollPerformance})
     set(blocks_BattlePerformance SECTOR custom SectorFPS framework MiningFPS framework BattleFPS framework)
     set(blocks_QAPlayTest GLOBAL custom QAPlayTestSector framework QAPlayTestBattle framework)
+    # The blocks that a route closes one after another, in that order, in each monitor; each reports its blocks in
+    # the order they closed, so that one closed at another step of the route, a hop before or after its own, fails.
+    set(framework_order_Basics ColdLoadTime InitialViewLoading BaseFPS GalaxyFPS SectorFPS MiningFPS BattleFPS)
+    set(custom_order_Basics LOGIN ColdLoadTime InitialViewLoading BASE GALAXY SECTOR)
+    set(framework_order_GameSections HotLoadTime base_to_galaxy galaxy_to_base base_to_sector sector_to_galaxy
+                                     galaxy_to_sector sector_to_base)
     foreach(test Basics BaseBiomes GameSections UITest SectorPerformance MediumSectorScrollPerformance
                  ReallyBigSectorScrollPerformance BattlePerformance QAPlayTest)
         set(required)
@@ -151,6 +157,11 @@ if(TARGET brask AND TARGET brask-devserver)
             list(POP_FRONT pairs block monitor)
             list(APPEND required --require-block ${block} ${monitor})
         endwhile()
+        foreach(monitor framework custom)
+            if(DEFINED ${monitor}_order_${test})
+                list(APPEND required --close-order ${monitor} ${${monitor}_order_${test}})
+            endif()
+        endforeach()
         add_test(NAME taf_Performance_${test}
                  COMMAND python3 ${PROJECT_SOURCE_DIR}/tools/taf-host --bin $<TARGET_FILE_DIR:brask>
                          --filter "+n=${test}" --param FPS_MEASURE_SEC 1 --require-perf ${required}

@@ -371,5 +371,30 @@ TEST_F(BaseConfigTest, TheBuildingToDestroyIsADuplicateThatIsNotUpgrading) {
     EXPECT_EQ(slotChosen(), 2) << "the first one is upgrading";
 }
 
+// A kind that stands beyond the base's room for it, as in a base the server filled, leaves a place that none of its
+// kind could take again, where the base test builds next: a duplicate within its room goes first, the other only
+// when no such duplicate may go.
+TEST_F(BaseConfigTest, TheBuildingToDestroyLeavesAPlaceThatItsKindCanTakeAgainWhereOneCan) {
+    Locks({BuildingSlotLockState::Unlocked, BuildingSlotLockState::Unlocked, BuildingSlotLockState::Unlocked,
+           BuildingSlotLockState::Unlocked});
+    Stand(0, "bld_dominion_cantina");
+    Stand(1, "bld_dominion_cantina");
+    Stand(2, "bld_dominion_shipyard");
+    Stand(3, "bld_dominion_shipyard");
+    Room("bld_dominion_cantina", 1, 2);
+    Room("bld_dominion_shipyard", 2, 2);
+    const auto slotChosen = [&] {
+        int32_t slot = -2;
+        EXPECT_EQ(Failure([&] { slot = BaseTestHelper::GetBuildingThatCanBeDestroyed(); }), "");
+        return slot;
+    };
+    EXPECT_EQ(slotChosen(), 2) << "the shipyards stand within their room";
+    for (const char* shipyard : {"building2", "building3"}) {
+        Push(shipyard,
+             {With<BuildingUpgradeInProgressData>([](auto& d) { d.ProgressState = Make<ProgressPointsStateData>(); })});
+    }
+    EXPECT_EQ(slotChosen(), 0) << "both shipyards are upgrading";
+}
+
 }  // namespace
 }  // namespace Brask::Automation

@@ -1,7 +1,12 @@
 #include <gmock/gmock.h>
 
 #include <set>
+#include <tuple>
 
+#include "automation/game_side_handlers.h"
+#include "automation/helpers/brask_test_helper.h"
+#include "automation/register_types.h"
+#include "automation/suites/commander_menu_tests.h"
 #include "components/definitions/items.h"
 #include "components/instances/fleet_strength.h"
 #include "components/messages/commanders.h"
@@ -58,7 +63,10 @@
 #include "services/game/world/entity_selection_service.h"
 #include "support/game/game_scenario.h"
 #include "support/game/server_battles.h"
+#include "support/game/taf_test_thread.h"
 #include "support/heard_sounds.h"
+#include "taf/engine_proxy.h"
+#include "taf/taf_core.h"
 #include "ui/binding/models/image_models.h"
 #include "world/fleets/space_node_activity.h"
 #include "world_rules/content/ftue_building.h"
@@ -1212,6 +1220,63 @@ TEST_F(Fleets, AWonBattleRaisesTheCommandersLevelAndTheNewSkillPointIsSpentInIts
         ASSERT_TRUE(Await([&] { return firepower()->Level() == level; })) << Log();
     }
     EXPECT_EQ(commander->AvailableSkillPoints(), 0);
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// The in-game commander tests begin by taking back what an earlier run spent: each tree is shown, from the last to
+// the first, and one with points in it is reset until it reads none. Here a player has put a point into each tree.
+TEST_F(Fleets, TheCommanderTestsResetEachTreeThatHasPointsSpentBeforeTheyBegin) {
+    m_server.Invoke([this] { m_server.Game().ServesDebugOperations = true; });
+    EnterGame();
+    OpenDetails();
+    Tap("MainHudCommanderDetails/Header/SkillsButton");
+    OpenSkillTrees();
+    const auto commander = ModelAt<ProxyModel>("EntityStoreCommander")->TryCastReferencedModel<CommanderModel>();
+    ASSERT_TRUE(commander);
+    ConnectAutomationToFramework();
+    Taf::EngineProxy::Instantiate();
+    Automation::GameSideHandlers::BeforeTestStarted();  // which clicks the buttons that the tests name
+    Automation::BraskTestHelper::SetServices(Ref<IServiceContext>(&Services()));
+    const auto run = [&](const std::function<void()>& body) {
+        const auto failure = Taf::RunOnTestThread(body, [this] { Step(); });
+        return failure ? Taf::TAFCore::FormatTestResultDescription(failure).Str() : std::string();
+    };
+    // The tests' own top-up gives the points: three, of which the new commander had one.
+    EXPECT_EQ(run([] { Automation::CommanderExpertiseTest::EnsureSkillPoints(); }), "");
+    ASSERT_TRUE(Await([&] { return commander->AvailableSkillPoints() == 3; })) << Log();
+
+    const auto registry = Services().GetProvider<IUIActionRegistry>();
+    const auto spent = [&](const char* tree) { return commander->GetSkillTree(tree)->SkillPointsValue(); };
+    for (const auto& [index, tab, tree, node] :
+         {std::tuple{0, "TAFSkillTab_SkillTreeAssault", "skilltree_assault", "skill_firepower"},
+          std::tuple{1, "TAFSkillTab_SkillTreeLogistics", "skilltree_logistics", "skill_engines"}}) {
+        // The tree's tab first, since a point goes into the tree that is shown.
+        ASSERT_TRUE(AwaitWidget(tab)) << Log();
+        AwaitRest(tab);
+        if (CanSee(std::string(tab) + "/Unselected")) Tap(std::string(tab) + "/Unselected");
+        ASSERT_TRUE(Await([tab] { return UiDriver::Find(std::string(tab) + "/Selected")->ActiveSelf(); })) << Log();
+        registry->TriggerAction("ViewDetails",
+                                {String(fmt::format("EntityStoreCommander.Expertise[{}].{}", index, node)),
+                                 commander->GetSkillTree(tree)->NodeModel(node)});
+        ASSERT_TRUE(Await([] { return IsIn("global", "Skill Details"); })) << StateOf("global") << Log();
+        ASSERT_TRUE(Await([&] {
+            return registry->GetActionContext("Upgrade")->Context() == ActionContextValue::Valid;
+        })) << tree;
+        registry->TriggerAction("Upgrade");
+        ASSERT_TRUE(Await([&, tree] { return spent(tree) == 1; })) << tree << Log();
+        Navigate("global_menu_back");
+        ASSERT_TRUE(Await([] { return IsIn("global", "SkillTrees"); })) << StateOf("global") << Log();
+    }
+    ASSERT_EQ(commander->AvailableSkillPoints(), 1);
+    // Back on the first tree, which the screen shows as the tests open it.
+    Tap("TAFSkillTab_SkillTreeAssault/Unselected");
+    ASSERT_TRUE(Await([] { return UiDriver::Find("TAFSkillTab_SkillTreeAssault/Selected")->ActiveSelf(); })) << Log();
+
+    EXPECT_EQ(run([] { Automation::CommanderExpertiseTest::ResetSpentTrees(); }), "");
+    Automation::BraskTestHelper::SetServices(nullptr);
+    EXPECT_EQ(spent("skilltree_assault"), 0);
+    EXPECT_EQ(spent("skilltree_logistics"), 0);
+    EXPECT_TRUE(Await([&] { return commander->AvailableSkillPoints() == 3; })) << "the points come back";
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

@@ -231,6 +231,67 @@ class RequiredBlocksTest(unittest.TestCase):
         self.assertEqual(self.host(("GLOBAL", "fps"))[0], 2)
 
 
+class CloseOrderTest(unittest.TestCase):
+    """--close-order fails a passing test whose monitor did not report the blocks named in that order: each monitor
+    reports the blocks a test closed in the order they closed, then those left open."""
+
+    @staticmethod
+    def run_of(framework, custom=()):
+        lines = ["[TAF>DeviceInfo" + "\tx" * 12 + "<TAF]", "[TAF>RunTests\t1\tP.GameSections<TAF]",
+                 "[TAF>TestStarted\tP.GameSections\tFalse\t600.0<TAF]"]
+        lines += [PerfTableTest.fps_line(name, 20, {30: 10}) for name in framework]
+        lines += [f"[TAF>PerfMonitor\t{name}\tActiveSeconds\t2.0\t{name}_Dlc\t0\t0<TAF]" for name in custom]
+        return reports(*lines, "[TAF>TestFinished\tP.GameSections\tSuccess\t\t<TAF]")
+
+    def test_a_block_closed_at_another_hop_is_out_of_place(self):
+        hops = ["base_to_galaxy", "galaxy_to_base", "base_to_sector"]
+        cases = [
+            # As the route closes them, with a block of its own before and one left open after them.
+            (["HotLoadTime", "base_to_galaxy", "galaxy_to_base", "base_to_sector", "GLOBAL"], [], []),
+            # The second hop's block closed a hop late, after the third's.
+            (["base_to_galaxy", "base_to_sector", "galaxy_to_base"], [],
+             ["framework: base_to_galaxy, base_to_sector, galaxy_to_base"]),
+            # Left open to the end, it is reported after the last.
+            (["base_to_galaxy", "base_to_sector", "GLOBAL", "galaxy_to_base"], [],
+             ["framework: base_to_galaxy, base_to_sector, galaxy_to_base"]),
+            # One missing is the business of --require-block; the rest keep their order.
+            (["base_to_galaxy", "base_to_sector"], [], []),
+            # The custom monitor's order is its own.
+            (["base_to_galaxy", "galaxy_to_base", "base_to_sector"], ["base_to_sector", "base_to_galaxy"], []),
+        ]
+        for framework, custom, wrong in cases:
+            run = self.run_of(framework, custom)
+            self.assertEqual(run.misplaced_blocks("P.GameSections", [("framework", hops)]), wrong, framework)
+        run = self.run_of(["base_to_galaxy", "galaxy_to_base"], ["galaxy_to_base", "base_to_galaxy"])
+        self.assertEqual(run.misplaced_blocks("P.GameSections", [("both", ["base_to_galaxy", "galaxy_to_base"])]),
+                         ["custom: galaxy_to_base, base_to_galaxy"])
+
+    def test_fails_the_passing_test_in_its_result_and_refuses_an_order_without_a_monitor(self):
+        with tempfile.TemporaryDirectory() as bin_dir:
+            lines = RequiredBlocksTest.CLIENT
+            server = ("import time; print('brask-devserver is listening on http://127.0.0.1:4321', flush=True); "
+                      "time.sleep(60)")
+            client = "import sys; sys.stdout.write(" + repr("\n".join(lines) + "\n") + ")"
+            for name, script in (("brask-devserver", server), ("brask", client)):
+                path = os.path.join(bin_dir, name)
+                with open(path, "w", encoding="utf-8") as out:
+                    out.write(f"#!{sys.executable}\n{script}\n")
+                os.chmod(path, 0o755)
+            junit = os.path.join(bin_dir, "taf.xml")
+
+            def host_with(*order):
+                command = [sys.executable, HOST, "--bin", bin_dir, "--filter", "+n=Basics", "--junit", junit,
+                           "--close-order", *order]
+                return subprocess.run(command, capture_output=True, text=True, timeout=60).returncode
+
+            self.assertEqual(host_with("framework", "GLOBAL", "LOGIN"), 0)
+            self.assertEqual(host_with("framework", "LOGIN", "GLOBAL"), 1)
+            self.assertEqual(ET.parse(junit).getroot().find("testcase/failure").get("message"),
+                             "it closed its blocks out of order: framework: GLOBAL, LOGIN")
+            self.assertEqual(host_with("GLOBAL", "LOGIN", "BASE"), 2)
+            self.assertEqual(host_with("framework", "GLOBAL"), 2)
+
+
 class JunitTest(unittest.TestCase):
     def test_runs_against_one_server_keep_every_result_and_name_the_later_ones(self):
         device = "[TAF>DeviceInfo" + "\tx" * 12 + "<TAF]"

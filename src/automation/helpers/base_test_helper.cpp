@@ -279,10 +279,17 @@ int32_t BaseTestHelper::GetBuildingThatCanBeUpgraded() {
 int32_t BaseTestHelper::GetBuildingThatCanBeDestroyed() {
     const auto duplicates = TAF::Call("the buildings that stand twice", [] {
         const auto base = Base();
+        // Those of a kind that stands beyond the base's room for it (a filled base) come last: the place such a
+        // building leaves could take none of its kind again, and the base test builds in the place it leaves.
         std::vector<String> names;
+        std::vector<String> beyondRoom;
         for (const auto& building : base->GetAllBuildings()) {
-            if (base->BuildingCount(building->TemplateName()) >= 2) names.push_back(building->TemplateName());
+            const String kind = building->TemplateName();
+            const int64_t count = base->BuildingCount(kind);
+            if (count < 2) continue;
+            (count > base->BuildingCapacity(kind) ? beyondRoom : names).push_back(kind);
         }
+        names.insert(names.end(), beyondRoom.begin(), beyondRoom.end());
         return names;
     });
     for (const auto& name : duplicates) {
