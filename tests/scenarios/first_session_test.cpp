@@ -66,6 +66,7 @@
 #include "screens/shared/fleet/fleet_model.h"
 #include "screens/store/inventory_store_data_provider.h"
 #include "screens/store/inventory_store_item_model.h"
+#include "screens/tasks/guide_element.h"
 #include "services/account/auth/brask_account.h"
 #include "services/game/guidance/i_tutorial_service.h"
 #include "services/game/player/player_base_utility_service.h"
@@ -359,6 +360,23 @@ protected:
             ASSERT_TRUE(Await(backAtTheStep)) << "no way back even for the test after " << path;
         }
     }
+    /// Whether the control that a step waits on shows the player so: it stands on the adviser's own page (a line, a
+    /// victory, a hint with its ring), or a guide's ring stands round it. A prompt that is no button waits on no tap.
+    static bool IsMarked(const std::string& prompt) {
+        const auto object = Engine::SceneObject::Find(prompt);
+        if (!object || !object->GetComponent<Engine::Button>()) return true;
+        for (auto each = object; each; each = each->Parent()) {
+            const String name = each->Name();
+            if (name == "DialogueMenu" || name.StartsWith("FTUE_")) return true;
+            // The store's own mark of the entry that its opener asked for.
+            if (const auto recommended = each->FindChild("Highlight"); recommended && recommended->ActiveInHierarchy())
+                return true;
+            for (const auto& guide : each->GetComponents<GuideElement>()) {
+                if (guide->IsShown() && guide->Overlay() && guide->Overlay()->ActiveInHierarchy()) return true;
+            }
+        }
+        return false;
+    }
     /// Where the first session waits for the player on a screen, with `prompt` the widget that its step asks for:
     /// the screen's own back arrow, if it has one, then the back key, leave the step where it was, its screen and
     /// prompt in view again. Only while `m_backOnEachScreen`. An adviser's line may stand over a screen that its step
@@ -377,6 +395,7 @@ protected:
                    !CanSee(Stay);
         };
         const std::string shot = Format("{0}_back_{1}", LocalPlayer()->Faction, m_backChecked++).Str();
+        if (!IsMarked(prompt)) m_unmarked.push_back(screen + ": " + prompt + " at " + task.Str());
         for (const auto& arrow : BackArrows()) {
             const std::string path = arrow->Path().Str();
             m_backArrows.push_back(screen + ": " + path);
@@ -387,6 +406,9 @@ protected:
                                               << StateOf("base").Str() << " and " << StateOf("global").Str();
         }
         ASSERT_NO_FATAL_FAILURE(TryEveryControl(screen, prompt, task, backAtTheStep, alsoAsked));
+        // The marker stays for as long as the step waits, whatever else was tapped meanwhile.
+        if (!IsMarked(prompt))
+            m_unmarked.push_back(screen + ": " + prompt + " after the other controls at " + task.Str());
         // The back key only offers to leave the game; staying leaves everything as it was.
         bool asked = false;
         for (int press = 0; press < 3 && !asked; ++press) {
@@ -403,6 +425,17 @@ protected:
         ASSERT_TRUE(stayed) << "the back key left the step " << task.Str() << " for " << StateOf("base").Str()
                             << " and " << StateOf("global").Str();
         EXPECT_EQ(CurrentTask(), task);
+    }
+    /// While the priority target's card shows in the first session, it offers no strike of the player's own: the
+    /// strike goes through the ally's rally, so its Send and Create rally stay hidden until the hand-over.
+    static void ExpectThePriorityTargetOffersNoStrike(const std::string& when) {
+        const auto card = Engine::SceneObject::Find("PriorityTargetMenu/Prioritytarget");
+        if (!card || !card->ActiveInHierarchy()) return;
+        for (const char* path : {"PriorityTargetMenu/Prioritytarget/SendButton/btn_tertiary(Clone)",
+                                 "PriorityTargetMenu/Prioritytarget/RallyButton"}) {
+            const auto object = Engine::SceneObject::Find(path);
+            EXPECT_FALSE(object && object->ActiveInHierarchy()) << path << " " << when;
+        }
     }
     /// The rows of a list model of a screen's provider, once the screen is open; -1 while it is not.
     template <class Provider>
@@ -492,6 +525,14 @@ protected:
             return UiDriver::Find(button)->GetComponentInChildren<Engine::CanvasText>()->Text().Str();
         };
         const std::string first = label(SendFleet);
+        // The view offers no rally in the first session, nor a line on what a rally would lack, which would stand
+        // beside a Send fleet that can act and under the adviser's box.
+        for (const char* hidden :
+             {"ActivityViewShipsMenu/RallyRefusal/RallyRefusalText", "ActivityViewShipsMenu/Buttons/RallyButton",
+              "ActivityViewShipsMenu/FactionRallyButton"}) {
+            const auto object = Engine::SceneObject::Find(hidden);
+            EXPECT_FALSE(object && object->ActiveInHierarchy()) << hidden;
+        }
         ASSERT_NO_FATAL_FAILURE(BackOnTheScreen("planet's view", SendFleet));
         Tap(SendFleet);
         ASSERT_TRUE(Await([] { return IsIn("base", "SendFleet"); })) << StateOf("base") << Log();
@@ -827,7 +868,14 @@ protected:
             Step(20);
             SaveScreenshot(Format("{0}_conflict_card", LocalPlayer()->Faction));
             EXPECT_FALSE(velmora->IsConflictFinished(*ftue)) << "the hub opens on a running conflict";
-            EXPECT_TRUE(AwaitLong([&] { return CurrentTask() != task; })) << Log();
+            // Once the card has counted down to nothing, the step moves on within a few frames: the hub does not sit
+            // on a phase that has ended.
+            int framesAtNothing = 0;
+            EXPECT_TRUE(AwaitLong([&] {
+                if (ftue->CurrentTime() >= endsAt->Get()) ++framesAtNothing;
+                return CurrentTask() != task;
+            })) << Log();
+            EXPECT_LE(framesAtNothing, 10) << "frames of \"Phase ends in 00s\"";
             EXPECT_TRUE(velmora->IsConflictFinished(*ftue)) << "the step ends with the phase";
         } else if (task == "tsk_ftue_offline_16_01b_rushFleet") {
             // Asked to rush the fleet that joined the strike rally, the player finds it still on its way, the view
@@ -943,7 +991,9 @@ protected:
             // A step whose screen is still to be checked comes first: its own page may already show.
             if (IsScreenStep(atHand) && atHand != m_checkedStep) continue;
             if (CanSee(DialogueNext)) {
+                ExpectThePriorityTargetOffersNoStrike("before the walk at " + atHand.Str());
                 ASSERT_NO_FATAL_FAILURE(BackOnTheScreen("adviser's line", DialogueNext, true));
+                ExpectThePriorityTargetOffersNoStrike("after the walk at " + atHand.Str());
                 Tap(DialogueNext);
             }
             if (CanSee(VictoryNext)) {
@@ -1010,6 +1060,8 @@ protected:
     /// Every other control tapped, by screen, and those that left a step with no way back to it or took it on.
     std::vector<std::string> m_controlsTried;
     std::vector<std::string> m_strandedBy;
+    /// The controls that a step waited on with nothing to show the player that it did.
+    std::vector<std::string> m_unmarked;
     /// The adviser's lines in the order shown, once each, as the script recorder saw them.
     std::vector<std::string> m_said;
     /// A new player of the side whose button is given plays the script up to the task named; the client stops there
@@ -1206,6 +1258,7 @@ TEST_P(FirstSessionBack, NoScreenOfTheFirstSessionLeadsAwayFromItsStep) {
     EXPECT_GE(m_backChecked, 30) << "the screens tried";
     EXPECT_THAT(m_backArrows, testing::IsEmpty()) << "arrows on the first session's screens";
     EXPECT_THAT(m_strandedBy, testing::IsEmpty()) << "of the controls tapped: " << m_controlsTried.size();
+    EXPECT_THAT(m_unmarked, testing::IsEmpty()) << "controls waited on without a marker";
 
     // The live game's screens have their ways back again.
     m_backOnEachScreen = false;
@@ -2079,6 +2132,7 @@ TEST_F(FirstSession, TheViewShowsThePriorityTargetAndThenFollowsTheStrikeFleet) 
     ASSERT_TRUE(Await([] { return CanSee("PriorityTargetMenu/Prioritytarget"); })) << "its card; " << Log();
     Step(30);
     SaveScreenshot("ftue_priority_target");
+    ExpectThePriorityTargetOffersNoStrike("at its step");
 
     PlayScript(tasks, nullptr, "tsk_ftue_offline_15_08_followFleet");
     if (HasFatalFailure()) return;

@@ -368,8 +368,6 @@ ALLOWED = {
                "world:GuidanceTest.AFilteredTransitionIsTakenWhileItsDestinationsRequirementsHoldAndCountsItsVisits"),
               ("SectorIsInConflictRequirement",
                "world:GuidanceTest.AFilteredTransitionIsTakenWhileItsDestinationsRequirementsHoldAndCountsItsVisits"))},
-    "type:GuideElement": ("no task names a guide element (guide_elements of content/definitions/tasks.yaml)",
-                          "screens:Guidance.AGuideShowsWhileATaskNamesItAndGivesItsControlsBackTheirState"),
     "type:PanelPrefetchBehaviour": ("panel prefetching is switched off (UISettings' PrefetchEnabled, which nothing "
                                     "turns "
                                     "on), and the behaviour starts no fetch",
