@@ -1047,8 +1047,8 @@ TEST_F(FirstSession, TheIntroFilmShowsItsSubtitlesOverTheirFramesAndTwoTapsSkipI
     constexpr const char* Canvas = "FTUE_VideoCanvas(Clone)";
     ASSERT_TRUE(Await([&] { return Engine::SceneObject::Find(Canvas) != nullptr; })) << Log();
     const auto video = UiDriver::Find<Engine::VideoPlayer>("FTUE_VideoCanvas(Clone)/Picture");
-    const auto line = UiDriver::Find<Engine::CanvasText>("FTUE_VideoCanvas(Clone)/Subtitles/Line");
-    const auto subtitles = Engine::SceneObject::Find("FTUE_VideoCanvas(Clone)/Subtitles");
+    const auto line = UiDriver::Find<Engine::CanvasText>("FTUE_VideoCanvas(Clone)/Picture/Subtitles/Line");
+    const auto subtitles = Engine::SceneObject::Find("FTUE_VideoCanvas(Clone)/Picture/Subtitles");
     ASSERT_TRUE(video && line && subtitles);
     // The first line stands from frame 12 to 84, the second from 96.
     ASSERT_TRUE(Await([&] { return video->Frame() > 12 && video->Frame() < 84; })) << video->Frame();
@@ -1506,6 +1506,35 @@ TEST_P(FirstSessionOnScreen, TheFactionChoiceSaysWhatEachSideStandsFor) {
         EXPECT_TRUE(own.X >= inside.X && own.XMax() <= inside.XMax() && own.Y >= inside.Y &&
                     own.YMax() <= inside.YMax());
         EXPECT_GE(own.Y, below.YMax()) << "above the button";
+    }
+}
+
+// The intro film shows whole at its own shape, with bars beside it on a wide screen, and what stands on it, the hint
+// that two taps skip it and the subtitles, lies on its picture, not across its edge on the bars.
+TEST_P(FirstSessionOnScreen, TheIntroFilmsHintAndSubtitlesStandOnItsPicture) {
+    Start(Engine::DisplayMode::Offscreen);
+    FirstRun();
+    ASSERT_TRUE(AwaitLong([] { return IsIn("base", "Pre Select Video"); })) << Log();
+    ASSERT_TRUE(Await([] { return Engine::SceneObject::Find("FTUE_VideoCanvas(Clone)/Picture") != nullptr; })) << Log();
+    const auto video = UiDriver::Find<Engine::VideoPlayer>("FTUE_VideoCanvas(Clone)/Picture");
+    ASSERT_TRUE(Await([&] { return video->Frame() > 12 && video->Frame() < 84; })) << video->Frame();
+    Step(2);
+    SaveScreenshot(fmt::format("intro_film_{}", GetParam()));
+    // Where the film's frames are drawn: as large as the screen holds at the film's shape, centred.
+    const auto sprite = UiDriver::Find<Engine::CanvasImage>("FTUE_VideoCanvas(Clone)/Picture")->GetSprite();
+    ASSERT_TRUE(sprite);
+    const Vector2 screen = Engine::Screen::Size(), film = sprite->Area().Size();
+    const Vector2 drawn = film * std::min(screen.x / film.x, screen.y / film.y);
+    const auto picture = Engine::Rect::FromMinMax((screen - drawn) / 2.0f, (screen + drawn) / 2.0f);
+    if (GetParam() > 1280) EXPECT_GT(picture.X, 100) << "bars beside the film on a wide screen";
+    for (const char* part : {"SkipHint", "Subtitles"}) {
+        const auto object = Engine::SceneObject::Find(std::string("FTUE_VideoCanvas(Clone)/Picture/") + part);
+        ASSERT_TRUE(object && object->ActiveInHierarchy()) << part;
+        const auto corners = object->GetComponent<Engine::RectTransform>()->WorldCorners();
+        const auto own = Engine::Rect::FromMinMax(Vector2(corners[0]), Vector2(corners[2]));
+        EXPECT_TRUE(own.X >= picture.X - 0.5f && own.XMax() <= picture.XMax() + 0.5f && own.Y >= picture.Y - 0.5f &&
+                    own.YMax() <= picture.YMax() + 0.5f)
+            << part << " " << own.X << "-" << own.XMax() << " on a picture " << picture.X << "-" << picture.XMax();
     }
 }
 
