@@ -1764,6 +1764,63 @@ TEST_P(FirstSessionOnScreen, TheHandOverKeepsTheSideAndSaysWhatGoesOnIntoTheLive
     EXPECT_EQ(Services().GetProvider<ILocalPlayerService>()->PlayerFaction(), "Insurgency");
 }
 
+// Into the live game from the hand-over, the tutorial about tasks comes once: its page stands clear of the chat, its
+// hint shows only beside a pinned task that is there, and once read it does not come again when the game restarts.
+TEST_P(FirstSessionOnScreen, TheTutorialAboutTasksAfterTheHandOverComesOnceAndPointsAtThePinnedTask) {
+    ReadGuidanceMyself();
+    Start(Engine::DisplayMode::Offscreen);
+    FirstRun();
+    PlayIntro("FTUE_IntroDialogue/FactionChoice/Dominion/SelectDominion");
+    ASSERT_TRUE(AwaitLong([&] { return InFirstSession() && IsIn("base", "DefaultBase"); })) << Log();
+    // The adviser's welcome read, the session ends there.
+    ASSERT_TRUE(AwaitLong([] { return CanSee(DialogueNext); })) << Log();
+    while (CanSee(DialogueNext)) {
+        Tap(DialogueNext);
+        Step(30);
+    }
+    Services().GetProvider<IFTUEService>().As<FTUEService>()->EndFTUE();
+    ASSERT_TRUE(AwaitLong([] { return IsIn("base", "FTUE Avatar Select"); })) << StateOf("base") << Log();
+    ASSERT_TRUE(AwaitTappable("PlayerAvatarSelectMenu/Card/Steps/NextButton")) << Log();
+    Tap("PlayerAvatarSelectMenu/Card/Steps/NextButton");
+    Type(NameField, "Halvard");
+    Tap(Confirm);
+    ASSERT_TRUE(AwaitLong([] {
+        return IsIn("base", "DefaultBase") && !Services().TryGetServiceProvider<IFTUEService>();
+    })) << Log();
+    const auto box = [](const char* path) {
+        const auto corners = UiDriver::Find(path)->GetComponent<Engine::RectTransform>()->WorldCorners();
+        return Engine::Rect::FromMinMax(Vector2(corners[0]), Vector2(corners[2]));
+    };
+    constexpr const char* Page = "TutorialPanel/Card/AdvanceTutorialButton";
+    constexpr const char* Hint = "TutorialHintPanel/Hint/AdvanceTutorialButton";
+    constexpr const char* Pinned = "PinnedTaskHud/PinnedTask/Card";
+    constexpr const char* Chat = "ChatMenu/ChatAnchor";
+    ASSERT_TRUE(AwaitLong([] { return CanSee(Page); })) << Log();
+    Step(30);
+    SaveScreenshot(fmt::format("live_tasks_tutorial_{}", GetParam()));
+    if (CanSee(Chat)) EXPECT_FALSE(box("TutorialPanel/Card").Overlaps(box(Chat))) << "the page lies over the chat";
+    Tap(Page);
+    ASSERT_TRUE(AwaitLong([] { return CanSee(Hint); })) << Log();
+    Step(30);
+    SaveScreenshot(fmt::format("live_tasks_hint_{}", GetParam()));
+    EXPECT_TRUE(CanSee(Pinned)) << "the hint points at a pinned task that is not there";
+    if (CanSee(Chat)) EXPECT_FALSE(box("TutorialHintPanel/Hint").Overlaps(box(Chat))) << "the hint lies over the chat";
+    Tap(Hint);
+    ASSERT_TRUE(Await([] { return !CanSee(Hint); })) << Log();
+    Step(30);
+    Close();
+
+    Start(Engine::DisplayMode::Offscreen);
+    ASSERT_TRUE(AwaitLong([&] {
+        if (CanSee(MessageBoxButton)) Ui().Tap(MessageBoxButton);
+        return IsIn("base", "DefaultBase") && CanSee(Pinned);
+    })) << StateOf("base")
+        << Log();
+    Step(150);
+    EXPECT_FALSE(CanSee(Page)) << "the tutorial's page again after a restart";
+    EXPECT_FALSE(CanSee(Hint)) << "the tutorial's hint again after a restart";
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, FirstSessionOnScreen, testing::Values(1280, 1680),
                          [](const testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "x720"; });
 
