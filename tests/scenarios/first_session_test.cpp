@@ -1099,8 +1099,8 @@ TEST_F(FirstSession, TheIntroFilmShowsItsSubtitlesOverTheirFramesAndTwoTapsSkipI
     constexpr const char* Canvas = "FTUE_VideoCanvas(Clone)";
     ASSERT_TRUE(Await([&] { return Engine::SceneObject::Find(Canvas) != nullptr; })) << Log();
     const auto video = UiDriver::Find<Engine::VideoPlayer>("FTUE_VideoCanvas(Clone)/Picture");
-    const auto line = UiDriver::Find<Engine::CanvasText>("FTUE_VideoCanvas(Clone)/Subtitles/Line");
-    const auto subtitles = Engine::SceneObject::Find("FTUE_VideoCanvas(Clone)/Subtitles");
+    const auto line = UiDriver::Find<Engine::CanvasText>("FTUE_VideoCanvas(Clone)/Picture/Subtitles/Line");
+    const auto subtitles = Engine::SceneObject::Find("FTUE_VideoCanvas(Clone)/Picture/Subtitles");
     ASSERT_TRUE(video && line && subtitles);
     // The first line stands from frame 12 to 84, the second from 96.
     ASSERT_TRUE(Await([&] { return video->Frame() > 12 && video->Frame() < 84; })) << video->Frame();
@@ -1562,6 +1562,35 @@ TEST_P(FirstSessionOnScreen, TheFactionChoiceSaysWhatEachSideStandsFor) {
     }
 }
 
+// The intro film shows whole at its own shape, with bars beside it on a wide screen, and what stands on it, the hint
+// that two taps skip it and the subtitles, lies on its picture, not across its edge on the bars.
+TEST_P(FirstSessionOnScreen, TheIntroFilmsHintAndSubtitlesStandOnItsPicture) {
+    Start(Engine::DisplayMode::Offscreen);
+    FirstRun();
+    ASSERT_TRUE(AwaitLong([] { return IsIn("base", "Pre Select Video"); })) << Log();
+    ASSERT_TRUE(Await([] { return Engine::SceneObject::Find("FTUE_VideoCanvas(Clone)/Picture") != nullptr; })) << Log();
+    const auto video = UiDriver::Find<Engine::VideoPlayer>("FTUE_VideoCanvas(Clone)/Picture");
+    ASSERT_TRUE(Await([&] { return video->Frame() > 12 && video->Frame() < 84; })) << video->Frame();
+    Step(2);
+    SaveScreenshot(fmt::format("intro_film_{}", GetParam()));
+    // Where the film's frames are drawn: as large as the screen holds at the film's shape, centred.
+    const auto sprite = UiDriver::Find<Engine::CanvasImage>("FTUE_VideoCanvas(Clone)/Picture")->GetSprite();
+    ASSERT_TRUE(sprite);
+    const Vector2 screen = Engine::Screen::Size(), film = sprite->Area().Size();
+    const Vector2 drawn = film * std::min(screen.x / film.x, screen.y / film.y);
+    const auto picture = Engine::Rect::FromMinMax((screen - drawn) / 2.0f, (screen + drawn) / 2.0f);
+    if (GetParam() > 1280) EXPECT_GT(picture.X, 100) << "bars beside the film on a wide screen";
+    for (const char* part : {"SkipHint", "Subtitles"}) {
+        const auto object = Engine::SceneObject::Find(std::string("FTUE_VideoCanvas(Clone)/Picture/") + part);
+        ASSERT_TRUE(object && object->ActiveInHierarchy()) << part;
+        const auto corners = object->GetComponent<Engine::RectTransform>()->WorldCorners();
+        const auto own = Engine::Rect::FromMinMax(Vector2(corners[0]), Vector2(corners[2]));
+        EXPECT_TRUE(own.X >= picture.X - 0.5f && own.XMax() <= picture.XMax() + 0.5f && own.Y >= picture.Y - 0.5f &&
+                    own.YMax() <= picture.YMax() + 0.5f)
+            << part << " " << own.X << "-" << own.XMax() << " on a picture " << picture.X << "-" << picture.XMax();
+    }
+}
+
 TEST_P(FirstSessionOnScreen, TheLiveHomeSectorOpensOnThePlayersBaseWhereverTheFirstSessionLeftItsCamera) {
     Start(Engine::DisplayMode::Offscreen);
     FirstRun();
@@ -1786,6 +1815,63 @@ TEST_P(FirstSessionOnScreen, TheHandOverKeepsTheSideAndSaysWhatGoesOnIntoTheLive
     m_eachFrame = nullptr;
     EXPECT_FALSE(askedForASide) << "the faction asked for again";
     EXPECT_EQ(Services().GetProvider<ILocalPlayerService>()->PlayerFaction(), "Insurgency");
+}
+
+// Into the live game from the hand-over, the tutorial about tasks comes once: its page stands clear of the chat, its
+// hint shows only beside a pinned task that is there, and once read it does not come again when the game restarts.
+TEST_P(FirstSessionOnScreen, TheTutorialAboutTasksAfterTheHandOverComesOnceAndPointsAtThePinnedTask) {
+    ReadGuidanceMyself();
+    Start(Engine::DisplayMode::Offscreen);
+    FirstRun();
+    PlayIntro("FTUE_IntroDialogue/FactionChoice/Dominion/SelectDominion");
+    ASSERT_TRUE(AwaitLong([&] { return InFirstSession() && IsIn("base", "DefaultBase"); })) << Log();
+    // The adviser's welcome read, the session ends there.
+    ASSERT_TRUE(AwaitLong([] { return CanSee(DialogueNext); })) << Log();
+    while (CanSee(DialogueNext)) {
+        Tap(DialogueNext);
+        Step(30);
+    }
+    Services().GetProvider<IFTUEService>().As<FTUEService>()->EndFTUE();
+    ASSERT_TRUE(AwaitLong([] { return IsIn("base", "FTUE Avatar Select"); })) << StateOf("base") << Log();
+    ASSERT_TRUE(AwaitTappable("PlayerAvatarSelectMenu/Card/Steps/NextButton")) << Log();
+    Tap("PlayerAvatarSelectMenu/Card/Steps/NextButton");
+    Type(NameField, "Halvard");
+    Tap(Confirm);
+    ASSERT_TRUE(AwaitLong([] {
+        return IsIn("base", "DefaultBase") && !Services().TryGetServiceProvider<IFTUEService>();
+    })) << Log();
+    const auto box = [](const char* path) {
+        const auto corners = UiDriver::Find(path)->GetComponent<Engine::RectTransform>()->WorldCorners();
+        return Engine::Rect::FromMinMax(Vector2(corners[0]), Vector2(corners[2]));
+    };
+    constexpr const char* Page = "TutorialPanel/Card/AdvanceTutorialButton";
+    constexpr const char* Hint = "TutorialHintPanel/Hint/AdvanceTutorialButton";
+    constexpr const char* Pinned = "PinnedTaskHud/PinnedTask/Card";
+    constexpr const char* Chat = "ChatMenu/ChatAnchor";
+    ASSERT_TRUE(AwaitLong([] { return CanSee(Page); })) << Log();
+    Step(30);
+    SaveScreenshot(fmt::format("live_tasks_tutorial_{}", GetParam()));
+    if (CanSee(Chat)) EXPECT_FALSE(box("TutorialPanel/Card").Overlaps(box(Chat))) << "the page lies over the chat";
+    Tap(Page);
+    ASSERT_TRUE(AwaitLong([] { return CanSee(Hint); })) << Log();
+    Step(30);
+    SaveScreenshot(fmt::format("live_tasks_hint_{}", GetParam()));
+    EXPECT_TRUE(CanSee(Pinned)) << "the hint points at a pinned task that is not there";
+    if (CanSee(Chat)) EXPECT_FALSE(box("TutorialHintPanel/Hint").Overlaps(box(Chat))) << "the hint lies over the chat";
+    Tap(Hint);
+    ASSERT_TRUE(Await([] { return !CanSee(Hint); })) << Log();
+    Step(30);
+    Close();
+
+    Start(Engine::DisplayMode::Offscreen);
+    ASSERT_TRUE(AwaitLong([&] {
+        if (CanSee(MessageBoxButton)) Ui().Tap(MessageBoxButton);
+        return IsIn("base", "DefaultBase") && CanSee(Pinned);
+    })) << StateOf("base")
+        << Log();
+    Step(150);
+    EXPECT_FALSE(CanSee(Page)) << "the tutorial's page again after a restart";
+    EXPECT_FALSE(CanSee(Hint)) << "the tutorial's hint again after a restart";
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, FirstSessionOnScreen, testing::Values(1280, 1680),

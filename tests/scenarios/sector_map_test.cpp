@@ -25,6 +25,7 @@
 #include "contracts/world/i_game_camera.h"
 #include "core/clock.h"
 #include "engine/assets/load_operation.h"
+#include "engine/canvas/canvas_group.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/canvas/event_system.h"
 #include "engine/canvas/graphic.h"
@@ -208,7 +209,23 @@ protected:
             fleet.x > low.x - room && fleet.x < high.x + room && fleet.y > low.y - room && fleet.y < high.y + room;
         EXPECT_FALSE(covered) << "the fleet at " << fleet.x << ", " << fleet.y << " is under the panel from " << low.x
                               << ", " << low.y << " to " << high.x << ", " << high.y;
+        // The panel stands over the planets and the fleets' lines of the map: neither it nor its buttons let them
+        // show through.
+        for (const char* part : {"SelectedFleetHud/Panel", "SelectedFleetHud/Panel/Buttons/RecallButton",
+                                 "SelectedFleetHud/Panel/Buttons/RushButton"})
+            EXPECT_EQ(DrawnOpacity(part), 1.0f) << part;
         EXPECT_EQ(m_log.Errors(), std::vector<String>());
+    }
+    /// How much of what lies beneath the widget's own graphic it covers, 1 for all: its colour's and its tint's alpha,
+    /// and those of the groups it is in.
+    static float DrawnOpacity(const char* path) {
+        const auto object = UiDriver::Find(path);
+        const auto graphic = object->GetComponent<Engine::Graphic>();
+        float opacity = graphic->GetColor().A * graphic->Tint().A;
+        for (auto above = object; above; above = above->Parent()) {
+            if (const auto group = above->GetComponent<Engine::CanvasGroup>()) opacity *= group->Alpha();
+        }
+        return opacity;
     }
 
     size_t m_baseProcessors = 0;
@@ -962,6 +979,7 @@ TEST_F(SectorMap, AnotherSidesFleetGroupOpensItsPanelAndItsCloseButtonLetsGo) {
     EXPECT_EQ(shows("MorePlayers"), "and 1 more");
     Step(30);
     SaveScreenshot("fleet_group");
+    EXPECT_EQ(DrawnOpacity("SelectedFleetGroupHud/Panel"), 1.0f) << "the map shows through the panel";
     // The other player turns back: Meridian flies on alone, and the panel no longer speaks of others.
     pushGroup(1);
     EXPECT_TRUE(Await([&] { return shows("Players/Value") == "1"; })) << shows("Players/Value");

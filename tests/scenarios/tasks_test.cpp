@@ -136,6 +136,33 @@ protected:
     }
 };
 
+// The tutorial about tasks is the player's once: read to its end, it does not come again when the game starts again,
+// though the task that brought it is still pinned.
+TEST_F(Tasks, TheTutorialAboutTasksReadToItsEndDoesNotComeAgainAfterARestart) {
+    ReadGuidanceMyself();
+    EnterBase();
+    ASSERT_TRUE(AwaitWidget("TutorialPanel/Card/AdvanceTutorialButton")) << Log();
+    Tap("TutorialPanel/Card/AdvanceTutorialButton");
+    ASSERT_TRUE(AwaitWidget("TutorialHintPanel/Hint/AdvanceTutorialButton")) << Log();
+    Tap("TutorialHintPanel/Hint/AdvanceTutorialButton");
+    ASSERT_TRUE(Await([] { return !CanSee("TutorialHintPanel/Hint/AdvanceTutorialButton"); })) << Log();
+    Step(30);
+    Close();
+
+    Start(Engine::DisplayMode::Offscreen);
+    ASSERT_TRUE(Await([&] {
+        if (CanSee(MessageBoxButton)) Ui().Tap(MessageBoxButton);
+        return IsIn("base", "DefaultBase");
+    })) << StateOf("base")
+        << Log();
+    ASSERT_TRUE(AwaitWidget("PinnedTaskHud/PinnedTask/Card/Running/GotoButton")) << Log();
+    EXPECT_EQ(Pinned()->Task()->TemplateName(), "tsk_live_01_shipyard");
+    Step(100);
+    EXPECT_FALSE(CanSee("TutorialPanel/Card/AdvanceTutorialButton")) << "the tutorial's page again";
+    EXPECT_FALSE(CanSee("TutorialHintPanel/Hint/AdvanceTutorialButton")) << "the tutorial's hint again";
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
 TEST_F(Tasks, ThePinnedTaskComesWithTheTutorialAboutTasksLeadsToItsObjectiveIsCollectedOnceAndItsChildBringsADialogue) {
     ReadGuidanceMyself();
     EnterBase();

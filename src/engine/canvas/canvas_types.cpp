@@ -20,7 +20,8 @@ namespace Brask::Engine {
 
 void RegisterCanvasTypes(TypeRegistry& registry) {
     registry.Add<RectTransform, Canvas, CanvasScaler, CanvasGroup, ClipRect, EventSystem>();
-    registry.Add<LayoutElement, ContentSizeFitter, HorizontalLayoutGroup, VerticalLayoutGroup, GridLayoutGroup>();
+    registry.Add<LayoutElement, ContentSizeFitter, AspectRatioFitter, HorizontalLayoutGroup, VerticalLayoutGroup,
+                 GridLayoutGroup>();
     registry.Add<Graphic, GradientEffect, CanvasImage, CanvasText, RichCanvasText>();
     registry.Add<Selectable, Button, Toggle, Slider, Scrollbar, Dropdown, InputField, ScrollView>();
     registry.Add<Font, TextGradient, WorldText, RichWorldText>();

@@ -217,4 +217,21 @@ void ContentSizeFitter::Fit(int axis, FitMode mode) {
                        mode == FitMode::MinSize ? Layout::MinSize(rect, axis) : Layout::PreferredSize(rect, axis));
 }
 
+void AspectRatioFitter::Describe(Fields<AspectRatioFitter>& fields) {
+    fields.Base<Component>().Add("AspectRatio", &AspectRatioFitter::m_aspectRatio);
+}
+
+void AspectRatioFitter::Fit() {
+    if (!(m_aspectRatio > 0)) return;
+    const Ref<RectTransform> rect = GetRectTransform();
+    const Ref<RectTransform> above = rect->ParentRect();
+    const Vector2 parent = above ? above->GetRect().Size() : Vector2(0);
+    if (!(parent.x > 0 && parent.y > 0)) return;
+    const Vector2 fitted = std::min(parent.x / m_aspectRatio, parent.y) * Vector2(m_aspectRatio, 1);
+    rect->SetAnchorMin(Vector2(0));
+    rect->SetAnchorMax(Vector2(1));
+    rect->SetAnchoredPosition(Vector2(0));
+    rect->SetSizeDelta(fitted - parent);
+}
+
 }  // namespace Brask::Engine

@@ -134,4 +134,25 @@ private:
     FitMode m_verticalFit = FitMode::Unconstrained;
 };
 
+/// Keeps its object as large as fits in its parent at one width-to-height ratio, centred, as a picture of that shape
+/// is shown whole: what stands on the picture (a caption, a corner's button) is placed inside the object and so stays
+/// on it at any shape of screen. It stretches the object's anchors over the parent, so that a new size of the parent
+/// lays it out again.
+class AspectRatioFitter : public LayoutComponent, public ILayoutController {
+public:
+    static void Describe(Fields<AspectRatioFitter>& fields);
+
+    float AspectRatio() const { return m_aspectRatio; }
+    void SetAspectRatio(float ratio) { Change(m_aspectRatio, ratio); }
+
+    void SetLayoutHorizontal() override { Fit(); }
+    void SetLayoutVertical() override { Fit(); }
+
+private:
+    void Fit();
+
+    /// Width over height; none is kept at or below 0.
+    float m_aspectRatio = 1;
+};
+
 }  // namespace Brask::Engine

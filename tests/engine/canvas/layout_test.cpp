@@ -180,5 +180,20 @@ TEST_F(LayoutTest, GridFillsFromItsCornerAlongItsAxis) {
     EXPECT_EQ(PlaceOf(last), Vector4(220, 110, 100, 100));
 }
 
+// A picture's frame at its shape stands whole and centred in its parent, as large as fits, and keeps so as the parent
+// takes another shape: bars at the sides of a wide parent, above and below a tall one.
+TEST_F(LayoutTest, AnAspectFitterKeepsItsShapeCentredAsTheParentChanges) {
+    const auto parent = Add<RectTransform>("Screen", {1680, 720});
+    const auto frame = Attach<AspectRatioFitter>(Add<RectTransform>("Frame", {}, parent));
+    frame->SetAspectRatio(16.0f / 9);
+    for (const auto& [size, place] : {std::pair{Vector2(1680, 720), Vector4(200, 0, 1280, 720)},
+                                      {Vector2(1280, 720), Vector4(0, 0, 1280, 720)},
+                                      {Vector2(960, 720), Vector4(0, 90, 960, 540)}}) {
+        parent->SetSizeDelta(size);
+        StepFrames();
+        EXPECT_EQ(PlaceOf(frame), place) << size.x << "x" << size.y;
+    }
+}
+
 }  // namespace
 }  // namespace Brask::Engine
