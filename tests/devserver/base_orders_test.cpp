@@ -53,6 +53,28 @@ TEST_F(BaseOrdersTest, ABuildingIsNotDestroyedOrMovedWhereTheRulesForbidIt) {
     EXPECT_EQ(building->SlotId, slot);
 }
 
+// A building is moved while it goes up, as the client offers: its construction goes with it to the new slot.
+TEST_F(BaseOrdersTest, ABuildingUnderConstructionMovesWithItsConstruction) {
+    const auto order = Make<CreateBuildingRequestData>();
+    order->BuildingName = "bld_dominion_credits";
+    order->SlotId = 8;
+    ASSERT_EQ(Refusal([&](auto& orders) { orders.Create(*order); }), "");
+    Ref<FTUEBuilding> going, standing;
+    for (const auto& building : m_player->Buildings) {
+        if (building->Template != order->BuildingName) continue;
+        (building->SlotId == 8 ? going : standing) = building;
+    }
+    ASSERT_TRUE(going && going->PointProgress);
+    ASSERT_TRUE(standing);
+    const int32_t freed = standing->SlotId;
+    ASSERT_EQ(Refusal([&](auto& orders) { orders.Delete(*For<DeleteBuildingRequestData>(standing->Id)); }), "");
+
+    EXPECT_EQ(Refusal([&](auto& orders) { orders.Move(*For<MoveBuildingRequestData>(going->Id, freed)); }), "");
+    EXPECT_EQ(going->SlotId, freed);
+    EXPECT_TRUE(going->PointProgress) << "still going up";
+    EXPECT_TRUE(m_player->IsSlotFree(8));
+}
+
 TEST_F(BaseOrdersTest, ABuildingMovesOnlyToAFreeSlotThatTakesItsKind) {
     const auto building = m_player->Buildings.back();
     const int32_t from = building->SlotId;

@@ -99,6 +99,28 @@ TEST_F(ConflictOrdersTest, FrontierSectorsShowTheirConflictAtPeaceUntilOneOpens)
     EXPECT_TRUE(Shown("sec_velmora")->Active) << "the peace is set once, not over an open conflict";
 }
 
+// A conflict at peace or over stays over when the server starts again: timed afresh it would list as one to come,
+// whose contribution the lists of events ask for as they show it. The server answers that too, for a conflict that
+// does not run.
+TEST_F(ConflictOrdersTest, AConflictThatIsOverStaysOverWhenTheServerStartsAgainAndItsContributionIsAnswered) {
+    ConflictOrders(m_game->Live()).StepSchedule();
+    ConflictOrders(m_game->Live()).Start("sec_aurelon", "conflict_aurelon");
+    ConflictOrders(m_game->Live()).End("sec_aurelon");
+    m_game->Save();
+    m_game.reset();
+    m_game.emplace(m_folder / "game", m_folder / "content", m_platform);
+
+    ConflictOrders orders(m_game->Live());
+    for (const char* sector : {"sec_velmora", "sec_quillan", "sec_karsek", "sec_aurelon"}) {
+        const auto conflict = Shown(sector);
+        ASSERT_TRUE(conflict) << sector;
+        EXPECT_FALSE(conflict->Active) << sector;
+        const auto& interval = conflict->ConflictSchedule->ScheduledInterval;
+        EXPECT_LE(interval->UniverseTimeEndDate->MilliTime, m_game->Live().CurrentTime()) << sector;
+        EXPECT_EQ(orders.Contribution(m_attacker, sector, "Insurgency")->Contribution, 0.0f) << sector;
+    }
+}
+
 // The server's own conflicts open where both sides can fight them: in each sector open to both factions, the conflict
 // that its definition names, and never in a capital, which the other faction may not enter.
 TEST_F(ConflictOrdersTest, TheScheduledConflictsOpenInTheSectorsThatBothSidesMayEnter) {

@@ -168,10 +168,16 @@ TEST_F(HttpRequestServiceTest, TheHandlersDecideWhoHearsOfAnAnswer) {
     EXPECT_EQ(OutcomeOf("/game"), "finished");
 }
 
-TEST_F(HttpRequestServiceTest, ErrorTextsHideTheManifestSecret) {
+// A refused session's box says what happened, in the player's words and without the server's address; the log that
+// the server hears names the request, with the manifest's secret hidden.
+TEST_F(HttpRequestServiceTest, ARefusedSessionsErrorTellsThePlayerAndLogsTheRequestWithoutTheManifestSecret) {
     Answer("/assetmanifest/*", 401);
     OutcomeOf("/assetmanifest/getassetmanifest/1.0/Android/openSesame");
-    EXPECT_THAT(At(Errors(), 0)->Description.Str(), testing::EndsWith("/1.0/Android/***"));
+    const auto& error = *At(Errors(), 0);
+    EXPECT_THAT(error.Description.Str(), testing::Not(testing::HasSubstr("/assetmanifest")));
+    const std::string logged = error.ToString().Str();
+    EXPECT_THAT(logged, testing::HasSubstr("/assetmanifest/getassetmanifest/1.0/Android/***"));
+    EXPECT_THAT(logged, testing::Not(testing::HasSubstr("openSesame")));
 }
 
 TEST_F(HttpRequestServiceTest, AHeaderWithALineBreakIsNeverSent) {

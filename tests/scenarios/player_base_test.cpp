@@ -23,6 +23,7 @@
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
 #include "navigation/player_base/player_base_nav_states.h"
+#include "server_api/requests/i_building_request_service.h"
 #include "services/account/local_push_notification_service.h"
 #include "services/game/player/player_base_utility_service.h"
 #include "services/game/requirements/i_requirements_service.h"
@@ -453,6 +454,74 @@ TEST_F(PlayerBase, ABuildingMovedWhileItIsBuiltTakesItsBuiltNotificationToItsNew
     for (int frame = 0; frame < 20; ++frame) Pass(0.1);
     TapScreen(slot);
     EXPECT_TRUE(Await([] { return IsIn("base", "SelectedBuilding"); })) << Log();
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+/// The device's notification of one of the local player's notes, by the note's name.
+std::optional<Engine::ScheduledNotification> NoteOf(const std::string& player, std::string_view name) {
+    const auto id = static_cast<int32_t>(
+        Crc32(AsBytes(LocalPushNotificationService::ComposeIdentifier(String(player), String(name)))));
+    for (const auto& scheduled : Engine::Device::Notifications().Scheduled()) {
+        if (scheduled.Id == id && scheduled.Tag == player) return scheduled;
+    }
+    return std::nullopt;
+}
+
+// A credit exchange bought from the build menu of the free slot 8 gets its "built" note as it goes up, however seldom
+// the server tells of it, falling due as the construction ends.
+TEST_F(PlayerBase, ABuildingBoughtFromTheBuildMenuHasItsBuiltNote) {
+    EnterBase();
+    const std::string player = PlayerId();
+    const auto base = Services().GetProvider<IPlayerBaseUtilityService>();
+    const auto root = Services().GetProvider<INavigationService>()->GetActiveNavigationState<PlayerBaseNavState>();
+    ASSERT_TRUE(root->TAFClickOnBuldingSlot("bld_taf_slot_8"));
+    ASSERT_TRUE(Await([] { return IsIn("base", "PurchaseBuildingMenu"); })) << Log();
+    ReadGuidance();
+    Tap("TAFBuild_txt_bld_credits_name/BuildingCost/ActionButton/btn_Primary_pfb");
+    ASSERT_TRUE(Await([&] {
+        const auto building = base->GetBuildingInSlot(8);
+        return building && base->BuildingIsUpgrading(building);
+    })) << Log();
+    const auto building = base->GetBuildingInSlot(8);
+    Step(10);
+    const auto built = NoteOf(player, "build_8");
+    ASSERT_TRUE(built) << "the construction has its note";
+    EXPECT_EQ(built->Body, "Exchange is built.");
+    const DateTime done = Clock::UtcNow().AddSeconds(base->GetBuildingUpgradeTimeRemaining(building) / 1000.0);
+    EXPECT_LE(built->DueUtc, done.AddSeconds(1));
+    EXPECT_GT(built->DueUtc, done.AddSeconds(-2));
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// The credit exchange moves to the free slot 8 while it is being upgraded, as its card offers: the server moves it, and
+// the upgrade goes on there.
+TEST_F(PlayerBase, ABuildingMovesWhileItIsUpgraded) {
+    EnterBase();
+    for (const auto& agent : Engine::SceneObject::Find("Traffic")->GetComponentsInChildren<WaypointAgent>())
+        agent->SetEnabled(false);
+    const auto base = Services().GetProvider<IPlayerBaseUtilityService>();
+    ASSERT_NO_FATAL_FAILURE(RaiseHeadquartersOnServer(2));
+    ASSERT_TRUE(Await([&] { return base->GetHeadquartersLevel() == 2; })) << Log();
+    const auto exchange = base->GetBuildingInSlot(6);
+    ASSERT_TRUE(exchange);
+    Services().GetProvider<IBuildingRequestService>()->UpgradeBuilding(exchange->UniqueId(), false);
+    ASSERT_TRUE(Await([&] { return base->BuildingIsUpgrading(exchange); })) << Log();
+
+    const auto root = Services().GetProvider<INavigationService>()->GetActiveNavigationState<PlayerBaseNavState>();
+    ASSERT_TRUE(root->TAFClickOnBuldingSlot("bld_dominion_credits_6"));
+    Tap("BuildingSelectMenu/Bar/Buttons/MoveButton");
+    ASSERT_TRUE(Await([] { return IsIn("base", "MoveBuilding"); })) << Log();
+    ASSERT_TRUE(AwaitWidget("BuildingMoveHud/Bar/CancelButton")) << Log();
+    for (int frame = 0; frame < 20; ++frame) Pass(0.1);  // The camera goes back to the player's view.
+    const Vector3 at = IGameCamera::Active()->Camera()->WorldToScreenPoint(
+        Engine::SceneObject::Find("bld_taf_slot_8")->GetTransform()->Position());
+    const Vector2 slot(at.x, at.y);
+    ASSERT_FALSE(Engine::EventSystem::Raycast(slot)) << "slot 8 lies under a panel";
+    TapScreen(slot);
+    EXPECT_TRUE(Await([] { return IsIn("base", "SelectedBuilding"); })) << Log();
+    EXPECT_TRUE(Await([&] { return base->GetBuildingInSlot(8) == exchange && !base->GetBuildingInSlot(6); }))
+        << "the server moves it; " << Log();
+    EXPECT_TRUE(base->BuildingIsUpgrading(exchange)) << "and its upgrade goes on";
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

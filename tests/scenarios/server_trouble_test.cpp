@@ -165,6 +165,32 @@ TEST_F(ServerTrouble, MaintenanceAtTheLoginCheck) {
               "The game server could not be reached.");
 }
 
+// A request that the server turns down for its session is answered, not lost on the way: the box says that the session
+// has ended, without the server's address, and its OK signs the player in again and back to the base.
+TEST_F(ServerTrouble, ARequestRefusedForItsSessionSaysTheSessionEndedAndOkSignsInAgain) {
+    ASSERT_NO_FATAL_FAILURE(EnterGameAs("Kestrel", "Dominion"));
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base").Str() << "; " << Log();
+    m_server.InjectFault("GET", "/factionLeadership/leaderboard",
+                         DevServer::Response::Text("The session is not valid.", 401), 1);
+    Services().GetProvider<INavigationService>()->HandleNavigationRequest("open_tasks_and_ops");
+    ASSERT_TRUE(AwaitWidget(StyledPopupButton)) << Log();
+    const String message = UiDriver::Find<Engine::CanvasText>("GenericMessageBox_Styled(Clone)/Message")->Text();
+    EXPECT_EQ(message,
+              "Your session has ended, perhaps because this account signed in on another device. Sign in "
+              "again to keep playing.");
+    EXPECT_THAT(message.Str(), testing::Not(testing::HasSubstr("http")));
+    AwaitRest(StyledPopupButton);
+    SaveScreenshot("session_refused");
+
+    m_server.ForgetReceived();
+    Tap(StyledPopupButton);
+    EXPECT_TRUE(Await([&] {
+        return IsIn("base", "DefaultBase") &&
+               std::ranges::count(m_server.RequestPaths(), std::string("/player/login/kivo")) == 1;
+    })) << StateOf("base").Str()
+        << "; " << Log();
+}
+
 // The server holds a player to its terms as they log in: a suspended player reads why and goes no further, and a
 // warned one reads the warning and plays on.
 TEST_F(ServerTrouble, ASuspendedPlayerGoesNoFurtherAndAWarnedOnePlaysOn) {

@@ -208,7 +208,7 @@ bool BaseOrders::SlotTakes(int32_t slotId, const String& buildingTemplate) const
 
 void BaseOrders::Move(const MoveBuildingRequestData& request) {
     const auto building = OwnBuilding(request.BuildingId);
-    if (building->PointProgress) throw RefusedOrder("A building cannot be moved while it is upgraded");
+    // A construction or an upgrade under way goes with the building, as the client's move carries its note along.
     if (!m_player->IsSlotFree(request.SlotId))
         throw RefusedOrder(fmt::format("The slot {} is not free", request.SlotId));
     if (!SlotTakes(request.SlotId, building->Template)) {

@@ -372,7 +372,9 @@ void ConflictOrders::StepTriggered() {
 
 Ref<PlayerContributionData> ConflictOrders::Contribution(const std::string& playerId, const std::string& sectorId,
                                                          const std::string&) const {
-    const auto sector = SectorInConflict(sectorId);
+    // The lists of events ask for each conflict that they show, also one to come or one just over.
+    const auto sector = Sector(sectorId);
+    if (!sector->Conflict) throw RefusedOrder(fmt::format("There is no conflict in \"{}\"", sectorId));
     auto contribution = Make<PlayerContributionData>();
     contribution->Contribution = DebugOrders::ContributionOf(m_world, playerId, sector->Id.Str());
     contribution->SoloContribution = contribution->Contribution;

@@ -24,10 +24,10 @@ void ServerResponseHandler::RaiseNotice(RestInfoErrorType type, std::string_view
         Make<RestErrorInfo>(type, Translate(textId), request, ErrorPriority::Rest, nullptr, false));
 }
 
-void ServerResponseHandler::RaiseError(RestInfoErrorType type, String description,
-                                       const Ref<HttpRequest>& request) const {
+void ServerResponseHandler::RaiseError(RestInfoErrorType type, String description, const Ref<HttpRequest>& request,
+                                       Ref<Object> extraData) const {
     m_services->GetProvider<IErrorHandlerService>()->HandleError(
-        Make<RestErrorInfo>(type, std::move(description), request, ErrorPriority::Rest, nullptr,
+        Make<RestErrorInfo>(type, std::move(description), request, ErrorPriority::Rest, std::move(extraData),
                             HTTPRequestUtils::MayLogFailureToServer(*request)));
 }
 
@@ -44,9 +44,12 @@ HandlerResult MaintenanceModeHandler::Handle(const Ref<HttpRequest>& request, co
 HandlerResult UnauthorizedHandler::Handle(const Ref<HttpRequest>& request, const HttpResponse& response) {
     if (response.StatusCode != 401) return HandlerResult::Continue;
     if (!IsExpiredRequest(request)) {
-        RaiseError(RestInfoErrorType::FailedToConnect,
-                   String("Error establishing HTTP connection. ") + HTTPRequestUtils::UrlForDisplay(request->Url()),
-                   request);
+        // The server answered, and turned the session down: the player's box says so, in the player's words. The
+        // request and where it went are for the server's log alone.
+        const Error refused("Error establishing HTTP connection. " +
+                            HTTPRequestUtils::UrlForDisplay(request->Url()).Str());
+        RaiseError(RestInfoErrorType::FailedToConnect, Translate(SESSION_ENDED_MESSAGE), request,
+                   Make<CaughtException>(refused));
     }
     return HandlerResult::DoNotContinue;
 }

@@ -14,7 +14,8 @@ public:
 protected:
     /// Something that the server has decided, which is no fault and so is not logged to it.
     void RaiseNotice(RestInfoErrorType type, std::string_view textId, const Ref<Engine::HttpRequest>& request) const;
-    void RaiseError(RestInfoErrorType type, String description, const Ref<Engine::HttpRequest>& request) const;
+    void RaiseError(RestInfoErrorType type, String description, const Ref<Engine::HttpRequest>& request,
+                    Ref<Object> extraData = nullptr) const;
     String Translate(std::string_view textId) const;
 
     WeakRef<IServiceContext> m_services;
@@ -32,6 +33,9 @@ public:
 /// Takes every 401.
 class UnauthorizedHandler final : public ServerResponseHandler {
 public:
+    /// What the player is told: the server no longer takes the session, as the push connection tells them too.
+    static constexpr const char* SESSION_ENDED_MESSAGE = "txt_err_session_ended";
+
     using ServerResponseHandler::ServerResponseHandler;
     HandlerResult Handle(const Ref<Engine::HttpRequest>& request, const Engine::HttpResponse& response) override;
 

@@ -219,6 +219,10 @@ void CreateFleetUnitsDataProvider::Initialize(IServiceContext& services) {
 
     m_commanderEntity = services.GetProvider<ISendFleetInformationService>()->SelectedCommander();
     if (!m_commanderEntity) throw ArgumentError("The fleet creation screen opened without a commander");
+    // The commander's model, and its flagship's, hear of the commander before this screen does, so that the figures
+    // that a change of the commander recounts read the flagship that it brought, not the one before it.
+    m_commanderModel =
+        AddModel(m_sharedModelService->GetEntityModelProxy<CommanderModel>("Commander", m_commanderEntity->UniqueId()));
     services.EntityManager()->WatchEntity(m_commanderEntity->UniqueId(), this);
 
     const auto destination = Destination();
@@ -227,8 +231,6 @@ void CreateFleetUnitsDataProvider::Initialize(IServiceContext& services) {
                                                                       destination->UniqueId().ToString());
         m_subscribedToPreview = true;
     }
-    m_commanderModel =
-        AddModel(m_sharedModelService->GetEntityModelProxy<CommanderModel>("Commander", m_commanderEntity->UniqueId()));
     m_returnTrip = Add<BoolModel>("ReturnTrip", ShouldDefaultAutoReturn());
     m_inventoryService->SubscribeToItemAddOrRemove(
         m_inventoryId, COMMAND_POINTS_ITEM_NAME, Bind(this, &CreateFleetUnitsDataProvider::OnCommandPointsItemChanged));

@@ -240,7 +240,9 @@ void FTUEConflict::CreateNew(IServiceContext& services, IFTUEWorldHost& ftueServ
 
 void FTUEConflict::SetupUnsavedReferences(IServiceContext& services, IFTUEWorldHost& ftueService,
                                           const FTUESectorContent& /*sector*/) {
-    if (ConflictSchedule) ConflictSchedule->SetTimes(ftueService);
+    // A running conflict runs on from now. One that is over keeps the times it ended with: timed again, it would
+    // read as a conflict to come, and the lists of events would show it and ask for its contributions.
+    if (ConflictSchedule && Active) ConflictSchedule->SetTimes(ftueService);
     // A restored score reads the clock again.
     if (CurrentConflictPhaseSummary && CurrentConflictPhaseSummary->AttackerScore) {
         CurrentConflictPhaseSummary->AttackerScore->Bind(services);

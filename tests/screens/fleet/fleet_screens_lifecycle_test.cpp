@@ -705,6 +705,29 @@ TEST_F(FleetScreensLifecycle, ANewFleetReturnsHomeByDefaultOnlyFromWorkInTheFlee
     }
 }
 
+// A flagship that reaches the commander while the fleet creation screen is open counts in the fleet's figures at once,
+// with no ship added or taken away to count them again.
+TEST_F(FleetScreensLifecycle, TheFleetCreationScreenCountsANewFlagshipAsSoonAsItComes) {
+    m_services->Register<IViewService>(Make<CountingViews>());
+    m_services->Register<IUIDataProvidingService>(Make<UIDataProvidingService>());
+    const auto commander = AddEntity("cmdr", "", {});
+    m_services->Register<ISendFleetInformationService>(Make<SendFleetInformationService>())
+        ->SetSelectedCommander(commander);
+    const auto screen = Make<CreateFleetUnitsDataProvider>();
+    screen->Initialize(*m_services);
+    const auto flagshipStrength = [&] {
+        return screen->TryGetModel<PrimitiveModel>(*UIDataKey::CreateDataKey("Fleet.FlagshipStrength.Total"))
+            ->AsString();
+    };
+    auto flagship = Make<FlagshipSummaryData>();
+    flagship->UnitTemplate = "ship_dominion_capitalship";
+    Entities()->UpdateEntityData(*commander, {flagship});
+    Entities()->Update();
+    EXPECT_NE(flagshipStrength(), "0");
+    EXPECT_NE(flagshipStrength(), "");
+    screen->Dispose();
+}
+
 // A fleet made for a rally joins the rally it was opened on, or starts one at the chosen node: the server's yes opens
 // the rally's details, and a no says why in the words of what was asked.
 TEST_F(FleetScreensLifecycle, ANewFleetsRallyOpensItsDetailsOrSaysWhyItWasRefused) {

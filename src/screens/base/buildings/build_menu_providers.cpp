@@ -23,6 +23,7 @@
 #include "navigation/player_base/player_base_nav_states.h"
 #include "processors/player_base/local_player_building_processors.h"
 #include "screens/base/buildings/building_level_info_models.h"
+#include "screens/base/buildings/built_note.h"
 #include "screens/base/buildings/requirement_model.h"
 #include "screens/shared/profile/models/amount_models.h"
 #include "server_api/requests/i_building_request_service.h"
@@ -60,6 +61,18 @@ void PurchasableBuildingModel::SetBuildingDefinition(const Ref<Brask::BuildingDe
 
 String PurchasableBuildingModel::BuildingTemplate() const {
     return m_buildingDefinition ? m_buildingDefinition->Name : String("");
+}
+
+int64_t PurchasableBuildingModel::ConstructionSeconds() const {
+    const auto services = m_services.Lock();
+    const auto levelData =
+        services ? services->GetProvider<IPlayerBaseUtilityService>()->GetBuildingLevelEntryData(BuildingTemplate(), 0)
+                 : nullptr;
+    if (!levelData) return 0;
+    return services->GetProvider<IProgressPointsService>()->GetEstimatedDuration(
+               levelData->UpgradePoints, ProgressType::BuildingConstruction,
+               services->GetProvider<ITimeProvider>()->NowMillis()) /
+           1000;
 }
 
 void PurchasableBuildingModel::ToggleInfo() {
@@ -107,10 +120,7 @@ void PurchasableBuildingModel::UpdateModel() {
                                                         : "";
     m_reasonModel->SetValue(reason);
     m_hasReasonModel->SetValue(*reason != '\0');
-    const auto time = services->GetProvider<ITimeProvider>();
-    const int64_t millis = services->GetProvider<IProgressPointsService>()->GetEstimatedDuration(
-        levelData->UpgradePoints, ProgressType::BuildingConstruction, time->NowMillis());
-    m_timeModel->SetValue(time->TimeString(static_cast<int>(millis / 1000)));
+    m_timeModel->SetValue(services->GetProvider<ITimeProvider>()->TimeString(static_cast<int>(ConstructionSeconds())));
     const auto database = services->GetProvider<IDefinitionDatabaseService>()->DefinitionDatabase();
     const auto& cost = levelData->Cost;
     for (int i = 0; i < CountOf(cost); ++i) {
@@ -174,8 +184,9 @@ bool PurchaseBuildingsMenuDataProvider::HandleOwnModelDataAction(const UIDataKey
 void PurchaseBuildingsMenuDataProvider::Purchase(const Ref<ModelBase>& model) {
     auto& services = Services();
     services.GetProvider<IUIActionRegistry>()->SetActionContext(PURCHASE_ACTION, ActionContextValue::Invalid);
-    services.GetProvider<IBuildingRequestService>()->CreateBuilding(
-        model.As<PurchasableBuildingModel>()->BuildingTemplate(), SlotID);
+    const auto entry = model.As<PurchasableBuildingModel>();
+    services.GetProvider<IBuildingRequestService>()->CreateBuilding(entry->BuildingTemplate(), SlotID);
+    ScheduleBuiltNote(services, entry->BuildingTemplate(), SlotID, entry->ConstructionSeconds());
     TurnTheBaseToTheSlot();
     services.GetProvider<INavigationService>()->HandleNavigationRequest("back");
 }
@@ -267,8 +278,11 @@ void PurchaseBuildingRequirementsDataProvider::Purchase() {
     auto& services = Services();
     const auto selected = services.GetProvider<IEntitySelectionService>()->SelectedEntity();
     const auto slot = selected ? selected->Current<BuildingSlotDefinitionData>() : nullptr;
-    if (slot && slot->SlotData && m_buildingDefinition)
+    if (slot && slot->SlotData && m_buildingDefinition) {
         services.GetProvider<IBuildingRequestService>()->CreateBuilding(m_buildingDefinition->Name, slot->SlotData->Id);
+        ScheduleBuiltNote(services, m_buildingDefinition->Name, slot->SlotData->Id,
+                          m_buildingModel->ConstructionSeconds());
+    }
     services.GetProvider<INavigationService>()->HandleNavigationRequest("close");
 }
 

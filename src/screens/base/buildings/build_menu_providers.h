@@ -32,6 +32,8 @@ public:
     const Ref<Brask::BuildingDefinition>& BuildingDefinition() const { return m_buildingDefinition; }
     void SetBuildingDefinition(const Ref<Brask::BuildingDefinition>& definition);
     String BuildingTemplate() const;
+    /// How long its construction would take from now, in whole seconds; 0 without a level to build.
+    int64_t ConstructionSeconds() const;
     void UpdateModel();
     void ToggleInfo();
 

@@ -21,6 +21,7 @@
 #include "network/errors/i_error_handler_service.h"
 #include "processors/player_base/local_player_building_processors.h"
 #include "screens/base/buildings/building_model.h"
+#include "screens/base/buildings/built_note.h"
 #include "screens/base/buildings/requirement_model.h"
 #include "screens/base/buildings/store_links.h"
 #include "server_api/requests/i_building_request_service.h"
@@ -33,7 +34,6 @@ namespace Brask {
 namespace {
 
 constexpr const char* GALAXY_LINK = "goto://galaxy";
-constexpr const char* NOTIFICATION_GROUP = "BUILDING_UPGRADE";
 
 /// The notification service refuses without a signed-in player; the request has gone out by then.
 void TryNotify(const char* what, const std::function<void()>& call) {
@@ -100,19 +100,8 @@ void BuildingUpgradeDataProvider::Upgrade() {
     if (!slot || !slot->SlotData) return;
     const String& building = m_buildingModel->BuildingTemplateName();
     requests->CreateBuilding(building, slot->SlotData->Id);
-    const auto buildingTemplate = services.EntityManager()->EntityTemplateProvider()->GetTemplate(building);
-    if (!buildingTemplate) return;
-    const auto display = buildingTemplate->Current<UIDisplayData>();
-    const auto localization = services.GetProvider<ILocalizationService>();
-    const String name = display && display->UIDisplayFields
-                            ? localization->Translate(display->UIDisplayFields->DisplayName.View())
-                            : String("");
-    LocalPushNotification note{.Body = localization->Translate(BUILDING_BUILT_PUSHNOTE_BODY, {name}),
-                               .ScheduleInSeconds = static_cast<int64_t>(
-                                   static_cast<int32_t>(std::trunc(m_buildingModel->UpgradeDurationSeconds()))),
-                               .Group = NOTIFICATION_GROUP};
-    const String id = Format("build_{0}", slot->SlotData->Id);
-    TryNotify("scheduled", [&] { services.GetProvider<ILocalPushNotificationService>()->SchedulePush(id, note); });
+    ScheduleBuiltNote(services, building, slot->SlotData->Id,
+                      static_cast<int32_t>(std::trunc(m_buildingModel->UpgradeDurationSeconds())));
 }
 
 void BuildingUpgradeDataProvider::OnOrderRefused() {
