@@ -36,6 +36,8 @@ void ChooseServer(const String& server) {
     }
     auto tessel = Tessel::Settings::Current();
     tessel.DevServerUrl = TrimEnd(BraskServerSettings::Instance().RestServerAddress(), "/");
+    // The game has a screen: a purchase asks the player there first, as on a phone.
+    tessel.PurchaseSheet = true;
     Tessel::Settings::Set(tessel);
 }
 

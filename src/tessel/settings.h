@@ -13,6 +13,9 @@ struct Settings {
     Path ContentFolder = Engine::Resources::PackagedAssetsFolder() / "tessel";
     /// Makes the test store answer every purchase as if the player had backed out.
     bool CancelPurchases = false;
+    /// Makes the test store ask the player on its purchase sheet, over the game, before it sells anything, as a
+    /// phone's store does. Without it, which suits whatever has no screen, every purchase goes through as asked.
+    bool PurchaseSheet = false;
     /// Makes the messaging refuse every change of its translation settings, as a device without the translator does.
     bool RefuseAutoTranslate = false;
 

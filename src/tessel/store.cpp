@@ -5,6 +5,7 @@
 #include "core/json.h"
 #include "tessel/entry_table.h"
 #include "tessel/notification_center.h"
+#include "tessel/purchase_sheet.h"
 #include "tessel/settings.h"
 
 namespace Brask::Tessel {
@@ -85,6 +86,15 @@ Ref<Transaction> StartTransaction(const Product& product) {
     return transaction;
 }
 
+/// A purchase that ended before anything was sold; it has no receipt.
+Ref<Transaction> Failed(const Product& product, Failure error) {
+    const auto transaction = StartTransaction(product);
+    transaction->Error = std::move(error);
+    transaction->Receipt = "";
+    transaction->AdditionalInfo = "{}";
+    return transaction;
+}
+
 Json WriteTransaction(const Transaction& transaction) {
     return {{"id", transaction.Id},
             {"sku", transaction.Sku},
@@ -129,15 +139,32 @@ public:
     std::vector<Ref<Object>> Pending() const { return AsObjects(m_open.Values()); }
     std::vector<Ref<Object>> Recovered() const { return AsObjects(m_recovered.Values()); }
 
+    /// With the purchase sheet, the purchase waits on the player's answer; without it, it goes through at once.
     Failure Purchase(const String& sku, const TransactionReply& onReceipt, const TransactionReply& onPurchased) {
         const auto product = m_catalog.GetOrDefault(sku);
         if (!product) return Fail(StoreError::InvalidSku, fmt::format("The catalog has no product \"{}\".", sku));
-        const auto transaction = StartTransaction(*product);
-        if (Settings::Current().CancelPurchases) {
-            transaction->Error = Fail(StoreError::UserCanceled, "The purchase was cancelled.");
-            transaction->Receipt = "";
-            transaction->AdditionalInfo = "{}";
-        }
+        if (!Settings::Current().PurchaseSheet) return Buy(*product, true, onReceipt, onPurchased);
+        AskToBuy({product->Title, product->Description, product->FormattedPrice},
+                 [product, onReceipt, onPurchased](bool yes) {
+                     if (const Runtime::Session session{Runtime::Session::Mode::OnlyIfRunning}) {
+                         auto& store = session->Get<Store>();
+                         if (const Failure failure = store.Buy(*product, yes, onReceipt, onPurchased))
+                             store.Report(Failed(*product, failure), onPurchased);
+                     }
+                 });
+        return nullptr;
+    }
+
+    void Report(const Ref<Transaction>& transaction, const TransactionReply& reply) {
+        m_runtime.Post([transaction, reply] { reply(Publish(transaction)); });
+    }
+
+    /// Buys, or reports that the player backed out.
+    Failure Buy(const Product& product, bool yes, const TransactionReply& onReceipt,
+                const TransactionReply& onPurchased) {
+        const auto transaction = yes && !Settings::Current().CancelPurchases
+                                     ? StartTransaction(product)
+                                     : Failed(product, Fail(StoreError::UserCanceled, "The purchase was cancelled."));
         if (const Failure failure = Record(transaction)) return failure;
         if (!transaction->Error) Report(transaction, onReceipt);
         Report(transaction, onPurchased);
@@ -218,10 +245,6 @@ private:
         }
         m_open = std::move(open);
         return nullptr;
-    }
-
-    void Report(const Ref<Transaction>& transaction, const TransactionReply& reply) {
-        m_runtime.Post([transaction, reply] { reply(Publish(transaction)); });
     }
 
     Runtime& m_runtime;

@@ -15,6 +15,7 @@
 #include "contracts/ui/i_ui_action_registry.h"
 #include "devserver/game/alliance_orders.h"
 #include "devserver/game/event_orders.h"
+#include "engine/canvas/canvas_image.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/canvas/rect_transform.h"
 #include "engine/canvas/selectable.h"
@@ -338,6 +339,13 @@ TEST_F(AllianceScenario, TheBackKeyOnTheLeaveAndDisbandQuestionsIsTheirCancel) {
         ASSERT_TRUE(AwaitPopup(question)) << Log();
         EXPECT_FALSE(leaveIsOffered()) << "the button waits on the answer";
         Step(30);
+        // The button that stands out is the Cancel that the back key takes; the OK that cannot be undone is plain.
+        constexpr const char* Cancel = "GenericMessageBox_Styled(Clone)/ButtonLayoutGroup/SecondButton/btn_neutral";
+        const auto look = [](const char* path) { return UiDriver::Find<Engine::CanvasImage>(path)->GetColor(); };
+        EXPECT_EQ(UiDriver::Find<Engine::CanvasText>(std::string(Cancel) + "/Label")->Text(), "Cancel");
+        EXPECT_EQ(look(Cancel).ToHex(false), "3D8BFF") << question;
+        EXPECT_NE(look(Confirm), look(Cancel)) << question;
+        SaveScreenshot(String(question));
         Ui().Press(Engine::Key::Escape);
         ASSERT_TRUE(Await([] { return !CanSee(Confirm); })) << "the question stays";
         Step(30);

@@ -1032,9 +1032,33 @@ TEST_F(StoreScenario, APremiumPurchaseOnTheTestStoreGrantsOnceAlsoWhenTheClientI
     Step(10);
     SaveScreenshot("premium_store");
 
+    // The platform's sheet asks first, over the game, with what the pack costs; backed out of, nothing is bought.
+    constexpr const char* Pack = "MtxStoreMenu/Card/Packs/PackRow(Clone)/BuyButton";
+    constexpr const char* Sheet = "TesselPurchaseSheet/Sheet";
+    const auto sheetSays = [&](const char* part) {
+        return UiDriver::Find<Engine::CanvasText>(std::string(Sheet) + "/" + part)->Text().Str();
+    };
+    TapThrough(Pack);
+    ASSERT_TRUE(AwaitTappable(std::string(Sheet) + "/BuyButton")) << Log();
+    EXPECT_EQ(sheetSays("Price"), "1.99 USD");
+    EXPECT_FALSE(CanSee(Pack)) << "the game takes no tap under the sheet";
+    Step(10);
+    SaveScreenshot("premium_purchase_sheet");
+    Tap(std::string(Sheet) + "/CancelButton");
+    ASSERT_TRUE(Await([] { return !CanSee(Sheet); })) << Log();
+    ASSERT_TRUE(AwaitTappable("GenericMessageBox_Styled(Clone)/ButtonLayoutGroup/GoodButton/btn_neutral")) << Log();
+    Tap("GenericMessageBox_Styled(Clone)/ButtonLayoutGroup/GoodButton/btn_neutral");
+    ASSERT_TRUE(AwaitTappable(Pack)) << "the pack is offered again; " << Log();
+    Step(30);
+    EXPECT_EQ(Completions(200) + Completions(503), 0) << "nothing was bought";
+    EXPECT_EQ(Held("crystals"), 250);
+
     // The first answer never comes: the client goes before it hears.
     m_server.InjectFault("POST", "/mtx/completePurchase", DevServer::Response::Text("gone", 503));
-    TapThrough("MtxStoreMenu/Card/Packs/PackRow(Clone)/BuyButton");
+    TapThrough(Pack);
+    ASSERT_TRUE(AwaitTappable(std::string(Sheet) + "/BuyButton")) << Log();
+    EXPECT_EQ(Completions(503), 0) << "bought before the player said so";
+    Tap(std::string(Sheet) + "/BuyButton");
     ASSERT_TRUE(Await([&] { return Completions(503) > 0; })) << Log();
     Close();
     EXPECT_EQ(Completions(200), 0);

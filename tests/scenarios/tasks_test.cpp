@@ -559,6 +559,23 @@ TEST_F(Tasks, TheSpeedUpTheStoreMarksForAnOperationIsBoughtAndUsedOnIt) {
     EXPECT_TRUE(minute->IsHighlighted()) << "marked for the operation";
     SaveScreenshot("operation_rush_store_marked");
 
+    // The rows say what they are: each rush serves the operation, and only the store's own recommendation, the pack,
+    // is called recommended. An hour's rush for a few minutes left is no recommendation.
+    std::map<std::string, std::string> marks;
+    for (const auto& row : UiDriver::Find("InventoryMenu/Header/Items/Rows")->Children()) {
+        if (!row->ActiveInHierarchy()) continue;
+        std::string shown;
+        for (const char* mark : {"Highlight", "Recommended"}) {
+            const auto caption = row->FindChild(mark);
+            if (caption && caption->ActiveInHierarchy())
+                shown += (shown.empty() ? "" : ", ") + caption->GetComponent<Engine::CanvasText>()->Text().Str();
+        }
+        marks[row->FindChild("Name")->GetComponent<Engine::CanvasText>()->Text().Str()] = shown;
+    }
+    EXPECT_EQ(marks, (std::map<std::string, std::string>{{"Rush Pack: 3 \u00d7 1 Hour", "Recommended"},
+                                                         {"Rush: 1 Hour", "Usable here"},
+                                                         {"Rush: 1 Minute", "Usable here"}}));
+
     const auto select = [&] {
         Services().GetProvider<IUIActionRegistry>()->TriggerAction(
             "Select", {Value(String("*")), Value(store()->GetItemByName("con_rush_1m"))});

@@ -26,7 +26,10 @@ void MessageBoxBase::Describe(Fields<MessageBoxBase>& fields) {
     fields.Base<BraskPopup>()
         .Add("TitleLabel", &MessageBoxBase::TitleLabel)
         .Add("TextOnlyMessageLabel", &MessageBoxBase::TextOnlyMessageLabel)
-        .Add("OptionButtons", &MessageBoxBase::OptionButtons);
+        .Add("OptionButtons", &MessageBoxBase::OptionButtons)
+        .Add("HighlightDefaultOption", &MessageBoxBase::HighlightDefaultOption)
+        .Add("DefaultOptionColor", &MessageBoxBase::DefaultOptionColor)
+        .Add("OtherOptionColor", &MessageBoxBase::OtherOptionColor);
 }
 
 bool MessageBoxBase::Initialize(const Ref<PopupInitializationDetails>& details) {
@@ -48,11 +51,15 @@ void MessageBoxBase::CleanUp() {
 }
 
 void MessageBoxBase::SetupButtons(const std::vector<GenericMessageBoxOption>& options) {
+    const auto byDefault = std::ranges::find_if(options, &GenericMessageBoxOption::IsDefaultAction);
+    const size_t highlighted = byDefault == options.end() ? 0 : static_cast<size_t>(byDefault - options.begin());
     for (size_t i = 0; i < OptionButtons.size(); ++i) {
         const GenericMessageBoxButton& slot = OptionButtons[i];
         if (i < options.size()) {
             SetText(slot.Label, options[i].ButtonText);
             CloseOnClick(slot.Button, options[i].ButtonCallback);
+            if (const auto look = HighlightDefaultOption ? slot.Button->TargetGraphic() : nullptr)
+                look->SetColor(i == highlighted ? DefaultOptionColor : OtherOptionColor);
         }
         slot.Container->SetActive(i < options.size());
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/math/color.h"
 #include "ui/presentation/popups/brask_popup.h"
 
 namespace Brask {
@@ -55,6 +56,13 @@ public:
     Ref<Engine::CanvasText> TitleLabel;
     Ref<Engine::CanvasText> TextOnlyMessageLabel;
     std::vector<GenericMessageBoxButton> OptionButtons;
+
+    /// With it, the button of the option that the back key takes has `DefaultOptionColor` and the others
+    /// `OtherOptionColor`, so that the button that stands out is the one the box falls back on: the Cancel of a
+    /// question whose yes cannot be undone, not the yes. A box whose options mark none shows its first so.
+    bool HighlightDefaultOption = false;
+    Engine::Color DefaultOptionColor = Engine::Color::White;
+    Engine::Color OtherOptionColor = Engine::Color::White;
 
 protected:
     /// Shows all but the title and the buttons. False for details of the wrong kind.
