@@ -1512,6 +1512,11 @@ TEST_F(ActivityView, ANodeHeldByAComputerFleetShowsItAndStartsARallyAgainstIt) {
         << "the new fleet's button opens the rally" << Log();
     EXPECT_TRUE(Await([] { return !CanSee("CreateFleetMenu/CenterElement/FleetStats/Buttons/btn_Deploy"); }))
         << "and no button sends it alone";
+    // It says that it opens one: there is no rally yet to send the fleet to.
+    constexpr const char* Rally = "CreateFleetMenu/CenterElement/FleetStats/Buttons/btn_Deploy_Rally/";
+    EXPECT_TRUE(CanSee(std::string(Rally) + "btn_Open_Rally"));
+    EXPECT_EQ(UiDriver::Find<Engine::CanvasText>(std::string(Rally) + "btn_Open_Rally/Label")->Text(), "Open Rally");
+    EXPECT_FALSE(CanSee(std::string(Rally) + "btn_primary_and_icon(Clone)")) << "no Send to rally";
     Services().GetProvider<INavigationService>()->HandleNavigationRequest(String("global_menu_close"));
     EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
     // The panel's own close leaves the node for the sector's map.

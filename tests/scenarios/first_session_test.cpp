@@ -2015,6 +2015,9 @@ TEST_F(FirstSession, TheAllysRallyTakesANewFleetAndItsRowCountsIt) {
     const auto& rallies = ftue->Galaxy()->RallyList;
     ASSERT_EQ(rallies.size(), 1u);
     EXPECT_EQ(rallies.front()->Fleets.size(), 1u) << "the ally's fleet";
+    // The fleet joins the ally's rally, and its button says so.
+    EXPECT_TRUE(CanSee(DeployToRally)) << "Send to rally";
+    EXPECT_FALSE(CanSee("FleetStats/Buttons/btn_Deploy_Rally/btn_Open_Rally"));
     Tap(DeployToRally);
     EXPECT_TRUE(Await([] { return IsIn("global", "Rally Join Fleets"); })) << StateOf("global") << Log();
     EXPECT_TRUE(Await([&] { return rallies.front()->Fleets.size() == 2; })) << "the player's new fleet joined";

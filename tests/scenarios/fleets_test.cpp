@@ -349,7 +349,7 @@ TEST_F(Fleets, ACommanderLaunchesAFleetThatTravelsArrivesAndIsRecalled) {
     const auto text = [](const char* path) { return UiDriver::Find<Engine::CanvasText>(path)->Text(); };
     EXPECT_TRUE(Await([&] { return text("CreateFleetMenu/CenterElement/FleetStats/Size/Value") == "3 / 40"; }))
         << "of as many as the commander leads: " << text("CreateFleetMenu/CenterElement/FleetStats/Size/Value");
-    EXPECT_EQ(text("CreateFleetMenu/CenterElement/FleetStats/Strength/Flagship"), "474 of it the flagship's");
+    EXPECT_EQ(text("CreateFleetMenu/CenterElement/FleetStats/Strength/Flagship"), "474 from the flagship");
     // The fighters mine too: 1,300 of cargo at 1,800 an hour fill in 43 min 20 s.
     EXPECT_EQ(text("CreateFleetMenu/CenterElement/FleetStats/Mining/Caption"), "Mines 1800 an hour, hold full in");
     EXPECT_EQ(text("CreateFleetMenu/CenterElement/FleetStats/Mining/Value"), "43m20s");

@@ -276,6 +276,7 @@ TEST_F(MailScenario, APrizeTiersToastSetsItsTitleAboveItsLinesOfRewards) {
         << Text("ToastMenu/Toast/Title");
     ASSERT_TRUE(Await([] { return Text("ToastMenu/Toast/Message").Str().find('\n') != std::string::npos; }))
         << "the rewards take a line each: " << Text("ToastMenu/Toast/Message");
+    const String rewards = Text("ToastMenu/Toast/Message");
     Step(5);
     SaveScreenshot("prize_tier_toast");
     const auto toast = Area("ToastMenu/Toast");
@@ -293,12 +294,15 @@ TEST_F(MailScenario, APrizeTiersToastSetsItsTitleAboveItsLinesOfRewards) {
         EXPECT_LE(area.Max().y, toast.Max().y + 0.5f) << name << " reaches above the toast";
     }
 
-    // The open mail shows the tier, the points that reached it and the default header of a text without its own.
+    // The open mail shows the tier, the points that reached it, what the tier gave, as its toast did, and the default
+    // header of a text without its own.
     Tap("ToastMenu/Toast");
     OpenNewestMail();
     ASSERT_TRUE(AwaitText("PrizeTrackWidget(Clone)/Points/Value", "300")) << Log();
     EXPECT_EQ(Text("PrizeTrackWidget(Clone)/Tier/Value"),
               Services().GetProvider<ILocalizationService>()->Translate("txt_prize_tier_silver"));
+    EXPECT_EQ(Text("PrizeTrackWidget(Clone)/Reward/Value"), rewards);
+    EXPECT_TRUE(Shows("PrizeTrackWidget(Clone)/Reward/Value"));
     EXPECT_EQ(Text("SimpleWidget(Clone)/Header"), "Incoming transmission");
     // Its buttons save it and mark it unread again on the server, and undo both.
     const auto flags = [&] {

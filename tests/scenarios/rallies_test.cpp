@@ -415,6 +415,14 @@ TEST_F(RallyScenario, ABeaconOpensAFactionRallyThatAPlayerOfTheFactionInNoAllian
     ASSERT_TRUE(Await([] { return IsIn("global", "Rally Details"); })) << StateOf("global") << Log();
     const auto details = Services().GetProvider<IUIDataProvidingService>()->GetDataProvider<RallyDetailsDataProvider>();
     ASSERT_TRUE(details);
+    // What joining costs, in the command points that it is paid in.
+    const int64_t cost = details->TryGetModel<LongModel>("JoinRallyCost")->Get();
+    EXPECT_GT(cost, 0);
+    EXPECT_TRUE(Await([&] {
+        const auto label = Engine::SceneObject::Find("RallyDetailsMenu/Body/Content/Header/Cost");
+        return label && label->GetComponent<Engine::CanvasText>()->Text().Str() ==
+                            std::to_string(cost) + (cost == 1 ? " command point" : " command points");
+    })) << "the cost to join names its unit";
     const auto entries = details->TryGetModel<ListModelCollection>("RallyEntries");
     const auto rows = [&] {
         std::vector<String> names;

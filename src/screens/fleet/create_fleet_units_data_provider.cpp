@@ -345,7 +345,16 @@ void CreateFleetUnitsDataProvider::SortForPoi(Units& list, const Ref<RuntimeEnti
 bool CreateFleetUnitsDataProvider::ShouldDefaultAutoReturn() const {
     if (IsCreatingFromCommandersMenu) return false;
     auto& services = Services();
-    const auto selected = services.GetProvider<IEntitySelectionService>()->SelectedEntity();
+    auto selected = services.GetProvider<IEntitySelectionService>()->SelectedEntity();
+    // A fleet that joins a rally fights where the rally goes, whatever node is selected behind the rally's screens,
+    // so that it comes home by default as the fleet that opened the rally at that node does.
+    if (!SelectedRally.IsNullOrEmpty()) {
+        const auto rally = services.EntityManager()->GetEntity(EntityId(SelectedRally));
+        const auto summary = rally ? rally->Current<RallySummaryData>() : nullptr;
+        const auto destination =
+            summary ? services.EntityManager()->GetEntity(summary->DestinationNodeId.EntityId()) : nullptr;
+        if (destination) selected = destination;
+    }
     if (!EntityUtil::IsSpaceNodeInFleetTerminalSector(selected, services)) return false;
     if (EntityUtil::IsMinableSpaceNode(selected, services)) return true;
     return EntityUtil::IsTargetablePriorityTargetAtSpaceNode(selected, services);

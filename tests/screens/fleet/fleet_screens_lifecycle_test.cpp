@@ -703,6 +703,32 @@ TEST_F(FleetScreensLifecycle, ANewFleetReturnsHomeByDefaultOnlyFromWorkInTheFlee
         Entities()->UpdateEntityData(EntityId("me"), nullptr, {remote});
         EXPECT_EQ(returnTrip(each.Node, each.FromTheCommanders), each.Ticked) << each.Where;
     }
+
+    // A fleet that joins a rally is judged by where the rally goes, as the fleet that opened it there was, whatever
+    // node lies selected behind the rally's screens.
+    Entities()->UpdateEntityData(EntityId("me"), nullptr, {Make<RemoteDeploymentUpdateData>()});
+    for (const auto& [id, destination] :
+         {std::pair{"rally_target", "target_home"}, std::pair{"rally_planet", "planet_home"}}) {
+        auto rally = Make<RallySummaryData>();
+        rally->DestinationNodeId = RuntimeEntityRef(EntityId(destination));
+        AddEntity(id, "", {rally});
+    }
+    const struct {
+        const char* Where;
+        Ref<RuntimeEntity> Node;
+        const char* Rally;
+        bool Ticked;
+    } joins[] = {{"the rally on the computer fleet, nothing selected", nullptr, "rally_target", true},
+                 {"the rally on the computer fleet, a plain planet selected", planetHome, "rally_target", true},
+                 {"the rally on a plain planet, the computer fleet selected", targetHome, "rally_planet", false}};
+    for (const auto& each : joins) {
+        m_services->GetProvider<IEntitySelectionService>()->SetSelectedEntity(each.Node);
+        const auto screen = Make<CreateFleetUnitsDataProvider>();
+        screen->SelectedRally = each.Rally;
+        screen->Initialize(*m_services);
+        EXPECT_EQ(screen->TryGetModel<PrimitiveModel>("ReturnTrip")->AsBool(), each.Ticked) << each.Where;
+        screen->Dispose();
+    }
 }
 
 // A flagship that reaches the commander while the fleet creation screen is open counts in the fleet's figures at once,

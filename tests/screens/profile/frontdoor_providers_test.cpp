@@ -486,14 +486,25 @@ TEST_F(FrontDoorProviders, ARefusedProfileKeepsTheFirstSessionAndReusesItsAccoun
     ASSERT_EQ(m_login->Sent.size(), 1u);
     EXPECT_TRUE(m_transitions->Open.Contains(TransitionId::LOGIN_CREATE_SESSION));
 
+    EXPECT_FALSE(Flag(profile, "ProfileCreation.IsDisplayNameTaken")) << "not before the server says so";
     m_login->Answer("txt_general_error_title", "txt_err_create_duplicate_name");
     ASSERT_EQ(m_popups->Open.Count(), 1);
     EXPECT_EQ(m_popups->Front().Message.Text, "txt_err_create_duplicate_name");
     EXPECT_TRUE(m_auth->GetCurrentFTUEAccount()) << "the first session is kept until the server accepts";
+    // The box stands over the loading screen until it is read; the form under it already marks the name.
+    EXPECT_TRUE(m_transitions->Open.Contains(TransitionId::LOGIN_CREATE_SESSION));
+    EXPECT_TRUE(Flag(profile, "ProfileCreation.IsDisplayNameTaken"));
     m_popups->Front().CloseAction();
     EXPECT_TRUE(m_transitions->Open.IsEmpty());
+    EXPECT_TRUE(Flag(profile, "ProfileCreation.IsDisplayNameTaken")) << "the note stays once the box is gone";
 
+    // The mark goes with the name, and comes back with it.
+    Raise(profile, "ProfileCreation.Name", "Set", {Value(String("Other"))});
+    EXPECT_FALSE(Flag(profile, "ProfileCreation.IsDisplayNameTaken"));
+    Raise(profile, "ProfileCreation.Name", "Set", {Value(String("Taken"))});
+    EXPECT_TRUE(Flag(profile, "ProfileCreation.IsDisplayNameTaken"));
     Raise(profile, "ProfileCreation.Name", "Set", {Value(String("Free"))});
+    EXPECT_FALSE(Flag(profile, "ProfileCreation.IsDisplayNameTaken"));
     Raise(profile, "ProfileCreation", "Confirm");
     ASSERT_EQ(m_login->Sent.size(), 2u);
     EXPECT_EQ(m_login->Sent[1], m_login->Sent[0]) << "the refused account is renamed, not left behind";

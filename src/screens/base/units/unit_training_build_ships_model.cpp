@@ -5,6 +5,7 @@
 #include "components/definitions/items.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/services/i_shared_model_service.h"
+#include "contracts/ui/i_localization_service.h"
 #include "core/global.h"
 #include "definitions/i_faction_config.h"
 #include "foundation/service_context.h"
@@ -64,6 +65,7 @@ UnitTrainingBuildShipsModel::UnitTrainingBuildShipsModel(String collectionName, 
     m_numTrainableModel = Add<IntModel>("NumTrainable", 0);
     m_costModel = Add<ListModelCollection>("Cost");
     m_rushCostModel = Add<LongModel>("RushCost", 0);
+    m_numTrainableReasonModel = Add<StringModel>("NumTrainableReason", "");
 }
 
 EntityId UnitTrainingBuildShipsModel::InventoryId() const {
@@ -78,6 +80,7 @@ void UnitTrainingBuildShipsModel::SetUnit(const String& unit) {
         m_timeModel->SetValue(services.GetProvider<ITimeProvider>()->TimeString(0));
         m_numToTrainModel->SetRange(0, 1, 0);
         m_numTrainableModel->SetValue(0);
+        m_numTrainableReasonModel->SetValue(String());
         m_costModel->Clear();
         m_rushCostModel->SetValue(0);
         return;
@@ -139,8 +142,19 @@ void UnitTrainingBuildShipsModel::UpdateTrainableAmount() {
                              m_unitTrainingProcessor ? m_unitTrainingProcessor->UnitCapacityInTraining() : int64_t{0});
         capacity = free / item->SizeInfo->ItemSize;
     }
-    const int64_t limit = std::min(capacity, std::max(resources, premium));
+    const int64_t affordable = std::max(resources, premium);
+    const int64_t limit = std::min(capacity, affordable);
     m_numTrainableModel->SetValue(ToInt(std::clamp<int64_t>(limit, INT32_MIN, INT32_MAX)));
+
+    // The most that can be ordered may be more than the resources pay for, the rest at once for crystals, or less,
+    // for want of room: the panel says which, since the Order button takes only what the resources cover.
+    const bool byHangar = capacity < affordable;
+    const char* reason = limit < 1           ? (byHangar ? LIMIT_NO_ROOM : LIMIT_NOT_AFFORDABLE)
+                         : byHangar          ? (resources < limit ? LIMIT_HANGAR_AND_CRYSTALS : LIMIT_HANGAR)
+                         : resources < limit ? LIMIT_CRYSTALS
+                                             : LIMIT_RESOURCES;
+    m_numTrainableReasonModel->SetValue(
+        services.GetProvider<ILocalizationService>()->Translate(reason, {Value(std::max<int64_t>(resources, 0))}));
 }
 
 void UnitTrainingBuildShipsModel::SetInputsContext(ActionContextValue buttons, ActionContextValue count) {

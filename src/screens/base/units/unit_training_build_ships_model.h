@@ -14,9 +14,18 @@ class UnitTrainingBuildingUIProcessor;
 class UnitTrainingModel;
 
 /// The order panel of the training screen: for the chosen ship, the cost and training time of the chosen count, the
-/// instant cost, and the count itself, bounded by what the player can order now.
+/// instant cost, and the count itself, bounded by what the player can order now. Beside that bound it says what sets
+/// it ("NumTrainableReason"): the resources, the crystals beyond them, or the hangar's room.
 class UnitTrainingBuildShipsModel final : public NamedModelCollection {
 public:
+    /// What sets the most that can be ordered; those that name a count take the ships that the resources pay for.
+    static constexpr const char* LIMIT_RESOURCES = "txt_train_units_most_resources";
+    static constexpr const char* LIMIT_CRYSTALS = "txt_train_units_most_crystals";
+    static constexpr const char* LIMIT_HANGAR = "txt_train_units_most_hangar";
+    static constexpr const char* LIMIT_HANGAR_AND_CRYSTALS = "txt_train_units_most_hangar_crystals";
+    static constexpr const char* LIMIT_NO_ROOM = "txt_train_units_most_no_room";
+    static constexpr const char* LIMIT_NOT_AFFORDABLE = "txt_train_units_most_not_affordable";
+
     UnitTrainingBuildShipsModel(String collectionName, IServiceContext& services,
                                 Ref<UnitTrainingBuildingUIProcessor> unitTrainingProcessor,
                                 const Ref<UnitTrainingModel>& parent);
@@ -72,6 +81,7 @@ private:
     Ref<StringModel> m_timeModel;
     Ref<BoundedNumberModel> m_numToTrainModel;
     Ref<IntModel> m_numTrainableModel;
+    Ref<StringModel> m_numTrainableReasonModel;
     Ref<ListModelCollection> m_costModel;
     Ref<LongModel> m_rushCostModel;
 };

@@ -216,6 +216,21 @@ protected:
     static int64_t LongAt(ModelBase& model, std::string_view key) {
         return model.TryGetModel<PrimitiveModel>(key)->AsLong();
     }
+    /// Texts that name what sets the order limit, and the count of ships that the resources pay for.
+    void UseLimitTexts() {
+        using M = UnitTrainingBuildShipsModel;
+        const auto texts = Make<BraskLocalizationManager>(*Services);
+        texts->LocalizedTextTable().AddTable({{M::LIMIT_RESOURCES, "resources"},
+                                              {M::LIMIT_CRYSTALS, "resources {0}, crystals the rest"},
+                                              {M::LIMIT_HANGAR, "hangar"},
+                                              {M::LIMIT_HANGAR_AND_CRYSTALS, "hangar, resources {0}"},
+                                              {M::LIMIT_NO_ROOM, "no room"},
+                                              {M::LIMIT_NOT_AFFORDABLE, "too dear"}});
+        Services->Register<ILocalizationService>(texts);
+    }
+    static std::string LimitOf(ModelBase& panel) {
+        return panel.TryGetModel<PrimitiveModel>("NumTrainableReason")->AsString().Str();
+    }
 
     Ref<ProgressPointsService> Progress = Make<ProgressPointsService>();
     Ref<UIActionRegistry> Actions = Make<UIActionRegistry>();
@@ -253,6 +268,7 @@ TEST_F(UnitScreens, AWarshipIsChosenOnlyForADefinedShipWithoutACargoClass) {
 }
 
 TEST_F(UnitScreens, TheOrderLimitIsTheLargerOfWhatResourcesAndCrystalsBuyWithinTheFreeRoom) {
+    UseLimitTexts();
     Own("credits", 300);  // 5 fighters
     Own("crystals", 20);  // 20 fighters at once
     const auto training = OpenTraining();
@@ -260,6 +276,7 @@ TEST_F(UnitScreens, TheOrderLimitIsTheLargerOfWhatResourcesAndCrystalsBuyWithinT
     EXPECT_EQ(UnitTrainingModel::GetInitialUnit(), "");
     const auto panel = training->BuildShips();
     EXPECT_EQ(LongAt(*panel, "NumTrainable"), 20);
+    EXPECT_EQ(LimitOf(*panel), "resources 5, crystals the rest") << "the panel says why Order stops short of it";
 
     panel->UpdateCount(8);
     EXPECT_EQ(ContextOf(*panel, "Order"), ActionContextValue::Invalid) << "resources cover only 5";
@@ -275,6 +292,17 @@ TEST_F(UnitScreens, TheOrderLimitIsTheLargerOfWhatResourcesAndCrystalsBuyWithinT
     // A resource change at a count of 8 keeps the premium limit at what the crystals buy one ship at a time.
     Own("credits", 360);
     EXPECT_EQ(LongAt(*panel, "NumTrainable"), 20);
+    EXPECT_EQ(LimitOf(*panel), "resources 6, crystals the rest");
+    // Resources beyond the crystals set the limit themselves; with neither, nothing can be ordered.
+    Own("credits", 1500);
+    EXPECT_EQ(LongAt(*panel, "NumTrainable"), 25);
+    EXPECT_EQ(LimitOf(*panel), "resources");
+    Own("crystals", 0);
+    Own("credits", 0);
+    EXPECT_EQ(LongAt(*panel, "NumTrainable"), 0);
+    EXPECT_EQ(LimitOf(*panel), "too dear");
+    Own("crystals", 20);  // the crystals count at the next change of a cost
+    Own("credits", 360);
 
     // A ship that takes no room can never be ordered, rather than dividing by its size. Each ship chosen has the
     // base's present screen offer its tutorials again.
@@ -283,6 +311,7 @@ TEST_F(UnitScreens, TheOrderLimitIsTheLargerOfWhatResourcesAndCrystalsBuyWithinT
         training->TryGetModel<ListModelCollection>("UnitList")->Item(1).CastTo<TrainableUnitModel>());
     EXPECT_EQ(Tutorials->Checked, (std::vector<std::string>{"base", "base"}));
     EXPECT_EQ(LongAt(*panel, "NumTrainable"), 0);
+    EXPECT_EQ(LimitOf(*panel), "no room");
     EXPECT_EQ(ContextOf(*panel, "Order"), ActionContextValue::Invalid);
     EXPECT_EQ(ContextOf(*panel, "Plus"), ActionContextValue::Invalid);
     // The panel's "Cancel" closes it without ordering.
@@ -298,11 +327,13 @@ TEST_F(UnitScreens, ShipsInTrainingTakeTheirRoomAtTheNextCostChangeAndAShortPurs
     Services->Register<ILocalPushNotificationService>(log);
     Services->Register<IGetMoreService>(log);
     Services->Register<IUserPreferenceService>(Make<DummyUserPreferenceService>());
+    UseLimitTexts();
     Own("credits", 6000);  // 100 fighters, in 50 units of room
     Shipyard("yard_2", 2);
     const auto training = OpenTraining();
     const auto panel = training->BuildShips();
     EXPECT_EQ(LongAt(*panel, "NumTrainable"), 50);
+    EXPECT_EQ(LimitOf(*panel), "hangar");
     // What "Hangar space", "Taken by your ships" and "In training" show, with the hangar's whole room.
     const auto capacity = training->TryGetModel<ModelBase>("Capacity");
     ASSERT_TRUE(capacity);
@@ -317,6 +348,14 @@ TEST_F(UnitScreens, ShipsInTrainingTakeTheirRoomAtTheNextCostChangeAndAShortPurs
     EXPECT_EQ(LongAt(*panel, "NumTrainable"), 50) << "a change of room alone";
     Own("credits", 5940);
     EXPECT_EQ(LongAt(*panel, "NumTrainable"), 43);
+    EXPECT_EQ(LimitOf(*panel), "hangar");
+    // The room left, filled in part with what the resources pay for and the rest only at once.
+    Own("crystals", 100);
+    Own("credits", 1200);
+    EXPECT_EQ(LongAt(*panel, "NumTrainable"), 43);
+    EXPECT_EQ(LimitOf(*panel), "hangar, resources 20");
+    Own("crystals", 0);
+    Own("credits", 5940);
 
     const auto key = UIDataKey::CreateDataKey("UnitTraining.BuildShips").value();
     panel->UpdateCount(2);
