@@ -240,6 +240,10 @@ protected:
                                                  "InventoryMenu/Header/Categories", "InventoryMenu/Header/Items"}));
         Step(30);
         SaveScreenshot(screenshot);
+        // A training has no instant rush of its own: the store shows its countdown, and offers no Finish now that
+        // would finish nothing.
+        EXPECT_FALSE(ShownText("InventoryMenu/Header/Context/HeaderRow/Countdown/HeaderTimer").IsNullOrEmpty());
+        EXPECT_FALSE(CanSee("InventoryMenu/Header/Context/HeaderRow/Countdown/InstantRushButton"));
         Tap("InventoryMenu/Header/Items/Rows/ItemRow(Clone)");
         Tap("InventoryMenu/Header/Selected/SelectedButtons/UseButton");
         // With more than one held, the store asks how many: one is enough.
