@@ -613,6 +613,12 @@ protected:
         ASSERT_NO_FATAL_FAILURE(BackOnTheScreen("construction", Rush));
         Step(10);
         SaveScreenshot(Format("{0}_{1}_construction", faction, slab.Building));
+        // Its price reads on one line of the button.
+        const auto price = UiDriver::Find<Engine::CanvasText>(std::string(Rush) + "/Label");
+        ASSERT_TRUE(price);
+        EXPECT_LE(price->PreferredWidth(),
+                  price->GetSceneObject()->GetComponent<Engine::RectTransform>()->GetRect().Width)
+            << price->Text().Str();
         Tap(Rush);
         EXPECT_TRUE(Await([&] {
             const auto standing = StandingOn(slab.SlotId);
