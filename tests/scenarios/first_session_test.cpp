@@ -728,6 +728,14 @@ protected:
             ASSERT_NO_FATAL_FAILURE(BackOnTheScreen("sector map", GoToBase, false, {BaseButton}));
             Step(20);
             SaveScreenshot(Format("{0}_base_command", LocalPlayer()->Faction));
+            // The hint stands over its ring, clear of the commanders' strip beside the modes and its All.
+            const auto box = [](const char* path) {
+                const auto corners = UiDriver::Find(path)->GetComponent<Engine::RectTransform>()->WorldCorners();
+                return Engine::Rect::FromMinMax(Vector2(corners[0]), Vector2(corners[2]));
+            };
+            EXPECT_FALSE(
+                box("FTUE_BaseButtonHighlight_WithHeader/Hint").Overlaps(box("CommandersStrip/Strip/Top/ListToggle")))
+                << "the hint lies over the commanders' All";
             Tap(GoToBase);
             EXPECT_TRUE(AwaitLong([] { return IsIn("base", "DefaultBase"); }))
                 << StateOf("base") << " at " << CurrentTask().Str()
