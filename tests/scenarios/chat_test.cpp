@@ -346,11 +346,19 @@ TEST_F(ChatScenario, APlayerBlockedFromTheirLineIsListedUnderTheRoomsAndLetBackF
     ASSERT_TRUE(Await([&] { return listed() == 1; })) << Log();
     const std::string row = std::string(Chat) + "Muted/Players/MutedRow(Clone)/";
     ASSERT_TRUE(AwaitTappable(row + "UnmuteButton")) << Log();
+    // The caption heads the blocked players while there are any, and goes with the last of them.
+    const std::string caption = std::string(Chat) + "Muted/Caption";
+    const auto captioned = [&] {
+        const auto object = Engine::SceneObject::Find(caption);
+        return object && object->ActiveInHierarchy();
+    };
+    EXPECT_TRUE(Await(captioned));
     Step(5);
     SaveScreenshot("chat_blocked_players");
     EXPECT_EQ(UiDriver::Find<Engine::CanvasText>(row + "Name")->Text(), String("Bob"));
     Tap(row + "UnmuteButton");
     ASSERT_TRUE(Await([&] { return listed() == 0; })) << Log();
+    EXPECT_TRUE(Await([&] { return !captioned(); })) << "a caption over nobody";
     Say(bob, "Back again");
     EXPECT_TRUE(Await([] { return Shows("Bob: Back again"); })) << Listed() << Log();
     EXPECT_EQ(m_log.Errors(), std::vector<String>());

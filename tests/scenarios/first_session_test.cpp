@@ -241,6 +241,10 @@ protected:
                                                  "InventoryMenu/Header/Categories", "InventoryMenu/Header/Items"}));
         Step(30);
         SaveScreenshot(screenshot);
+        // A training has no instant rush of its own: the store shows its countdown, and offers no Finish now that
+        // would finish nothing.
+        EXPECT_FALSE(ShownText("InventoryMenu/Header/Context/HeaderRow/Countdown/HeaderTimer").IsNullOrEmpty());
+        EXPECT_FALSE(CanSee("InventoryMenu/Header/Context/HeaderRow/Countdown/InstantRushButton"));
         Tap("InventoryMenu/Header/Items/Rows/ItemRow(Clone)");
         Tap("InventoryMenu/Header/Selected/SelectedButtons/UseButton");
         // With more than one held, the store asks how many: one is enough.
@@ -650,6 +654,12 @@ protected:
         ASSERT_NO_FATAL_FAILURE(BackOnTheScreen("construction", Rush));
         Step(10);
         SaveScreenshot(Format("{0}_{1}_construction", faction, slab.Building));
+        // Its price reads on one line of the button.
+        const auto price = UiDriver::Find<Engine::CanvasText>(std::string(Rush) + "/Label");
+        ASSERT_TRUE(price);
+        EXPECT_LE(price->PreferredWidth(),
+                  price->GetSceneObject()->GetComponent<Engine::RectTransform>()->GetRect().Width)
+            << price->Text().Str();
         Tap(Rush);
         EXPECT_TRUE(Await([&] {
             const auto standing = StandingOn(slab.SlotId);
@@ -759,6 +769,14 @@ protected:
             ASSERT_NO_FATAL_FAILURE(BackOnTheScreen("sector map", GoToBase, false, {BaseButton}));
             Step(20);
             SaveScreenshot(Format("{0}_base_command", LocalPlayer()->Faction));
+            // The hint stands over its ring, clear of the commanders' strip beside the modes and its All.
+            const auto box = [](const char* path) {
+                const auto corners = UiDriver::Find(path)->GetComponent<Engine::RectTransform>()->WorldCorners();
+                return Engine::Rect::FromMinMax(Vector2(corners[0]), Vector2(corners[2]));
+            };
+            EXPECT_FALSE(
+                box("FTUE_BaseButtonHighlight_WithHeader/Hint").Overlaps(box("CommandersStrip/Strip/Top/ListToggle")))
+                << "the hint lies over the commanders' All";
             Tap(GoToBase);
             EXPECT_TRUE(AwaitLong([] { return IsIn("base", "DefaultBase"); }))
                 << StateOf("base") << " at " << CurrentTask().Str()

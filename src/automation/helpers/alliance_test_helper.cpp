@@ -143,7 +143,8 @@ bool AllianceTestHelper::JoinAndLeaveAlliance(const String& name) {
     TAFBrask::WaitUntilAllianceListReady();
     if (!ReadAllianceId().IsNullOrEmpty() || !AllianceExists(name)) return false;
     OpenAllianceEntry(name);
-    TAFBrask::ClickButton("AllianceHomeMenu/JoinButton_VISBOUND");
+    // The page's one Join stands among its other ways in.
+    TAFBrask::ClickButton("AllianceHomeMenu/AllianceActionButtons/JoinButton_VISBOUND");
     WaitUntilInAlliance();
     TAFBrask::ClickButton("GoToAllianceList/btn_tertiary(Clone)");
     TAFBrask::WaitForPanelLoaded("AllianceSearchMenu");
