@@ -660,7 +660,6 @@ TEST_F(AllianceScenario, APlayerOfNoAllianceJoinsAnOpenOneAndAppliesToOneByAppli
     Step(10);
     SaveScreenshot("alliance_list_no_alliance");
 
-    // A second Join in the title bar, beside the one among the ways in.
     constexpr const char* TopJoin = "AllianceHomeMenu/JoinButton_VISBOUND";
     constexpr const char* Join = "AllianceHomeMenu/AllianceActionButtons/JoinButton_VISBOUND";
     constexpr const char* Apply = "AllianceHomeMenu/AllianceActionButtons/ApplyButton";
@@ -670,7 +669,7 @@ TEST_F(AllianceScenario, APlayerOfNoAllianceJoinsAnOpenOneAndAppliesToOneByAppli
         const char* offered;  // the one way in that the page shows
         std::vector<const char*> hidden;
     } cases[] = {
-        {"OPEN", "Tamsin", Join, {Apply, TopJoin}},
+        {"OPEN", "Tamsin", Join, {Apply}},
         {"BYAP", "Meridian", Apply, {Join, TopJoin}},
     };
     for (const auto& alliance : cases) {

@@ -143,8 +143,7 @@ bool AllianceTestHelper::JoinAndLeaveAlliance(const String& name) {
     TAFBrask::WaitUntilAllianceListReady();
     if (!ReadAllianceId().IsNullOrEmpty() || !AllianceExists(name)) return false;
     OpenAllianceEntry(name);
-    // The page's one Join stands among its other ways in.
-    TAFBrask::ClickButton("AllianceHomeMenu/AllianceActionButtons/JoinButton_VISBOUND");
+    TAFBrask::ClickButton("AllianceHomeMenu/JoinButton_VISBOUND");
     WaitUntilInAlliance();
     TAFBrask::ClickButton("GoToAllianceList/btn_tertiary(Clone)");
     TAFBrask::WaitForPanelLoaded("AllianceSearchMenu");
