@@ -726,10 +726,10 @@ TEST_F(ChatScenario, TheCollapsedChatShowsTheRoomsLinesAgainAfterARestart) {
     Close();
 }
 
-// The server goes down while two members of an alliance talk in its room. The open room says that the chat is on its
-// way back rather than that nobody has written there, in a header whose notes each keep to one line; once the server is
-// back, the box that said it was gone goes by itself, and the player is still in the room, with the line written
-// meanwhile still in the field, and the room has its lines again.
+// The server goes down while two members of an alliance talk in its room. The open room keeps its lines and says that
+// the chat is on its way back, in a header whose notes each keep to one line; once the server is back, the box that
+// said it was gone goes by itself, and the player is still in the room, with the line written meanwhile still in the
+// field. When the server goes again and the player answers the box, its OK leaves them there too.
 TEST_F(ChatScenario, AnAlliancesRoomSaysItIsReconnectingInAnOutageAndItsLinesComeBackAfter) {
     constexpr const char* Open = "ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatOpen_VISBOUND/";
     EnterTheGameAndCloseItsMenus();
@@ -769,7 +769,9 @@ TEST_F(ChatScenario, AnAlliancesRoomSaysItIsReconnectingInAnOutageAndItsLinesCom
         return found && found->ActiveInHierarchy();
     };
     EXPECT_FALSE(shown(room + "Empty/Written")) << "nobody has written here, it says";
-    EXPECT_TRUE(shown(room + "Empty/Offline")) << Log();
+    // The room keeps its lines while the chat is away, and says in its header that it is on its way back.
+    EXPECT_EQ(LinesOf(Chat()->AllianceRoom()),
+              (std::vector<std::string>{"Bob: Reporting in", "Bob: Holding the gate"}));
     for (const char* note : {"Title/Status/Connecting", "Title/Status/AutoTranslate"}) {
         const auto text = UiDriver::Find<Engine::CanvasText>(std::string(Open) + note);
         if (!text->GetSceneObject()->ActiveInHierarchy()) continue;
@@ -784,6 +786,8 @@ TEST_F(ChatScenario, AnAlliancesRoomSaysItIsReconnectingInAnOutageAndItsLinesCom
     // The outage lasts: the heartbeat misses the server again and again, and the room keeps its lines meanwhile.
     for (int second = 0; second < 20; ++second) Pass(1);
     ASSERT_TRUE(CanSee(Box)) << Log();
+    EXPECT_EQ(LinesOf(Chat()->AllianceRoom()),
+              (std::vector<std::string>{"Bob: Reporting in", "Bob: Holding the gate"}));
 
     // The server answers again: the box goes by itself and loads nothing again, so the player is still in the
     // alliance's room with the line in its field, and the room has both of its lines again.
