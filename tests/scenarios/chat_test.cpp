@@ -734,10 +734,10 @@ TEST_F(ChatScenario, TheCollapsedChatShowsTheRoomsLinesAgainAfterARestart) {
     Close();
 }
 
-// The server goes down while two members of an alliance talk in its room. The open room says that the chat is on its
-// way back rather than that nobody has written there, in a header whose notes each keep to one line; once the server is
-// back, the box that said it was gone goes by itself, and the player is still in the room, with the line written
-// meanwhile still in the field, and the room has its lines again.
+// The server goes down while two members of an alliance talk in its room. The open room keeps its lines and says that
+// the chat is on its way back, in a header whose notes each keep to one line; once the server is back, the box that
+// said it was gone goes by itself, and the player is still in the room, with the line written meanwhile still in the
+// field. When the server goes again and the player answers the box, its OK leaves them there too.
 TEST_F(ChatScenario, AnAlliancesRoomSaysItIsReconnectingInAnOutageAndItsLinesComeBackAfter) {
     constexpr const char* Open = "ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatOpen_VISBOUND/";
     EnterTheGameAndCloseItsMenus();
@@ -777,7 +777,9 @@ TEST_F(ChatScenario, AnAlliancesRoomSaysItIsReconnectingInAnOutageAndItsLinesCom
         return found && found->ActiveInHierarchy();
     };
     EXPECT_FALSE(shown(room + "Empty/Written")) << "nobody has written here, it says";
-    EXPECT_TRUE(shown(room + "Empty/Offline")) << Log();
+    // The room keeps its lines while the chat is away, and says in its header that it is on its way back.
+    EXPECT_EQ(LinesOf(Chat()->AllianceRoom()),
+              (std::vector<std::string>{"Bob: Reporting in", "Bob: Holding the gate"}));
     for (const char* note : {"Title/Status/Connecting", "Title/Status/AutoTranslate"}) {
         const auto text = UiDriver::Find<Engine::CanvasText>(std::string(Open) + note);
         if (!text->GetSceneObject()->ActiveInHierarchy()) continue;
@@ -789,6 +791,11 @@ TEST_F(ChatScenario, AnAlliancesRoomSaysItIsReconnectingInAnOutageAndItsLinesCom
     ASSERT_TRUE(Await([] { return CanSee(Box); })) << Log();
     const auto field = [] { return Model<StringModel>("Chat.MessageField")->AsString().Str(); };
     Chat()->HandleDataAction(UIDataKey(String("Chat")), "SetMessageText", {Value(String("Holding the ford"))});
+    // The outage lasts: the heartbeat misses the server again and again, and the room keeps its lines meanwhile.
+    for (int second = 0; second < 20; ++second) Pass(1);
+    ASSERT_TRUE(CanSee(Box)) << Log();
+    EXPECT_EQ(LinesOf(Chat()->AllianceRoom()),
+              (std::vector<std::string>{"Bob: Reporting in", "Bob: Holding the gate"}));
 
     // The server answers again: the box goes by itself and loads nothing again, so the player is still in the
     // alliance's room with the line in its field, and the room has both of its lines again.
@@ -804,6 +811,31 @@ TEST_F(ChatScenario, AnAlliancesRoomSaysItIsReconnectingInAnOutageAndItsLinesCom
     })) << testing::PrintToString(LinesOf(Chat()->AllianceRoom()));
     Step(10);
     SaveScreenshot("chat_alliance_room_after_an_outage");
+
+    // The server goes again, and the player answers its box while it is away: the OK leaves them in the room with
+    // the line still in the field, and the box does not come back while the same outage lasts.
+    m_server.Stop();
+    ASSERT_TRUE(PassUntil([&] { return CanSee(Box); }, 61)) << Log();
+    const String base = StateOf("base");
+    Tap(Box);
+    ASSERT_TRUE(Await([] { return !Engine::SceneObject::Find(Box); })) << Log();
+    for (int second = 0; second < 20; ++second) Pass(1);
+    EXPECT_FALSE(Engine::SceneObject::Find(Box)) << "the box of the same outage came back";
+    ASSERT_EQ(StateOf("base"), base) << "the OK loaded the game again";
+    ASSERT_TRUE(Chat()) << Log();
+    EXPECT_TRUE(IsIn("global", "Chat Rooms")) << StateOf("global").Str();
+    EXPECT_EQ(Chat()->SelectedRoom(), Chat()->AllianceRoom());
+    EXPECT_EQ(field(), "Holding the ford");
+    m_server.Start();
+    ASSERT_TRUE(Await([&] { return !CanSee("NetworkWarning"); })) << Log();
+    EXPECT_TRUE(Await([] { return !Chat()->AllianceRoom()->ChannelId().IsNullOrEmpty(); })) << Log();
+    EXPECT_TRUE(IsIn("global", "Chat Rooms")) << StateOf("global").Str();
+    EXPECT_EQ(Chat()->SelectedRoom(), Chat()->AllianceRoom());
+    EXPECT_EQ(field(), "Holding the ford");
+    EXPECT_TRUE(Await([] {
+        return LinesOf(Chat()->AllianceRoom()) ==
+               std::vector<std::string>{"Bob: Reporting in", "Bob: Holding the gate"};
+    })) << testing::PrintToString(LinesOf(Chat()->AllianceRoom()));
     Tap(std::string(Open) + "Title/CloseButton");
     ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global").Str();
     // The collapsed chat on the base shows the latest line of the room last open.

@@ -296,12 +296,10 @@ TEST_F(ServerTrouble, Reconnect) {
     EXPECT_TRUE(Await([&] { return player->PlayerName() == "Kestrel of Vega"; })) << Log();
     EXPECT_TRUE(IsIn("base", "DefaultBase"));
 
-    // The player acknowledges the lost connection, and the game loads afresh.
-    m_server.ForgetReceived();
-    Tap(StyledPopupButton);
-    ASSERT_TRUE(Await([] { return !IsIn("base", "DefaultBase"); })) << Log();
-    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base").Str() << "; " << Log();
-    EXPECT_TRUE(Await([&] { return subscribed("/brask/player/" + playerId); })) << Log();
+    // The box that said the server was gone has gone by itself, after an outage of many missed heartbeats, and
+    // nothing loaded afresh: the player is still on the base.
+    EXPECT_TRUE(Await([] { return !Engine::SceneObject::Find(StyledPopupButton); })) << Log();
+    EXPECT_TRUE(IsIn("base", "DefaultBase")) << StateOf("base").Str();
     // A request that the game made while the server was stopped failed and said so; nothing else went wrong.
     std::vector<String> errors = m_log.Errors();
     std::erase_if(errors, [](const String& line) { return line.Contains("The dev server cannot be reached"); });

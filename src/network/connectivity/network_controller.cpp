@@ -2,7 +2,6 @@
 
 #include "components/messages/session.h"
 #include "contracts/boot/i_downloader.h"
-#include "contracts/first_session/i_ftue_service.h"
 #include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_login_service.h"
 #include "contracts/services/i_transition_coordinator_service.h"
@@ -229,14 +228,15 @@ void NetworkController::OnNetworkHeartbeatFailure(NetworkHeartbeat& heartbeat) {
     if (std::exchange(m_networkInfo.ServerReachable, false)) m_forceRetry = true;
     m_networkInfo.ServerTimedOut = heartbeat.HasTimedOut();
     if (!m_networkUserMessagingHandler->IsInitialized()) return;
-    // The first session plays on the device, and the OK of its box leaves it playing: the pings that go on failing
+    // One box tells of one outage, and it is that box that goes once the server answers: the pings that go on failing
     // every two seconds tell the player nothing new, so the box comes back only once the server has answered and a
     // later attempt fails again. The status overlay says meanwhile that there is no connection.
-    if (m_outageTold && m_services->TryGetServiceProvider<IFTUEService>()) return;
+    if (m_outageTold) return;
     const String description =
         m_services->GetProvider<ILocalizationService>()->Translate(m_networkInfo.NetworkConnectionError());
     const auto error = Make<GenericErrorInfo>(ErrorPriority::Fatal, description, heartbeat.LastResponse(),
                                               heartbeat.LastRequestSuccedded());
+    error->Passes = true;
     m_outageTold = m_networkUserMessagingHandler->HandleError(error);
     if (m_outageTold) m_outageError = error;
 }

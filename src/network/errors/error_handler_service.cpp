@@ -166,10 +166,13 @@ void ErrorHandlerService::OnNoticeClosed(int dialogNumber) {
 }
 
 void ErrorHandlerService::ErrorDialogDismissed() {
+    const bool passes = m_shownError && m_shownError->Passes;
     CloseDialog();
     // The first session plays its world on the device, which it saves only at its script's save points: loading the
-    // game again would take the player back to the last of them, and nothing of it needs the server.
-    if (m_services->TryGetServiceProvider<IFTUEService>()) return;
+    // game again would take the player back to the last of them, and nothing of it needs the server. Nor is the game
+    // loaded again for a cause that passes by itself: the player would lose the screen they were on and what they had
+    // written there, and the connections take themselves up again once the server answers.
+    if (passes || m_services->TryGetServiceProvider<IFTUEService>()) return;
     ReloadGame();
 }
 

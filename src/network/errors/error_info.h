@@ -40,6 +40,9 @@ public:
     String Description;
     /// Where it came from: a `CaughtException`, an SDK error, a message. May be null.
     Ref<Object> ExtraData;
+    /// Its cause passes by itself, as a server that does not answer comes back: the OK of its dialog leaves the player
+    /// where they are rather than loading the game again, and `IErrorHandlerService::Withdraw` takes the dialog away.
+    bool Passes = false;
 
 protected:
     explicit ErrorInfo(bool logToServer = true) : m_logToServer(logToServer) {}

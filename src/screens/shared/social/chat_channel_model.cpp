@@ -181,6 +181,15 @@ void ChatChannelModel::SetChannelId(const String& channelId) {
     m_channel = unknown;
 }
 
+void ChatChannelModel::LoseChannel() {
+    if (m_channel.Id.IsNullOrEmpty()) return;
+    if (const auto chat = m_services->TryGetServiceProvider<IChatService>()) {
+        if (chat->IsConnected()) chat->UnsubscribeFromChannel(m_channel.Id);
+        chat->UnregisterChatChannelListener(m_channel, this);
+    }
+    m_channel = ChatChannel();
+}
+
 bool ChatChannelModel::Subscribe() {
     const auto chat = m_services->GetProvider<IChatService>();
     if (!chat->FindChannelWithId(m_channel.Id, m_channel)) return false;

@@ -128,6 +128,9 @@ public:
 
     const String& ChannelId() const { return m_channel.Id; }
     void SetChannelId(const String& channelId);
+    /// The chat's connection went: the room lets go of its channel and keeps showing the lines it had, so that an
+    /// outage empties no room, until `SetChannelId` gives it its channel again and its history is read afresh.
+    void LoseChannel();
     const String& ChatChannelType() const { return m_chatType; }
     const String& ChatRoomId() const { return m_chatRoomId; }
     const EntityId& OtherPlayerId() const { return m_otherPlayerId; }

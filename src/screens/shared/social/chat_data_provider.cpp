@@ -676,7 +676,7 @@ void ChatDataProvider::OnDisconnected() {
 }
 
 void ChatDataProvider::ResetChannels() {
-    for (const auto& room : {m_factionRoom, m_allianceRoom, m_coalitionRoom}) room->SetChannelId(String());
+    for (const auto& room : {m_factionRoom, m_allianceRoom, m_coalitionRoom}) room->LoseChannel();
     DropRoomUpdates();
 }
 
