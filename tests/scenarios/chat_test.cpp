@@ -1215,8 +1215,7 @@ TEST_F(ChatScenario, TheBackKeyOnTheQuestionWhetherToDeclineAnInvitationIsItsNo)
     Tap(decline);
     ASSERT_TRUE(AwaitWidget(Yes)) << Log();
     EXPECT_FALSE(declineIsOffered()) << "the row's buttons wait on the answer";
-    Step(30);
-    Ui().Press(Engine::Key::Escape);
+    PressBack();
     ASSERT_TRUE(Await([&] { return !CanSee(Yes); })) << "the question stays";
     Step(5);
     EXPECT_TRUE(declineIsOffered()) << "the row's buttons stay busy";
@@ -1270,7 +1269,7 @@ TEST_F(ChatScenario, AnInvitationThatComesWhileTheQuestionIsUpLeavesTheRowAskedA
     EXPECT_FALSE(declineIsOffered("Bob")) << "the row asked about offers its buttons while the question is up";
     EXPECT_TRUE(CanSee(Yes)) << "the question stays";
 
-    Ui().Press(Engine::Key::Escape);
+    PressBack();
     ASSERT_TRUE(Await([&] { return !CanSee(Yes); })) << "the question stays";
     EXPECT_TRUE(Await([&] { return declineIsOffered("Bob"); })) << "its No leaves the row busy";
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
@@ -1290,7 +1289,7 @@ TEST_F(ChatScenario, AProfileDeclinesTheInvitationOfItsPlayerAfterAsking) {
     // The friends screen lists the invitation; back in the chat, Bob's name opens his profile.
     ASSERT_NO_FATAL_FAILURE(OpenTheFriendsScreen());
     ASSERT_TRUE(AwaitTappable("FriendsMenu/Body/Friends/Invites/InviteRow(Clone)/DeclineButton")) << Log();
-    Ui().Press(Engine::Key::Escape);
+    PressBack();
     ASSERT_TRUE(Await([] { return IsIn("global", "Chat Rooms"); })) << StateOf("global").Str() << Log();
     const auto bobsName = []() -> std::string {
         const auto rows = Engine::SceneObject::Find(

@@ -10,6 +10,7 @@
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/services/i_login_service.h"
 #include "contracts/ui/i_ui_panel_service.h"
+#include "contracts/ui/i_ui_popup_service.h"
 #include "core/clock.h"
 #include "core/global.h"
 #include "devserver/game_backend.h"
@@ -366,6 +367,18 @@ bool GameScenario::AnyPanelMoves() {
     const auto& services = IServiceContext::Instance();
     const auto panels = services ? services->TryGetServiceProvider<IUIPanelService>() : nullptr;
     return panels && panels->AreAnyPanelsInTransition();
+}
+
+bool GameScenario::AnyPanelOrPopupMoves() {
+    const auto& services = IServiceContext::Instance();
+    const auto popups = services ? services->TryGetServiceProvider<IUIPopupService>() : nullptr;
+    return AnyPanelMoves() || (popups && popups->AreAnyPopupsInTransition());
+}
+
+void GameScenario::PressBack() {
+    // A busy machine takes seconds to bring a panel or a box in.
+    (void)Await([] { return !AnyPanelOrPopupMoves(); });
+    Ui().Press(Engine::Key::Escape);
 }
 
 bool GameScenario::Interactable(std::string_view path) {

@@ -65,6 +65,8 @@ protected:
     /// to rest, and no other panel is opening or closing, while which a button takes no tap. At most 60 frames, for a
     /// widget that never rests, such as one that floats.
     void AwaitRest(std::string_view path);
+    /// Presses the back key once no panel or popup is coming or going, while which the game takes none.
+    void PressBack();
     /// Waits for the widget and lets its panel come to rest; false when it never showed, or went each time.
     [[nodiscard]] bool AwaitTappable(std::string_view path);
     /// Waits until the widget can be tapped, lets its panel come to rest, and taps it. A failure says why.
@@ -183,6 +185,8 @@ private:
     static bool Interactable(std::string_view path);
     /// Whether some panel is loading, opening or closing.
     static bool AnyPanelMoves();
+    /// The same, or a popup.
+    static bool AnyPanelOrPopupMoves();
     /// Notes the states that the base and global graphs have entered since the last frame.
     void RecordScreens();
     /// The first time after a start that the base shows, reads the tutorial that the player's tasks bring with it to
