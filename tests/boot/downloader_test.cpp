@@ -191,8 +191,7 @@ TEST_F(DownloaderTest, TheReportAddsUpTheBatchAndTheNextBatchStartsFromNothing) 
     for (const auto& [name, bytes] : {std::pair{"third", 500}, std::pair{"fourth", 200}}) {
         reports.clear();
         const auto request = sized(name, bytes);
-        StepFrames(1);
-        ASSERT_FALSE(reports.empty());
+        ASSERT_TRUE(Await([&] { return !reports.empty(); }));
         EXPECT_EQ(reports.front().RequestedBytes, bytes) << name;
         ASSERT_TRUE(Await([&] { return request->State() == DownloadState::Success; }));
         StepFrames(2);

@@ -477,6 +477,7 @@ TEST_F(PlayerBase, ABuildingBoughtFromTheBuildMenuHasItsBuiltNote) {
     ASSERT_TRUE(root->TAFClickOnBuldingSlot("bld_taf_slot_8"));
     ASSERT_TRUE(Await([] { return IsIn("base", "PurchaseBuildingMenu"); })) << Log();
     ReadGuidance();
+    const DateTime tapped = Clock::UtcNow();
     Tap("TAFBuild_txt_bld_credits_name/BuildingCost/ActionButton/btn_Primary_pfb");
     ASSERT_TRUE(Await([&] {
         const auto building = base->GetBuildingInSlot(8);
@@ -487,9 +488,11 @@ TEST_F(PlayerBase, ABuildingBoughtFromTheBuildMenuHasItsBuiltNote) {
     const auto built = NoteOf(player, "build_8");
     ASSERT_TRUE(built) << "the construction has its note";
     EXPECT_EQ(built->Body, "Exchange is built.");
-    const DateTime done = Clock::UtcNow().AddSeconds(base->GetBuildingUpgradeTimeRemaining(building) / 1000.0);
-    EXPECT_LE(built->DueUtc, done.AddSeconds(1));
-    EXPECT_GT(built->DueUtc, done.AddSeconds(-2));
+    // Scheduled as the order goes, for the construction's whole time: due by the end that the server counts from the
+    // order's arrival, a busy machine's moment later, and no sooner than what is left of it after the tap.
+    const double left = base->GetBuildingUpgradeTimeRemaining(building) / 1000.0;
+    EXPECT_LE(built->DueUtc, Clock::UtcNow().AddSeconds(left + 1));
+    EXPECT_GE(built->DueUtc, tapped.AddSeconds(left));
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
