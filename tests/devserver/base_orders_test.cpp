@@ -187,8 +187,12 @@ TEST_F(BaseOrdersTest, RushingTrainingChargesTheRushPriceOfTheTimeLeftAndARefusa
     m_game->Live().Step();
     ASSERT_FALSE(shipyard->UnitTrainer->UnitBeingTrained);
     train->InstantPurchase = true;
+    const int64_t ships = m_player->Inventory->GetItemStack("ship_dominion_starfighter")->Count;
     ASSERT_EQ(Refusal([&](auto& orders) { orders.Train(*train); }), "");
     EXPECT_EQ(crystals(), before - 120);
+    // Delivered with the order, with no step of the world between: the shipyard never trains them for a moment.
+    EXPECT_FALSE(shipyard->UnitTrainer->UnitBeingTrained) << "the queue would show a training already over";
+    EXPECT_EQ(m_player->Inventory->GetItemStack("ship_dominion_starfighter")->Count, ships + 50);
 }
 
 }  // namespace
@@ -252,10 +256,10 @@ TEST_F(BaseOrdersTest, ACancelledTrainingKeepsTheUnitsDoneAndGivesBackTheCostOfT
 
     EXPECT_EQ(Refusal([&](auto& orders) { orders.CancelTraining(*cancel); }), "The building is not training units");
     EXPECT_EQ(m_player->Inventory->GetItemStack("credits")->Count, credits - 180) << "nothing given twice";
-    // A bought order is delivered at once: there is nothing left to give back.
+    // A bought order is delivered at once: nothing trains, so there is nothing left to cancel or give back.
     train->InstantPurchase = true;
     ASSERT_EQ(Refusal([&](auto& orders) { orders.Train(*train); }), "");
-    EXPECT_EQ(Refusal([&](auto& orders) { orders.CancelTraining(*cancel); }), "");
+    EXPECT_EQ(Refusal([&](auto& orders) { orders.CancelTraining(*cancel); }), "The building is not training units");
     EXPECT_EQ(m_player->Inventory->GetItemStack("ship_dominion_starfighter")->Count, ships + 13);
     EXPECT_EQ(m_player->Inventory->GetItemStack("credits")->Count, credits - 180);
 }

@@ -399,14 +399,17 @@ TEST_F(BaseResearch, ShipsBoughtAtOnceAtTheShipyardComeWithoutANamelessQueueRow)
     const char* yes = "RememberPrefMessageBox(Clone)/ButtonLayoutGroup/FirstButton/btn_TextButton_pfb";
     ASSERT_TRUE(AwaitTappable(yes)) << Log();
     Tap(yes);
-    // Frame by frame until the ship is there: the queue's row is idle, or names the ship it trains.
+    // Frame by frame until the ship is there: the queue's row stays idle, since the ships come with the order; were
+    // it ever busy, it would name the ship it trains.
     constexpr const char* busy = "UnitTrainingMenu/Header/Queues/QueueRow(Clone)/Busy";
     std::vector<std::string> nameless;
+    int busyFrames = 0;
     const auto shown = [](const std::string& path) {
         const auto found = Engine::SceneObject::Find(path);
         return found && found->ActiveInHierarchy();
     };
     ASSERT_TRUE(Await([&] {
+        if (shown(busy)) ++busyFrames;
         if (shown(busy) && UiDriver::Find<Engine::CanvasText>(std::string(busy) + "/Name")->Text().IsNullOrEmpty()) {
             nameless.push_back(UiDriver::Find<Engine::CanvasText>(std::string(busy) + "/Progress")->Text().Str() +
                                " / " + UiDriver::Find<Engine::CanvasText>(std::string(busy) + "/Count")->Text().Str());
@@ -415,6 +418,7 @@ TEST_F(BaseResearch, ShipsBoughtAtOnceAtTheShipyardComeWithoutANamelessQueueRow)
     })) << Log();
     Step(10);
     EXPECT_TRUE(nameless.empty()) << nameless.size() << " frames, first " << nameless.front();
+    EXPECT_EQ(busyFrames, 0) << "frames in which the row showed a training already paid for and over";
     EXPECT_FALSE(shown(busy)) << "the queue is idle again";
 }
 

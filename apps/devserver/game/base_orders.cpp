@@ -255,7 +255,16 @@ void BaseOrders::Train(const TrainUnitRequestData& request) {
         Charge(*m_player, *m_host, unit->BaseValue, static_cast<int32_t>(request.Count));
     }
     building->UnitTrainer->StartTraining(request.Unit, request.Count, now, end, points);
-    if (request.InstantPurchase) building->UnitTrainer->RushTraining();
+    if (request.InstantPurchase) {
+        // Delivered with the order itself: pushed as a training that is already over, the queue would show it busy
+        // until the next step, for as long as a frame, before the units arrive.
+        building->UnitTrainer->RushTraining();
+        MessageBuffers bytes;
+        MessageTypeList types;
+        building->UpdateUnitTraining(m_world.Services(), *m_host, bytes, types);
+        Send(bytes, types);
+        return;
+    }
     m_host->AddPlayerMessage(
         BuildMessage(512, [&](auto& fbb) { return BuildingFBBuilder::BuildBuildingUnitTraining(fbb, *building); }),
         MessageTypes::BuildingUnitTrainingState);
