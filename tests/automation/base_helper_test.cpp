@@ -204,6 +204,17 @@ protected:
         const auto failure = Taf::RunOnTestThread(step, [this] { StepFrames(1); });
         return failure ? Taf::TAFCore::FormatTestResultDescription(failure).Str() : std::string();
     }
+    /// The slot of the building that the helper would tear down; -2 where it failed.
+    int32_t SlotToDestroy() {
+        int32_t slot = -2;
+        EXPECT_EQ(Failure([&] { slot = BaseTestHelper::GetBuildingThatCanBeDestroyed(); }), "");
+        return slot;
+    }
+    /// The building on the slot is being upgraded.
+    void Upgrading(int slot) {
+        Push(fmt::format("building{}", slot),
+             {With<BuildingUpgradeInProgressData>([](auto& d) { d.ProgressState = Make<ProgressPointsStateData>(); })});
+    }
 };
 
 // A building goes into the first slot that is open, empty and takes its kind; locked, filled and other kinds' slots
@@ -360,15 +371,9 @@ TEST_F(BaseConfigTest, TheBuildingToDestroyIsADuplicateThatIsNotUpgrading) {
     Stand(2, "bld_dominion_shipyard");
     Room("bld_dominion_cantina", 1, 1);
     Room("bld_dominion_shipyard", 3, 2);
-    const auto slotChosen = [&] {
-        int32_t slot = -2;
-        EXPECT_EQ(Failure([&] { slot = BaseTestHelper::GetBuildingThatCanBeDestroyed(); }), "");
-        return slot;
-    };
-    EXPECT_EQ(slotChosen(), 1) << "the first duplicate";
-    Push("building1",
-         {With<BuildingUpgradeInProgressData>([](auto& d) { d.ProgressState = Make<ProgressPointsStateData>(); })});
-    EXPECT_EQ(slotChosen(), 2) << "the first one is upgrading";
+    EXPECT_EQ(SlotToDestroy(), 1) << "the first duplicate";
+    Upgrading(1);
+    EXPECT_EQ(SlotToDestroy(), 2) << "the first one is upgrading";
 }
 
 // A kind that stands beyond the base's room for it, as in a base the server filled, leaves a place that none of its
@@ -383,17 +388,10 @@ TEST_F(BaseConfigTest, TheBuildingToDestroyLeavesAPlaceThatItsKindCanTakeAgainWh
     Stand(3, "bld_dominion_shipyard");
     Room("bld_dominion_cantina", 1, 2);
     Room("bld_dominion_shipyard", 2, 2);
-    const auto slotChosen = [&] {
-        int32_t slot = -2;
-        EXPECT_EQ(Failure([&] { slot = BaseTestHelper::GetBuildingThatCanBeDestroyed(); }), "");
-        return slot;
-    };
-    EXPECT_EQ(slotChosen(), 2) << "the shipyards stand within their room";
-    for (const char* shipyard : {"building2", "building3"}) {
-        Push(shipyard,
-             {With<BuildingUpgradeInProgressData>([](auto& d) { d.ProgressState = Make<ProgressPointsStateData>(); })});
-    }
-    EXPECT_EQ(slotChosen(), 0) << "both shipyards are upgrading";
+    EXPECT_EQ(SlotToDestroy(), 2) << "the shipyards stand within their room";
+    Upgrading(2);
+    Upgrading(3);
+    EXPECT_EQ(SlotToDestroy(), 0) << "both shipyards are upgrading";
 }
 
 }  // namespace
