@@ -424,12 +424,22 @@ TEST_F(PlayerBase, ABuildingMovedWhileItIsBuiltTakesItsBuiltNotificationToItsNew
         camera->WorldToScreenPoint(Engine::SceneObject::Find("bld_taf_slot_8")->GetTransform()->Position());
     const Vector2 slot(at.x, at.y);
     ASSERT_FALSE(Engine::EventSystem::Raycast(slot)) << "slot 8 lies under a panel";
-    // The tap lands with most of a second over the whole seconds left, where a delay rounded to the nearest second
-    // would fall due after the building is done.
+    // The finger lifts with most of a second over the whole seconds left, where a delay rounded to the nearest
+    // second would fall due a second later than one cut down.
+    Engine::Input::Post(Engine::TouchEvent{1, Engine::TouchPhase::Began, slot});
+    Step(2);
     const auto left = static_cast<int64_t>(base->GetBuildingUpgradeTimeRemaining(building));
     Pass(static_cast<double>((left % 1000 + 1000 - 850) % 1000) / 1000.0);
-    const DateTime done = Clock::UtcNow().AddSeconds(base->GetBuildingUpgradeTimeRemaining(building) / 1000.0);
-    TapScreen(slot);
+    Engine::Input::Post(Engine::TouchEvent{1, Engine::TouchPhase::Ended, slot});
+    // The time left is read again in the frame that takes the tap: the game's clock follows the server's, and an
+    // answer from a busy server may set it back or on between frames by more than a second's fraction.
+    float leftAtTap = 0;
+    DateTime tappedAt;
+    ASSERT_TRUE(Await([&] {
+        tappedAt = Clock::UtcNow();
+        leftAtTap = base->GetBuildingUpgradeTimeRemaining(building);
+        return note("build_8").has_value();
+    })) << Log();
     EXPECT_TRUE(Await([] { return IsIn("base", "SelectedBuilding"); })) << Log();
     EXPECT_EQ(base->GetBuildingInSlot(16), building) << "the server has not moved it yet";
 
@@ -437,8 +447,10 @@ TEST_F(PlayerBase, ABuildingMovedWhileItIsBuiltTakesItsBuiltNotificationToItsNew
     const auto moved = note("build_8");
     ASSERT_TRUE(moved) << "the new slot has the note";
     EXPECT_EQ(moved->Body, built->Body);
-    EXPECT_LE(moved->DueUtc, done.AddSeconds(-0.5)) << "whole seconds, cut down";
-    EXPECT_GT(moved->DueUtc, done.AddSeconds(-1));
+    // Scheduled in the frame that ended at `tappedAt`, for the whole seconds left, cut down.
+    const DateTime cut = tappedAt.AddSeconds(static_cast<double>(static_cast<int64_t>(leftAtTap) / 1000));
+    EXPECT_LE(moved->DueUtc, cut) << "whole seconds, cut down";
+    EXPECT_GT(moved->DueUtc, cut.AddSeconds(-0.1));
 
     // A construction whose end the device's clock has passed before the server tells it done has no time left to
     // carry: moving it schedules nothing, and nothing fails.
