@@ -1318,6 +1318,9 @@ TEST_F(DrawnPresentation, TheQuitConfirmationDimsThePanelBehindIt) {
     const auto before = GetRuntime().Renderer().Capture()->GetPixel(250, 360);
     m_popups->ActivateQuitConfirmationPopup("test");
     EXPECT_EQ(PopupTitle(), "Leave the game?");
+    // A new player has no fleets yet; what goes on while away is whatever they have started.
+    EXPECT_EQ(UiDriver::Find<CanvasText>("Message")->Text(),
+              "Your progress is kept, and whatever you have under way goes on while you are away.");
     const auto picture = Capture("quit_confirmation");
     EXPECT_LT(picture->GetPixel(250, 360).B, before.B * 6 / 10);
     m_ui.Tap("Option0");
