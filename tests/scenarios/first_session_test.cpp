@@ -828,6 +828,8 @@ protected:
             Step(20);
             SaveScreenshot(Format("{0}_strike_rally_new_fleet", LocalPlayer()->Faction));
             EXPECT_EQ(ValueAt("Fleet.Size"), "0") << "empty before the page is read";
+            EXPECT_THAT(ShownText("FTUE_Dialogue_AvatarOnLeft/Dialogue/Line").Str(),
+                        testing::HasSubstr("Your five new " + m_starfighter));
             ASSERT_NO_FATAL_FAILURE(BackOnTheScreen("new fleet", TutorialNext));
             Tap(TutorialNext);
             ASSERT_TRUE(Await([] { return ValueAt("Fleet.Size") == "5"; })) << ValueAt("Fleet.Size").Str();
@@ -936,6 +938,9 @@ protected:
                 Step(30);
             }
             ASSERT_TRUE(AwaitWidget(TrainMore)) << Log();
+            // The adviser asks for the ship by the name the shipyard shows it under, as the rally's lines do later.
+            m_starfighter = ShownText("UnitTrainingMenu/Header/Body/Order/OrderBody/Heading/ShipName").Str();
+            EXPECT_THAT(m_said, testing::Contains(testing::HasSubstr("ask it for five " + m_starfighter)));
             // The shipyard's list of units is the step's own choice, whose pick the count then goes with.
             ASSERT_NO_FATAL_FAILURE(
                 BackOnTheScreen("shipyard", TrainMore, false, {"UnitTrainingMenu/Header/Body/Units"}));
@@ -1082,6 +1087,8 @@ protected:
     std::vector<std::string> m_unmarked;
     /// The adviser's lines in the order shown, once each, as the script recorder saw them.
     std::vector<std::string> m_said;
+    /// The side's starfighter, by the name the shipyard shows it under.
+    std::string m_starfighter;
     /// A new player of the side whose button is given plays the script up to the task named; the client stops there
     /// and starts again, into the first session's world as it was saved.
     void PlayUpToAndStartAgain(const char* factionButton, const char* upTo) {
@@ -1200,6 +1207,8 @@ TEST_P(FirstSessionColdStart, PlaysFromAColdStartToTheLiveBase) {
     EXPECT_THAT(tasks, testing::Contains(String("tsk_ftue_offline_15_01_strikeRally")));
     EXPECT_THAT(tasks, testing::Contains(String("tsk_ftue_offline_17_00_conflict")));
     EXPECT_THAT(tasks, testing::Contains(String("tsk_ftue_offline_17_01_conflictHub")));
+    ASSERT_FALSE(m_starfighter.empty());
+    EXPECT_THAT(m_said, testing::Contains(testing::HasSubstr("a new fleet of your five " + m_starfighter)));
     // Each task at which the test helper acts comes in play as well.
     for (const String& step : Automation::FTUETestHelper::StepTaskNames()) EXPECT_THAT(tasks, testing::Contains(step));
     EXPECT_EQ(tasks.back(), "tsk_ftue_offline_21_00_end") << Join(", ", tasks).Str();
