@@ -1517,6 +1517,8 @@ TEST_F(ActivityView, ANodeHeldByAComputerFleetShowsItAndStartsARallyAgainstIt) {
     EXPECT_TRUE(CanSee(std::string(Rally) + "btn_Open_Rally"));
     EXPECT_EQ(UiDriver::Find<Engine::CanvasText>(std::string(Rally) + "btn_Open_Rally/Label")->Text(), "Open Rally");
     EXPECT_FALSE(CanSee(std::string(Rally) + "btn_primary_and_icon(Clone)")) << "no Send to rally";
+    Step(20);
+    SaveScreenshot("new_fleet_open_rally");
     Services().GetProvider<INavigationService>()->HandleNavigationRequest(String("global_menu_close"));
     EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
     // The panel's own close leaves the node for the sector's map.

@@ -1040,6 +1040,9 @@ TEST_F(StoreScenario, APremiumPurchaseOnTheTestStoreGrantsOnceAlsoWhenTheClientI
     };
     TapThrough(Pack);
     ASSERT_TRUE(AwaitTappable(std::string(Sheet) + "/BuyButton")) << Log();
+    // The store sells the pack under the name the game gives it.
+    EXPECT_EQ(sheetSays("Title"),
+              UiDriver::Find<Engine::CanvasText>("MtxStoreMenu/Card/Packs/PackRow(Clone)/Name")->Text());
     EXPECT_EQ(sheetSays("Price"), "1.99 USD");
     EXPECT_FALSE(CanSee(Pack)) << "the game takes no tap under the sheet";
     Step(10);
