@@ -87,7 +87,8 @@ TEST_F(ConflictOrdersTest, FrontierSectorsShowTheirConflictAtPeaceUntilOneOpens)
         EXPECT_FALSE(conflict->Active) << sector;
         const auto& schedule = conflict->ConflictSchedule;
         ASSERT_TRUE(schedule && schedule->ScheduledInterval && schedule->ScheduledInterval->UniverseTimeEndDate);
-        EXPECT_LT(schedule->ScheduledInterval->UniverseTimeEndDate->MilliTime, m_game->Live().CurrentTime())
+        // A schedule runs while the clock is before its end, so one that ended in this very millisecond is over.
+        EXPECT_LE(schedule->ScheduledInterval->UniverseTimeEndDate->MilliTime, m_game->Live().CurrentTime())
             << sector << ": a conflict at peace is over, and lists as no event";
     }
     EXPECT_FALSE(Shown("sec_aurelon")) << "a capital sector shows a conflict only once it opens";
