@@ -941,9 +941,13 @@ protected:
             // The adviser asks for the ship by the name the shipyard shows it under, as the rally's lines do later.
             m_starfighter = ShownText("UnitTrainingMenu/Header/Body/Order/OrderBody/Heading/ShipName").Str();
             EXPECT_THAT(m_said, testing::Contains(testing::HasSubstr("ask it for five " + m_starfighter)));
-            // The shipyard's list of units is the step's own choice, whose pick the count then goes with.
-            ASSERT_NO_FATAL_FAILURE(
-                BackOnTheScreen("shipyard", TrainMore, false, {"UnitTrainingMenu/Header/Body/Units"}));
+            // The shipyard stays on the ship that the step counts: an order of another kind would leave the player
+            // waiting on five ships never ordered.
+            const auto units = Engine::SceneObject::Find("UnitTrainingMenu/Header/Body/Units");
+            ASSERT_TRUE(units && !units->Children().empty());
+            for (const auto& row : units->Children())
+                EXPECT_FALSE(CanSee(row->Path().Str() + "/UnitButton")) << row->Name().Str() << " can be chosen";
+            ASSERT_NO_FATAL_FAILURE(BackOnTheScreen("shipyard", TrainMore));
             for (int taps = 0; taps < 8 && ValueAt("UnitTraining.BuildShips.NumToTrain.Current") != "5"; ++taps)
                 Tap(TrainMore);
             EXPECT_EQ(ValueAt("UnitTraining.BuildShips.NumToTrain.Current"), "5");
