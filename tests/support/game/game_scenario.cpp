@@ -1,6 +1,7 @@
 #include "support/game/game_scenario.h"
 
 #include <cmath>
+#include <ctime>
 #include <limits>
 
 #include "app/application_state.h"
@@ -40,6 +41,16 @@
 #include "world_rules/content/i_ftue_world_host.h"
 
 namespace Brask {
+namespace {
+
+/// The processor's time that this process, all its threads together, has had.
+double ProcessorSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+}  // namespace
 
 GameScenario::GameScenario()
     : m_server({m_folder / "server", Engine::Resources::Folder() / "../server",
@@ -122,15 +133,20 @@ void GameScenario::Pass(double seconds) {
 
 bool GameScenario::Await(const std::function<bool()>& condition) {
     constexpr int MinimumFrames = 800;
+    constexpr double MostSeconds = 20;
     using namespace std::chrono;
     const auto start = steady_clock::now();
+    const double startWorked = ProcessorSeconds();
     for (int frame = 1;; ++frame) {
         Step();  // a frame, which also delivers the network's callbacks
         const bool holds = condition();
-        const auto now = steady_clock::now();
-        m_lastWait = {frame, duration<double>(now - start).count()};
+        const double seconds = duration<double>(steady_clock::now() - start).count();
+        const double worked = ProcessorSeconds() - startWorked;
+        m_lastWait = {frame, seconds, worked};
         if (holds) return true;
-        if (frame >= MinimumFrames && now - start > seconds(20)) return false;
+        // Given up only once the game, its server and its workers have also had that long of the processor's time:
+        // a machine busy with other work runs them slower, and they still get there.
+        if (frame >= MinimumFrames && seconds > MostSeconds && worked > MostSeconds) return false;
         // The game's own timers need nothing but frames, but the server, the network and the workers need their turn
         // on a busy machine: the next frame comes as soon as one of them reports to the main thread, or after a
         // millisecond.
@@ -484,10 +500,10 @@ std::string GameScenario::Log() const {
     std::string screens;
     for (const auto& each : m_screens) screens += "\n  " + each;
     return fmt::format(
-        "in \"{}\" and \"{}\" at frame {}, the last wait ran {} frames in {:.1f} s; the screens' last "
-        "moves:{}\nerrors:\n{}",
-        StateOf("base").Str(), StateOf("global").Str(), m_frame, m_lastWait.Frames, m_lastWait.Seconds, screens,
-        Join("\n", m_log.Errors()).Str());
+        "in \"{}\" and \"{}\" at frame {}, the last wait ran {} frames in {:.1f} s ({:.1f} s of the processor's "
+        "time); the screens' last moves:{}\nerrors:\n{}",
+        StateOf("base").Str(), StateOf("global").Str(), m_frame, m_lastWait.Frames, m_lastWait.Seconds,
+        m_lastWait.Worked, screens, Join("\n", m_log.Errors()).Str());
 }
 
 void GameScenario::EnterGameAs(const String& name, const String& faction) {

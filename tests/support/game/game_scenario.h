@@ -53,9 +53,10 @@ protected:
     void Step(int frames);
     /// Lets this much time pass on the clock in one go, as when the game hangs a moment, and runs a frame.
     void Pass(double seconds);
-    /// Runs frames until the condition holds; false once both 20 s of real time and 800 frames (8 s on the clock) have
-    /// passed. The game waits for the network in real time and for its own timers in frames, and a busy machine runs
-    /// fewer frames in a second.
+    /// Runs frames until the condition holds; false once 800 frames (8 s on the clock), 20 s of real time and 20 s of
+    /// the processor's time for this process have all passed. The game waits for the network in real time and for its
+    /// own timers in frames, and a busy machine runs fewer frames in a second and gives the game, its server and its
+    /// workers less of the processor.
     [[nodiscard]] bool Await(const std::function<bool()>& condition);
     /// Lets the clock run on a second at a time, a frame after each, until the condition holds; false once `seconds`
     /// have passed. For what the game does once a span is over that it may put off, such as its heartbeat. The requests
@@ -204,6 +205,7 @@ private:
     struct {
         int Frames = 0;
         double Seconds = 0;
+        double Worked = 0;
     } m_lastWait;
     /// The frames run since the client started, and the last states the graphs entered on them, for failure
     /// messages: a screen that came and went between two looks shows here.
