@@ -108,13 +108,19 @@ protected:
     void CloseFromServer(uint16_t code, std::string reason) {
         m_server.Invoke([&] { m_session->Close(code, std::move(reason)); });
     }
-    /// Cuts the open socket, as a server that closes it does, and waits until the client has seen it.
+    /// Cuts the open socket, as a server that closes it does, and waits until the client has heard of it. It waits on
+    /// the news rather than on the socket's state: the first close, and the first after a healthy connection, is
+    /// retried at once, so the client may be on its new socket before a frame has shown it without one.
     void Cut() {
+        bool heard = false;
+        const Action stop = m_socket->OnWebsocketDisconnected.Subscribe([&] { heard = true; });
         m_server.Invoke([&] {
             m_serverHolds = false;
             m_session->Drop();
         });
-        ASSERT_TRUE(Await([&] { return !m_socket->HasWebsocketConnection(); }));
+        const bool closed = Await([&] { return heard; });
+        stop();
+        ASSERT_TRUE(closed);
     }
     void GoOnline() {
         m_refusal = 0;
@@ -646,6 +652,7 @@ TEST_F(ViewServiceTest, ConnectionsThatKeepClosingSoonAfterOpeningBackOffUntilOn
             }
             if ((openFor += 0.05) < cutAfter) continue;
             Cut();
+            openFor = 0;  // The next socket counts from its own open, should the client be on it already.
         }
     };
     Cut();
