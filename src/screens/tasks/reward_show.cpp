@@ -66,7 +66,11 @@ void RewardShow::OnTasksChanged() {
 
 void RewardShow::OnOperationsChanged() {
     const auto services = m_services.Lock();
-    if (m_operation.IsEmpty() || !services || services->EntityManager()->GetEntity(m_operation)) return;
+    if (m_operation.IsEmpty() || !services) return;
+    // The processors hear of a destroyed entity while it is still listed, and the summary that comes with its removal
+    // may be heard in that same pass, so an operation on its way out counts as gone.
+    const auto operation = services->EntityManager()->GetEntity(m_operation);
+    if (operation && !operation->IsQueuedForDestroy()) return;
     m_operation = {};
     Show(OPERATION_TITLE);
 }

@@ -22,8 +22,10 @@
 #include "services/game/progress/progress_points_service.h"
 #include "services/game/progress/rush.h"
 #include "services/game/requirements/dynamic_amount_service.h"
+#include "support/game/service_stand_ins.h"
 #include "support/raise_action.h"
 #include "tasks_fixture.h"
+#include "ui/presentation/popups/notice_popups.h"
 
 namespace Brask {
 namespace {
@@ -526,6 +528,39 @@ TEST_F(TaskScreens, OperationCardsFollowTheirOperationAndCompleteOnce) {
     EXPECT_EQ(freeRush->ReferencedModel(), standard->TryGetModel<ModelBase>("FreeRush"));
     timer->Dispose();
     freeRush->Dispose();
+    Close(hub);
+}
+
+// The rewards box comes once the completed operation is gone, also when the operations' summary arrives in the very
+// pass that removes it, as on a busy machine whose frame takes both pushes at once.
+TEST_F(TaskScreens, ACompletedOperationsRewardsShowWhenItGoesWithTheSummaryInOnePass) {
+    const auto popups = m_services->Register<IUIPopupService>(Make<RecordingPopups>());
+    const auto push = [&](bool done) {
+        auto summary = Make<OperationSummaryData>();
+        summary->IsComplete = done;
+        auto update = Make<OperationUpdateData>();
+        update->UpdateData = summary;
+        Entities()->UpdateEntityData(EntityId("op_1"), "op_patrol_dominion", {update});
+        Entities()->Update();
+    };
+    push(false);
+    auto hub = Open<TasksAndOperationsUIDataProvider>();
+    m_actions->TriggerAction("ShowOperations");
+    push(true);
+    Tick();
+    hub->HandleDataAction(*UIDataKey::CreateDataKey("TasksAndOps.Events[1]"), "Complete");
+    ASSERT_THAT(m_requests->Sent, ElementsAre("complete op_1"));
+    EXPECT_TRUE(popups->Activated.empty()) << "not before the operation goes";
+
+    auto counts = Make<OperationsSummaryData>();
+    counts->Complete = 0;
+    Entities()->QueueDestroy(EntityId("op_1"));
+    Entities()->UpdateEntityData(EntityId("me"), {}, {counts});
+    Entities()->Update();
+    Tick();
+    ASSERT_EQ(popups->Activated.size(), 1u);
+    EXPECT_EQ(popups->Activated[0].CastTo<RewardsListBoxInitializationData>()->Title,
+              "txt_operation_rewards_collected");
     Close(hub);
 }
 
