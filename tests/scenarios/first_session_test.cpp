@@ -1780,6 +1780,7 @@ TEST_P(FirstSessionOnScreen, TheBackKeyIsTheOutagesBoxsOkWhenALineComesUpUnderIt
     std::vector<String> tasks = {CurrentTask()};
     constexpr const char* Box = "GenericMessageBox_Styled(Clone)/ButtonLayoutGroup/GoodButton/btn_neutral";
     constexpr const char* Question = "GenericMessageBox_Styled(Clone)/ButtonLayoutGroup/SecondButton/btn_neutral";
+    constexpr const char* Message = "GenericMessageBox_Styled(Clone)/Message";
     // The server goes as the rallies open, before the player's Join and Send to rally.
     PlayScript(tasks, nullptr, "tsk_ftue_offline_02_05_toRally", [&](const String& task) {
         if (task == "tsk_ftue_offline_02_04_joinRally") m_server.Stop();
@@ -1794,11 +1795,16 @@ TEST_P(FirstSessionOnScreen, TheBackKeyIsTheOutagesBoxsOkWhenALineComesUpUnderIt
     AwaitRest(Box);
     Step(20);
     SaveScreenshot(Format("outage_box_over_a_line_{0}", GetParam()));
+    // The question of leaving the game is a box of the same kind, whose Stay sits where the outage box has its OK:
+    // the message tells them apart.
     ASSERT_TRUE(CanSee(Box)) << "the box on top";
+    const String outage = ShownText(Message);
+    ASSERT_FALSE(outage.IsNullOrEmpty()) << "the outage box's message";
     Ui().Press(Engine::Key::Escape);
-    Step(30);
-    EXPECT_FALSE(CanSee(Box)) << "the back key is the box's OK";
-    EXPECT_FALSE(CanSee(Question)) << "a question of leaving in its place";
+    EXPECT_TRUE(Await([&] { return !Engine::SceneObject::Find(Box); }))
+        << "the back key is the box's OK; on screen: \"" << ShownText(Message).Str() << "\" in place of \""
+        << outage.Str() << "\"; " << Log();
+    EXPECT_FALSE(Engine::SceneObject::Find(Question)) << "a question of leaving in its place";
     m_server.Start();
 }
 
