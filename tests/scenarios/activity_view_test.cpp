@@ -1102,8 +1102,12 @@ TEST_P(ActivityViewAtSize, AFightsShipsStandInTheClearAndShowThroughNoButton) {
     bool cut = false, shot = false;
     int filmed = 0, nodeFilmed = 0;
     // Forty looks, and more while the cut has not been filmed yet: on a loaded machine the server's fight, on a
-    // thread of its own, may start it later in the client's frames.
+    // thread of its own, may start it later in the client's frames, so past the forty it is waited for.
     for (int sample = 0; sample < 400 && (sample < 40 || filmed == 0); ++sample) {
+        if (sample == 40 && !cut) {
+            ASSERT_TRUE(Await([] { return Scenes::Find("Combat_Strafe") != nullptr; }))
+                << "the fight cuts to a cinematic; " << Log();
+        }
         Step(15);
         cut = cut || Scenes::Find("Combat_Strafe") != nullptr;
         for (const char* panel : {"Hud", "MainHudBottom", "ActivityViewTopHUDMenu", "ActivityViewShipsMenu"}) {

@@ -995,6 +995,10 @@ TEST_F(BaseResearch, ARushTakesThePriceThatItsButtonShowsAtTheTap) {
     Tap("ResearchMenu/Card/Body/Details/DetailsBody/Buttons/UpgradeButton");
     ASSERT_TRUE(Await([] { return ValueAt("ResearchItemDetails.IsUpgrading") == "True"; })) << Log();
     m_server.AdvanceClock(std::chrono::seconds(1));
+    // The button counts on the game's clock, which hears of the server's move with the step that the move ran.
+    int64_t advanced = 0;
+    m_server.Invoke([&] { advanced = m_server.Game().Live().CurrentTime(); });
+    ASSERT_TRUE(Await([&] { return Services().GetProvider<ITimeProvider>()->NowMillis() >= advanced; })) << Log();
     Step(3);
     Rush research;
     // The price on the button, as it reads.
