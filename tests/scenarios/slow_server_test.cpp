@@ -7,6 +7,7 @@
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/services/i_transition_coordinator_service.h"
 #include "devserver/dev_server.h"
+#include "engine/canvas/selectable.h"
 #include "engine/net/http.h"
 #include "engine/platform/main_thread_queue.h"
 #include "foundation/entity/entity_manager.h"
@@ -83,6 +84,30 @@ TEST_F(SlowServer, ATaskCollectedWhileThePingStallsAndTheServerRefusesAMomentEnd
     }
     EXPECT_TRUE(Await([] { return IsIn("base", "DefaultBase") && !Loading(); }))
         << StateOf("base") << " loading " << Loading() << Log();
+    EXPECT_TRUE(Await([&] { return Count("credits") >= credits + 1000; })) << Received() << Log();
+}
+
+/// A collect that the server never hears of, as when its frame goes into a link that is being lost: once the game has
+/// given up waiting on it, the task's Collect is the player's again and pays.
+TEST_F(SlowServer, ACollectThatNeverReachedTheServerCanBeMadeAgainOnceTheGameGivesUpOnIt) {
+    int64_t credits = 0;
+    ASSERT_NO_FATAL_FAILURE(EnterBaseWithATaskToCollect(credits));
+    constexpr const char* Collect = "PinnedTaskHud/PinnedTask/Card/CollectButton";
+    const auto collectable = [&] {
+        return UiDriver::Find(Collect)->GetComponent<Engine::Selectable>()->IsInteractable();
+    };
+
+    m_server.IgnoreFrames("SEND", "/brask/player/tasks/complete");
+    Tap(Collect);
+    ASSERT_TRUE(Await([&] { return !collectable(); })) << "the collect waits on its answer; " << Log();
+    // Past the time the game waits on a collect.
+    Pass(11);
+    ASSERT_TRUE(Await([&] { return collectable(); })) << "the collect is given up; " << Log();
+    EXPECT_EQ(Count("credits"), credits);
+    ASSERT_TRUE(Processor()->IsTaskAwaitingCollection("tsk_live_01_shipyard"));
+
+    m_server.ClearFaults();
+    Tap(Collect);
     EXPECT_TRUE(Await([&] { return Count("credits") >= credits + 1000; })) << Received() << Log();
 }
 

@@ -13,6 +13,7 @@
 #include "contracts/navigation/brask_goto_link_utils.h"
 #include "contracts/navigation/i_navigation_flow_service.h"
 #include "contracts/navigation/i_navigation_service.h"
+#include "contracts/processors/i_task_processors.h"
 #include "contracts/services/i_local_player_service.h"
 #include "foundation/binding/ui_data_provider.h"
 #include "foundation/entity/entity_manager.h"
@@ -376,6 +377,12 @@ bool TaskCardModel::TaskHasActiveRequest() const {
     return requests && requests->HasActiveRequest(m_templateName);
 }
 
+bool TaskCardModel::StillAwaitsCollection() const {
+    const auto services = m_servies.Lock();
+    const auto tasks = services ? services->EntityManager()->GetProcessor<ITasksProcessor>() : nullptr;
+    return tasks && tasks->IsTaskAwaitingCollection(m_templateName);
+}
+
 void TaskCardModel::UpdateJobModel() {
     if (m_jobObjectiveModel) m_jobObjectiveModel->UpdateData(m_jobTemplateName, m_runtimeEntity);
 }
@@ -389,6 +396,10 @@ void TaskCardModel::UpdateModel() {
         m_dirty = false;
     }
     const bool ready = IsComplete();
+    // A collect whose request was given up while the task still waits for collection (its frame went into a link that
+    // was being lost, say) leaves the collect to the player again, rather than dead until another task comes first.
+    if (CollectButtonPressed && ready && !TaskHasActiveRequest() && StillAwaitsCollection())
+        CollectButtonPressed = false;
     m_inProgressModel->SetValue(!ready);
     m_readyToCollectModel->SetValue(ready);
     SetActionContextValue("CollectTask", CollectButtonPressed ? ActionContextValue::Invalid

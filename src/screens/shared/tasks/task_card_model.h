@@ -106,6 +106,8 @@ protected:
 
 private:
     void UpdateDefinitionData();
+    /// The tasks processor still has this task waiting for collection.
+    bool StillAwaitsCollection() const;
     void OnGoTo(const Ref<TaskCardModel>& card);
     /// "Goto" on this card, or on a card among its models.
     ActionResult GoToCard(const DataAction& action);
