@@ -103,7 +103,8 @@ TEST_F(SlowServer, ACollectThatNeverReachedTheServerCanBeMadeAgainOnceTheGameGiv
     // Past the time the game waits on a collect.
     Pass(11);
     ASSERT_TRUE(Await([&] { return collectable(); })) << "the collect is given up; " << Log();
-    EXPECT_EQ(Count("credits"), credits);
+    // The base's own production goes on meanwhile; the task's thousand have not come.
+    EXPECT_LT(Count("credits"), credits + 1000) << "paid for a collect the server never heard of";
     ASSERT_TRUE(Processor()->IsTaskAwaitingCollection("tsk_live_01_shipyard"));
 
     m_server.ClearFaults();
