@@ -67,6 +67,14 @@ protected:
             DevServer::GovernanceOrders(world).AppointSectorGovernor(m_sectorId, m_playerId);
         });
         ASSERT_FALSE(m_planetId.empty());
+        // The sectors list takes a row's notes as the row is made, so the client hears of the appointment first.
+        ASSERT_TRUE(Await([&] {
+            const auto sector = Services().EntityManager()->GetEntity(EntityId(String(m_sectorId)));
+            const auto summary = sector ? sector->Current<SectorSummaryData>() : nullptr;
+            return summary &&
+                   summary->Governor.EntityId() == Services().GetProvider<ILocalPlayerService>()->LocalPlayerId();
+        })) << "the client hears that the player governs the sector; "
+            << Log();
     }
     /// The planet's row of the sectors list, once its sector's governance arrived.
     Ref<GovernablePlanetModel> PlanetRow() {
