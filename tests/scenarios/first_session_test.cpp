@@ -25,6 +25,7 @@
 #include "contracts/services/i_shared_model_service.h"
 #include "contracts/ui/i_localization_service.h"
 #include "contracts/ui/i_tooltip_service.h"
+#include "contracts/ui/i_ui_panel_service.h"
 #include "contracts/world/camera_data.h"
 #include "contracts/world/camera_modes.h"
 #include "contracts/world/i_camera_service.h"
@@ -54,10 +55,12 @@
 #include "foundation/binding/ui_data_provider.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/entity/framework_data.h"
+#include "foundation/pooling/asset_bundle_manager_events.h"
 #include "foundation/service_context.h"
 #include "foundation/time/server_time_util.h"
 #include "navigation/player_base/player_base_nav_states.h"
 #include "network/connectivity/network_controller.h"
+#include "network/connectivity/network_status_overlay.h"
 #include "network/settings/brask_client_config.h"
 #include "network/view/i_view_service.h"
 #include "screens/alliance/rally_providers.h"
@@ -1770,8 +1773,8 @@ TEST_P(FirstSessionOnScreen, TheBackKeyIsTheOutagesBoxsOkOverTheRallysFleets) {
 }
 
 // The server goes as the squadron sets out for the rally, and the box that says so comes up before the adviser's next
-// line, whose step first takes the view back to the map: the box is on top, and the back key is its OK, with no
-// question of leaving the game in its place.
+// line, whose step first takes the view back to the map, and before the warning that the server is gone, whose panel
+// is loaded anew: the box is on top, and the back key is its OK, with no question of leaving the game in its place.
 TEST_P(FirstSessionOnScreen, TheBackKeyIsTheOutagesBoxsOkWhenALineComesUpUnderIt) {
     Start(Engine::DisplayMode::Offscreen);
     FirstRun();
@@ -1793,6 +1796,14 @@ TEST_P(FirstSessionOnScreen, TheBackKeyIsTheOutagesBoxsOkWhenALineComesUpUnderIt
     })) << "the line after the box; at "
         << CurrentTask().Str() << "; " << Log();
     AwaitRest(Box);
+    // The warning comes after the box, as it does when its load ends later or once the game has let go of the screens
+    // it keeps: the panel goes on the box's layer, beneath it.
+    const auto panels = Services().GetProvider<IUIPanelService>();
+    panels->DeactivatePanel("NetworkWarning", true);
+    ASSERT_TRUE(Await([&] { return !Engine::SceneObject::Find("NetworkWarning"); })) << Log();
+    AssetBundleManagerEvents::UnloadCachedAssets().Raise();
+    Services().GetProvider<INetworkStatusOverlay>()->Enable();
+    ASSERT_TRUE(Await([&] { return CanSee("NetworkWarning") && !panels->AreAnyPanelsInTransition(); })) << Log();
     Step(20);
     SaveScreenshot(Format("outage_box_over_a_line_{0}", GetParam()));
     // The question of leaving the game is a box of the same kind, whose Stay sits where the outage box has its OK:

@@ -150,6 +150,14 @@ objects:
     BraskPanel: {Layer: HudLayer, CanvasGroup: "@Body", AndroidBackButtonResponse: Block}
     children: [{name: Body, RectTransform: {SizeDelta: [300, 80]}, CanvasImage: {}, CanvasGroup: {}}]
 ---
+# A notice at the top of the screen, on the popups' layer, which takes the back key.
+scene: Notice
+objects:
+  - name: Notice
+    RectTransform: {AnchorMin: [0.5, 1], AnchorMax: [0.5, 1], Pivot: [0.5, 1], SizeDelta: [260, 36]}
+    CanvasImage: {}
+    BraskPanel: {Layer: GlobalPopupLayer, AndroidBackButtonResponse: Block}
+---
 scene: GeneralLoading
 objects:
   - {name: GeneralLoading, BraskPanel: {}}
@@ -930,6 +938,32 @@ TEST_F(Presentation, ABoxPushedAsideByAWithdrawnOneComesBackAndIdsCountUpAcrossL
         EXPECT_TRUE(PressBack());
     }
     EXPECT_FALSE(m_popups->DeactivatePopup(UILayerId::GlobalPopupLayer, first)) << "gone";
+}
+
+// A panel that comes to the layer of a box on screen, as the notice that the server is gone may come after the box that
+// says so, goes in beneath the box: the box stays drawn over it and takes the back key, and the panel has it after.
+TEST_F(Presentation, APanelThatComesToTheLayerOfABoxOnScreenGoesInBeneathIt) {
+    bool answered = false;
+    ShowBox("Outage", PopupPosition::Active, [&answered] { answered = true; });
+    ASSERT_EQ(PopupTitle(), "Outage");
+    m_panels->ActivatePanel({"Notice"});
+    Settle();
+    ASSERT_TRUE(m_panels->IsPanelDisplayedAndNotAnimating("Notice"));
+    const auto layer = UiDriver::Find("GlobalPopupLayer");
+    const auto box = layer->GetComponentInChildren<PopupBase>()->GetSceneObject();
+    EXPECT_LT(UiDriver::Find("Notice")->SiblingIndex(), box->SiblingIndex()) << "the box is drawn over the notice";
+    EXPECT_TRUE(PressBack());
+    EXPECT_TRUE(answered) << "the back key is the box's OK";
+    EXPECT_EQ(PopupTitle(), "");
+    EXPECT_TRUE(PressBack()) << "the notice takes the key once the box has gone";
+
+    // A box that comes after the notice goes on top of it, as before.
+    ShowBox("Next");
+    ASSERT_EQ(PopupTitle(), "Next");
+    EXPECT_LT(UiDriver::Find("Notice")->SiblingIndex(),
+              layer->GetComponentInChildren<PopupBase>()->GetSceneObject()->SiblingIndex());
+    EXPECT_TRUE(PressBack());
+    EXPECT_EQ(PopupTitle(), "");
 }
 
 TEST_F(Presentation, ABoxWhoseButtonOpensAnotherDoesNotComeBack) {

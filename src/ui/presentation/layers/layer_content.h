@@ -21,6 +21,9 @@ public:
     /// Whether it hides everything beneath it, so that a layer event that it leaves is meant for the screen it shows
     /// rather than for content under it.
     virtual bool CoversContentBelow() const { return false; }
+    /// Whether content put on its layer after it goes in beneath it, as a popup stays in front of the panels of its
+    /// layer: drawn over them and offered the layer's events first.
+    virtual bool StaysInFront() const { return false; }
 
     void OnHideComplete() override;
 

@@ -7,6 +7,23 @@
 #include "ui/presentation/layers/ui_layer.h"
 
 namespace Brask {
+namespace {
+
+/// Moves the object, the last of its layer, beneath the content at the end of the layer that stays in front, which
+/// the layer then still draws last and offers its events first.
+void PlaceBeneathContentInFront(Engine::SceneObject& object) {
+    const auto& siblings = object.Parent()->Children();
+    int index = static_cast<int>(siblings.size()) - 1;
+    while (index > 0) {
+        const auto& before = siblings[index - 1];
+        const auto content = before->ActiveSelf() ? before->GetComponent<LayerContent>() : nullptr;
+        if (!content || !content->StaysInFront()) break;
+        --index;
+    }
+    object.SetSiblingIndex(index);
+}
+
+}  // namespace
 
 std::vector<int> UICoreGeneralUtils::GetHierarchyIndices(const Ref<Engine::SceneObject>& object) {
     std::vector<int> indices;
@@ -69,9 +86,11 @@ void UILayerManager::UnregisterForScrim(std::string_view layerId, int scrimType,
 bool UILayerManager::SetContentLayer(const Ref<LayerContent>& content, std::string_view layerId) {
     const auto layer = FindLayer(layerId);
     if (!layer) return false;
-    if (content->GetSceneObject()->Parent() != layer->GetSceneObject()) {
-        content->GetSceneObject()->SetParent(layer->GetSceneObject(), Engine::Keep::Local);
+    const auto object = content->GetSceneObject();
+    if (object->Parent() != layer->GetSceneObject()) {
+        object->SetParent(layer->GetSceneObject(), Engine::Keep::Local);
         content->GetTransform()->SetLocalScale(Vector3(1));
+        if (!content->StaysInFront()) PlaceBeneathContentInFront(*object);
     }
     content->SetContainingLayer(layer);
     return true;

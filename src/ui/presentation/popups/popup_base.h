@@ -27,6 +27,8 @@ public:
 
     void PrepareForDisplay() override {}
     void OnHideComplete() override;
+    /// A panel that comes to its layer while it shows, such as a notice, goes in beneath it.
+    bool StaysInFront() const override { return true; }
 
     /// It is being closed.
     bool AreActionsComplete = false;
