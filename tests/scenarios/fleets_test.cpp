@@ -997,6 +997,13 @@ TEST_F(Fleets, ReturnHomeAfterwardsStartsByWhereTheNewFleetIsBoundTheSameEachTim
             Tap("MainHudCommanderDetails/FleetTemplate_VISBOUND/Buttons/CreateButtonContainer/btn_Create");
         }
         ASSERT_TRUE(Await([] { return IsIn("global", "GlobalCreateFleet"); })) << StateOf("global") << Log();
+        // The fleet's figures come with the server's preview of it, and with them the flagship's mining, a line above
+        // the buttons, which moves them down: the toggle is tapped once they are there.
+        ASSERT_TRUE(Await([] {
+            const auto flagship = ModelAt<PrimitiveModel>("Fleet.FlagshipStrength.Total");
+            return flagship && flagship->AsLong() > 0;
+        })) << "the fleet's figures; "
+            << Log();
         ASSERT_TRUE(AwaitTappable(Toggle)) << Log();
     };
     const auto close = [&] {
