@@ -252,6 +252,23 @@ TEST_F(ErrorHandlerServiceTest, AShownDialogIsReportedAndItsOkEndsTheSessionForA
     EXPECT_EQ(login->LogoutReasons, std::vector<String>{"error"});
 }
 
+// A request that gets no answer, as when the server has just gone and before the heartbeat has told of it, opens a
+// box whose OK leaves the player where they are; the OK of an error the server answered still loads the game again.
+TEST_F(ErrorHandlerServiceTest, TheOkOfARequestThatGotNoAnswerLoadsNothingAgain) {
+    m_services->Register<IErrorHandlerService>(Make<ErrorHandlerService>(*m_state, *m_services, ErrorReporting{}));
+    const auto login = m_services->Register<ILoginService>(Make<InGameLogin>());
+    Route("/lost", [](const auto&) { return DevServer::Response{.InjectedFault = DevServer::Fault::Drop}; });
+    m_http->SendRequest("/lost", Engine::HttpMethod::Get, {}, {}, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(Await([&] { return m_popups->IsAnyPopupActive(); }));
+    m_popups->Press(0);
+    StepFrames(3);
+    EXPECT_TRUE(login->LogoutReasons.empty()) << "the game was loaded again";
+
+    Raise(ErrorPriority::Rest, "refused");
+    m_popups->Press(0);
+    EXPECT_EQ(login->LogoutReasons, std::vector<String>{"error"});
+}
+
 }  // namespace
 
 }  // namespace Brask

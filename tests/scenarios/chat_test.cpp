@@ -777,12 +777,15 @@ TEST_F(ChatScenario, AnAlliancesRoomSaysItIsReconnectingInAnOutageAndItsLinesCom
         return found && found->ActiveInHierarchy();
     };
     EXPECT_FALSE(shown(room + "Empty/Written")) << "nobody has written here, it says";
-    // The room keeps its lines while the chat is away, and says in its header that it is on its way back.
+    // The room keeps its lines while the chat is away.
     EXPECT_EQ(LinesOf(Chat()->AllianceRoom()),
               (std::vector<std::string>{"Bob: Reporting in", "Bob: Holding the gate"}));
+    // The header's notes, those of them that show: "Connecting" shows from the socket's loss until the chat service's
+    // own end is heard, and either may come first.
     for (const char* note : {"Title/Status/Connecting", "Title/Status/AutoTranslate"}) {
-        const auto text = UiDriver::Find<Engine::CanvasText>(std::string(Open) + note);
-        if (!text->GetSceneObject()->ActiveInHierarchy()) continue;
+        const auto object = Engine::SceneObject::Find(std::string(Open) + note);
+        if (!object || !object->ActiveInHierarchy()) continue;
+        const auto text = object->GetComponent<Engine::CanvasText>();
         EXPECT_LT(text->PreferredHeight(), text->FontSize() * 1.8f) << note << " on one line";
     }
     SaveScreenshot("chat_alliance_room_in_an_outage");
@@ -815,7 +818,13 @@ TEST_F(ChatScenario, AnAlliancesRoomSaysItIsReconnectingInAnOutageAndItsLinesCom
     // The server goes again, and the player answers its box while it is away: the OK leaves them in the room with
     // the line still in the field, and the box does not come back while the same outage lasts.
     m_server.Stop();
-    ASSERT_TRUE(PassUntil([&] { return CanSee(Box); }, 61)) << Log();
+    // Its box is the heartbeat's, which takes the place of the box of a request that met the server gone first.
+    const auto outageBox = [&] {
+        const auto message = Engine::SceneObject::Find("GenericMessageBox_Styled(Clone)/Message");
+        return CanSee(Box) && message &&
+               message->GetComponent<Engine::CanvasText>()->Text().Str().find("cannot be reached") != std::string::npos;
+    };
+    ASSERT_TRUE(PassUntil(outageBox, 61)) << Log();
     const String base = StateOf("base");
     Tap(Box);
     ASSERT_TRUE(Await([] { return !Engine::SceneObject::Find(Box); })) << Log();

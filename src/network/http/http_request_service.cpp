@@ -125,9 +125,13 @@ void HTTPRequestService::SendRequestWithRawBody(const String& endPoint, HttpMeth
 }
 
 void HTTPRequestService::DefaultRequestFailedHandler(const Ref<HttpRequest>& request) {
-    m_services->GetProvider<IErrorHandlerService>()->HandleError(Make<RestErrorInfo>(
-        RestInfoErrorType::RequestFailed, RestErrorInfo::DefaultDescription, request, ErrorPriority::NetworkDown,
-        nullptr, !request || HTTPRequestUtils::MayLogFailureToServer(*request)));
+    const auto error = Make<RestErrorInfo>(RestInfoErrorType::RequestFailed, RestErrorInfo::DefaultDescription, request,
+                                           ErrorPriority::NetworkDown, nullptr,
+                                           !request || HTTPRequestUtils::MayLogFailureToServer(*request));
+    // A request that got no answer at all met a server that is gone, which comes back by itself: the OK leaves the
+    // player where they are, as that of the outage's own box does, rather than loading a game that cannot load now.
+    error->Passes = true;
+    m_services->GetProvider<IErrorHandlerService>()->HandleError(error);
 }
 
 HTTPRequestService::PendingRequest HTTPRequestService::Prepare(const String& endPoint, HttpMethod methodType,
