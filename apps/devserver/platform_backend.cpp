@@ -78,18 +78,25 @@ PlatformBackend::Services& PlatformBackend::Opened() const {
 
 PlatformBackend::~PlatformBackend() = default;
 
+/// A call whose body was read and whose caller was proven: a held poll asks it again as it stands.
+struct PlatformBackend::ReadCall {
+    std::string Operation;
+    std::string Caller;
+    Json Arguments;
+};
+
 namespace {
 
 /// The longest that a poll for events is held open, well inside the time that clients wait for an answer.
 constexpr std::chrono::milliseconds MostHeld{10'000};
+/// The most that a call's body holds: a chat line of the most characters, each written as escapes, is well inside it.
+constexpr size_t MaxCallBytes = 64 << 10;
 
-/// How long the caller asked to wait for events, when this answer brought none; zero otherwise.
-std::chrono::milliseconds HoldFor(std::string_view path, std::string_view body, const PlatformBackend::Answer& answer) {
-    if (answer.Status != 200 || path.substr(PATH_PREFIX.size()) != "events") return {};
-    const Json arguments = TryParseJson(body).value_or(Json());
-    if (!arguments.is_object() || !arguments.contains("wait") || !arguments["wait"].is_number()) return {};
-    const Json events = TryParseJson(answer.Body).value_or(Json()).value("events", Json::array());
-    if (!events.empty()) return {};
+/// How long the caller asked to wait for events, when what it was served brought none; zero otherwise.
+std::chrono::milliseconds HoldFor(const Json& arguments, std::string_view operation, const Json& served) {
+    if (operation != "events" || !arguments.contains("wait") || !arguments["wait"].is_number()) return {};
+    const auto events = served.find("events");
+    if (events == served.end() || !events->empty()) return {};
     return std::clamp(std::chrono::milliseconds(ToLong(arguments["wait"].get<double>())), std::chrono::milliseconds(0),
                       MostHeld);
 }
@@ -98,16 +105,28 @@ std::chrono::milliseconds HoldFor(std::string_view path, std::string_view body, 
 
 void PlatformBackend::Mount(Router& router) {
     router.Add("*", std::string(PATH_PREFIX) + "*", [this](const Request& request) {
-        Answer answer = Handle(request.Method, request.Path(), request.Body);
+        std::shared_ptr<const ReadCall> call;
+        Json served;
+        const Answer answer = Answered([&] {
+            if (auto plain = Plain(request.Method, request.Path())) return std::move(*plain);
+            call = std::make_shared<const ReadCall>(Read(request.Path(), request.Body));
+            served = Run(*call);
+            return served;
+        });
         Response response = Response::Json(answer.Body, answer.Status);
         // A poll that asks to wait, and finds nothing yet, is answered once there is something, or when the wait is
-        // over: an idle client then asks a few times a minute rather than several times a second.
-        if (const auto hold = HoldFor(request.Path(), request.Body, answer); hold.count() > 0) {
+        // over: an idle client then asks a few times a minute rather than several times a second. It is asked again
+        // as it was read.
+        const auto held = [](const ReadCall& asked, const Answer& answered, const Json& result) {
+            return answered.Status == 200 ? HoldFor(asked.Arguments, asked.Operation, result)
+                                          : std::chrono::milliseconds();
+        };
+        if (const auto hold = call ? held(*call, answer, served) : std::chrono::milliseconds(); hold.count() > 0) {
             response.Delay = hold;
-            response.Awaited = [this, path = std::string(request.Path()),
-                                body = request.Body]() -> std::optional<Response> {
-                Answer again = Handle("POST", path, body);
-                if (HoldFor(path, body, again).count() > 0) return std::nullopt;
+            response.Awaited = [this, call, held]() -> std::optional<Response> {
+                Json result;
+                Answer again = Answered([&] { return result = Run(*call); });
+                if (held(*call, again, result).count() > 0) return std::nullopt;
                 return Response::Json(std::move(again.Body), again.Status);
             };
         }
@@ -116,15 +135,35 @@ void PlatformBackend::Mount(Router& router) {
 }
 
 PlatformBackend::Answer PlatformBackend::Handle(std::string_view method, std::string_view path, std::string_view body) {
+    return Answered([&] {
+        if (auto plain = Plain(method, path)) return std::move(*plain);
+        return Run(Read(path, body));
+    });
+}
+
+std::optional<Json> PlatformBackend::Plain(std::string_view method, std::string_view path) {
+    if (!path.starts_with(PATH_PREFIX)) throw Refusal(404, "There is no such operation.");
+    // The platform's own address answers a plain look, as the client's reachability probe of it asks.
+    if (method == "GET" && path == PATH_PREFIX) return Json{{"service", "platform"}};
+    if (method != "POST") throw Refusal(405, "Every operation is a POST.");
+    return std::nullopt;
+}
+
+PlatformBackend::ReadCall PlatformBackend::Read(std::string_view path, std::string_view body) const {
+    if (body.size() > MaxCallBytes) throw Refusal(413, "The call is too large.");
+    Json arguments = TryParseJson(body).value_or(Json());
+    const String caller = PersonaOf(arguments.value("token", ""));
+    if (caller.IsNull()) throw Refusal(401, "The access token is not valid.");
+    return {std::string(path.substr(PATH_PREFIX.size())), caller.Str(), std::move(arguments)};
+}
+
+Json PlatformBackend::Run(const ReadCall& call) {
+    return Opened().Serve(call.Operation, {call.Caller, call.Arguments});
+}
+
+PlatformBackend::Answer PlatformBackend::Answered(const std::function<Json()>& work) {
     try {
-        if (!path.starts_with(PATH_PREFIX)) throw Refusal(404, "There is no such operation.");
-        // The platform's own address answers a plain look, as the client's reachability probe of it asks.
-        if (method == "GET" && path == PATH_PREFIX) return {200, R"({"service":"platform"})"};
-        if (method != "POST") throw Refusal(405, "Every operation is a POST.");
-        const Json arguments = TryParseJson(body).value_or(Json());
-        const String caller = PersonaOf(arguments.value("token", ""));
-        if (caller.IsNull()) throw Refusal(401, "The access token is not valid.");
-        return {200, PrintJson(Opened().Serve(path.substr(PATH_PREFIX.size()), {caller.Str(), arguments})).Str()};
+        return {200, PrintJson(work()).Str()};
     } catch (const Refusal& refusal) {
         Json answer{{"reason", refusal.Message()}};
         if (refusal.Code) answer["code"] = *refusal.Code;

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/files.h"
+#include "core/json.h"
 
 namespace Brask::DevServer {
 
@@ -58,6 +59,16 @@ public:
 
 private:
     struct Services;
+    struct ReadCall;
+
+    /// What a look at the platform's own address gets, or nothing for a call; throws `Refusal` for anything else.
+    static std::optional<Json> Plain(std::string_view method, std::string_view path);
+    /// Reads a call and proves its caller; throws `Refusal` for a body past the bound or a token that is no caller's.
+    ReadCall Read(std::string_view path, std::string_view body) const;
+    /// What the call gets; throws `Refusal`.
+    Json Run(const ReadCall& call);
+    /// What `work` returns as a 200 answer, or what its refusal or failure gets.
+    static Answer Answered(const std::function<Json()>& work);
 
     Services& Opened() const;
     /// Tells the chat and the friend lists who plays the game that the platform serves.
