@@ -466,9 +466,11 @@ void GameBackend::MountSends() {
         m_chat.Leave(player, request.Parameters.at("chatRoomId"));
     });
     m_sends.Add(PlayerEndpoint::GetPlayerSummaries, [this](const Player& player, const SendRequest& request) {
+        // As the list routes: each id once, and no more ids than a client batches.
         const auto asked = RecordOf<GetPlayerSummariesRequestData>(request);
         std::vector<std::string> ids;
         for (const auto& id : asked->PlayerIds) ids.push_back(id.ToString().Str());
+        ids = DistinctIds(ids);
         const Bytes batch = m_summaries.PlayerSummaryBatch(ids);
         m_broker.PushTo(ViewOf(PlayerEndpoint::SubscribeToPlayer, player.Id),
                         std::string(reinterpret_cast<const char*>(batch.data()), batch.size()));

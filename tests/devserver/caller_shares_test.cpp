@@ -109,5 +109,59 @@ TEST_F(ServedPlatformTest, AHeldPollIsAskedAgainAsItWasReadAndALargeCallIsRefuse
     EXPECT_EQ(ParseJson(asked->Body).at("events").size(), 1u) << asked->Body;
 }
 
+/// A socket as the broker sees it, recording what it is told.
+class RecordingSocket final : public SocketSession {
+public:
+    explicit RecordingSocket(std::string sessionId) { m_upgrade.Headers = {{"Authorization", std::move(sessionId)}}; }
+
+    const Request& UpgradeRequest() const override { return m_upgrade; }
+    void SendBinary(std::string data) override { Sent.push_back(Frame::Parse(data)); }
+    void SendText(std::string text) override { Sent.push_back(Frame::Parse(text)); }
+    void Close(uint16_t, std::string) override {}
+    void Drop() override {}
+
+    std::vector<Frame> Sent;
+
+private:
+    Request m_upgrade;
+};
+
+using SummaryFrameTest = DevServerPlayerTest;
+
+// The summaries that a player asks for by frame answer each id once, as the list routes do, and a list past their
+// bound gets an error frame: one frame cannot make an answer many times its own size.
+TEST_F(SummaryFrameTest, EachIdIsAnsweredOnceAndAListPastTheBoundGetsAnError) {
+    const std::string session = m_session->Id.Str(), player = m_session->PlayerId.Str();
+    const auto socket = std::make_shared<RecordingSocket>(session);
+    const SocketHandlers handlers = m_game->Broker().Handlers();
+    const auto summaries = [&](size_t copies) {
+        const Json ids(std::vector<std::string>(copies, player));
+        const std::string body = PrintJson(Json{{"PlayerIds", ids}}).Str();
+        handlers.OnMessage(socket,
+                           "SEND\nAuthorization:" + session + "\ndestination:/brask/player/summaries\n\n" + body + '\0',
+                           false);
+    };
+    m_server->Invoke([&] {
+        handlers.OnOpen(socket);
+        handlers.OnMessage(
+            socket,
+            "SUBSCRIBE\nAuthorization:" + session + "\nid:me\ndestination:/brask/player/" + player + "\n\n" + '\0',
+            false);
+        socket->Sent.clear();
+        for (const size_t copies : {1, 1000, 1001}) summaries(copies);
+        handlers.OnClosed(socket, 1000);
+    });
+    std::vector<size_t> batches;
+    std::vector<std::string> errors;
+    for (const Frame& frame : socket->Sent) {
+        if (frame.Header("subscription") == "me") batches.push_back(frame.Body.size());
+        if (frame.Header("subscription") == "errors") errors.push_back(frame.Body);
+    }
+    ASSERT_EQ(batches.size(), 2u);
+    EXPECT_EQ(batches[1], batches[0]) << "a thousand copies of one id are answered as one";
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_THAT(errors[0], testing::HasSubstr("A list asks for at most 1000 ids, not 1001"));
+}
+
 }  // namespace
 }  // namespace Brask::DevServer

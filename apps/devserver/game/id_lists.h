@@ -21,6 +21,8 @@ Ids DistinctIds(const Ids& asked) {
     const auto keyOf = [](const auto& id) {
         if constexpr (std::is_same_v<std::decay_t<decltype(id)>, Json>) {
             return id.dump();
+        } else if constexpr (std::is_convertible_v<decltype(id), std::string_view>) {
+            return std::string(id);
         } else {
             return std::string(id.Str());
         }
