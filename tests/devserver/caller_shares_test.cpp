@@ -79,6 +79,40 @@ protected:
     std::optional<PlatformBackend> m_platform;
 };
 
+// An invitation counts against its opener for as long as it is kept, whether or not the opener left it, so that
+// opening, filling and leaving chats cannot grow the store without bound. Serving a game, only players are named.
+// A player who left a chat stays out when somebody else sends the same invitation again, after a restart too, and
+// comes back only by sending it itself.
+TEST_F(ServedPlatformTest, AnInvitationCountsAgainstItsOpenerAndALeaveStaysLeft) {
+    EXPECT_EQ(Call(0, "chat/invite", {{"members", {"made-up"}}}).Status, 404);
+    std::string first;
+    for (int chat = 0; chat < 64; ++chat) {
+        ASSERT_EQ(Invite(0, {chat + 1}), 200) << chat;
+        const auto opened = InvitationsOf(0);
+        ASSERT_EQ(opened.size(), 1u);
+        if (chat == 0) first = *opened.begin();
+        ASSERT_EQ(Call(0, "chat/leave", {{"channel", *opened.begin()}}).Status, 200);
+    }
+    EXPECT_EQ(Invite(0, {70}), 429) << "the chats it left still count";
+    EXPECT_EQ(Invite(0, {1}), 200) << "sending its own invitation again takes no new place";
+    EXPECT_EQ(InvitationsOf(0), std::set<std::string>{first}) << "and brings the opener back";
+
+    ASSERT_EQ(Invite(80, {81, 82}), 200);
+    const auto shared = InvitationsOf(81);
+    ASSERT_EQ(shared.size(), 1u);
+    ASSERT_EQ(Call(81, "chat/leave", {{"channel", *shared.begin()}}).Status, 200);
+    const Json position = ParseJson(Call(81, "position", {}).Body).at("position");
+    Serve();
+    EXPECT_EQ(Invite(80, {81, 82}), 200);
+    EXPECT_EQ(Invite(82, {80, 81}), 200);
+    EXPECT_THAT(InvitationsOf(81), testing::IsEmpty()) << "the leave stays";
+    EXPECT_EQ(InvitationsOf(82), shared);
+    const auto news = Call(81, "events", {{"topic", "chat"}, {"position", position}});
+    EXPECT_EQ(news.Status, 410) << "a new run";
+    EXPECT_EQ(Invite(81, {80, 82}), 200);
+    EXPECT_EQ(InvitationsOf(81), shared) << "its own invitation brings it back";
+}
+
 // A call's body is read once: a held poll is asked again as it was read, whatever its body held, and a call past a
 // small size is refused before it is read.
 TEST_F(ServedPlatformTest, AHeldPollIsAskedAgainAsItWasReadAndALargeCallIsRefused) {

@@ -10,10 +10,12 @@ namespace {
 constexpr const char* TOPIC = "chat";
 constexpr size_t MAX_KEPT_MESSAGES = 200;
 // What one caller can make the server keep is bounded: the text a channel keeps, and the chats that a caller opens
-// itself (the world rooms it joins and the invitations it opens). Being named in another's invitation takes none of
-// a caller's places, and a caller may leave a chat that it was named in. On its own, where any token is a caller,
-// the platform bounds the chats that callers open all together too; serving a game, it lets only the game's players
-// open any, and those only into their own faction's world room, so that no caller can take the table from the
+// itself (the world rooms it joins and the invitations it opens). An invitation is kept whoever is still in it, so it
+// counts against its opener for as long as it is kept, whether or not the opener left it. Being named in another's
+// invitation takes none of a caller's places, and a caller may leave a chat that it was named in, for good: the same
+// invitation sent again by another does not bring it back. On its own, where any token is a caller, the platform
+// bounds the chats that callers open all together too; serving a game, it lets only the game's players open any, with
+// players alone, and those only into their own faction's world room, so that no caller can take the table from the
 // others. The channels that the game opens (an alliance's room, a one-on-one room) are bounded by the game.
 constexpr size_t MAX_KEPT_TEXT_BYTES = 64 * 1024;  // of one channel's messages
 constexpr size_t MAX_CHANNELS = 500;
@@ -23,6 +25,11 @@ constexpr size_t MAX_NAME_BYTES = 64;
 
 Personas MembersOf(const Json& channel) {
     return channel.at("members").get<Personas>();
+}
+
+/// Those who left an invitation: the same invitation sent again by somebody else does not bring them back.
+Personas LeftOf(const Json& channel) {
+    return channel.contains("left") ? channel.at("left").get<Personas>() : Personas();
 }
 
 Json Summary(const Json& channel) {
@@ -42,12 +49,12 @@ bool IsCallersOwn(const Json& channel) {
     return type == ChannelType::World || type == ChannelType::Invite;
 }
 
-/// Whether the channel counts against the persona's bound: a world room it is in, or an invitation that it opened
-/// and is still in. An invitation kept from before openers were kept counts against nobody.
+/// Whether the channel counts against the persona's bound: a world room it is in, or an invitation that it opened,
+/// whether or not it is still in it. An invitation kept from before openers were kept counts against nobody.
 bool CountsAgainst(const Json& channel, const std::string& personaId) {
-    if (!MembersOf(channel).contains(personaId)) return false;
     const auto type = channel.at("type").get<ChannelType>();
-    return type == ChannelType::World || (type == ChannelType::Invite && channel.value("opener", "") == personaId);
+    if (type == ChannelType::Invite) return channel.value("opener", "") == personaId;
+    return type == ChannelType::World && MembersOf(channel).contains(personaId);
 }
 
 Json NewChannel(const std::string& id, const std::string& name, ChannelType type) {
@@ -73,6 +80,8 @@ std::optional<std::string> FaultOfChannel(const Json& row, const std::string& id
     if (!member("newest").is_number_integer() || member("newest").get<int64_t>() < 0)
         return std::string("its \"newest\" is not a line's number");
     if (row.contains("opener") && !row.at("opener").is_string()) return std::string("its \"opener\" is not a persona");
+    if (row.contains("left") && !IsListOfTexts(row.at("left")))
+        return std::string("its \"left\" is not a list of personas");
     return std::nullopt;
 }
 
@@ -207,6 +216,9 @@ Json ChatRooms::Invite(const Call& call) {
     if (members.size() > MAX_MEMBERS) throw Refusal(400, "A chat takes at most 50 players.");
     if (std::ranges::any_of(members, [](const std::string& member) { return member.size() > MAX_NAME_BYTES; }))
         throw Refusal(400, "A member of the chat is no persona.");
+    const auto isPlayer = [&](const std::string& member) { return WorldRoomOf(member).has_value(); };
+    if (WorldRoomOf && !std::ranges::all_of(members, isPlayer))
+        throw Refusal(404, "A member of the chat is no player.");
     const String digest = ToHex(Sha256(AsBytes(PrintJson(members))));
     const std::string id = "invite:" + digest.Substring(0, 24).Str();
     if (!m_state["channels"].contains(id)) {
@@ -223,6 +235,11 @@ Json ChatRooms::Leave(const Call& call) {
     Json changed = channel;
     Json& members = changed.at("members");
     members.erase(std::ranges::find(members, Json(call.Caller)));
+    if (changed.at("type").get<ChannelType>() == ChannelType::Invite) {
+        Personas left = LeftOf(changed);
+        left.insert(call.Caller);
+        changed["left"] = left;
+    }
     SaveChannel(changed);
     channel = std::move(changed);
     return Json::object();
@@ -271,13 +288,21 @@ void ChatRooms::SetChannel(const std::string& id, const std::string& name, Chann
     const auto found = channels.find(id);
     Json channel = found != channels.end() ? *found : NewChannel(id, name, type);
     if (found == channels.end() && type == ChannelType::Invite) channel["opener"] = inviter;
+    // Those who left an invitation stay out of it, unless one of them sends it again: that one comes back.
+    Personas staying = members;
+    if (type == ChannelType::Invite) {
+        Personas left = LeftOf(channel);
+        left.erase(inviter);
+        for (const std::string& gone : left) staying.erase(gone);
+        channel["left"] = left;
+    }
     Personas newcomers;
-    std::ranges::set_difference(members, MembersOf(channel), std::inserter(newcomers, newcomers.end()));
+    std::ranges::set_difference(staying, MembersOf(channel), std::inserter(newcomers, newcomers.end()));
     channel.at("name") = name;
-    channel.at("members") = members;
+    channel.at("members") = staying;
     SaveChannel(channel);
     const Json& kept = channels[id] = std::move(channel);
-    m_events.Add(TOPIC, std::move(newcomers), {{"invitation", Summary(kept)}, {"from", inviter}, {"members", members}});
+    m_events.Add(TOPIC, std::move(newcomers), {{"invitation", Summary(kept)}, {"from", inviter}, {"members", staying}});
 }
 
 void ChatRooms::RequireTableRoom() const {
