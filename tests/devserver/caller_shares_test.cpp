@@ -113,6 +113,52 @@ TEST_F(ServedPlatformTest, AnInvitationCountsAgainstItsOpenerAndALeaveStaysLeft)
     EXPECT_EQ(InvitationsOf(81), shared) << "its own invitation brings it back";
 }
 
+int StatusOfPoll(Platform::EventLog& log, const std::string& personaId, const Json& position,
+                 size_t* events = nullptr) {
+    try {
+        const Json answer = log.Since(position, "friends", personaId);
+        if (events) *events = answer.at("events").size();
+        return 200;
+    } catch (const Platform::Refusal& refusal) {
+        return refusal.Status;
+    }
+}
+
+// The feeds that hold events are bounded, and a newcomer's takes the place of the one polled least recently: sign-ups
+// cannot take every feed, and a persona is refused only for the events of its own that are gone.
+TEST(EventFeedsTest, ANewcomerTakesThePlaceOfTheFeedPolledLeastRecently) {
+    Platform::EventLog log;
+    const Json start = log.Position();
+    constexpr int Feeds = 5000;
+    for (int i = 0; i < Feeds; ++i) log.Add("friends", {"p" + std::to_string(i)}, {{"n", i}});
+    size_t events = 0;
+    ASSERT_EQ(StatusOfPoll(log, "p0", start, &events), 200);
+    EXPECT_EQ(events, 1u);
+
+    log.Add("friends", {"newcomer"}, {{"n", Feeds}});
+    const struct {
+        const char* Persona;
+        int Status;
+        size_t Events;
+    } cases[] = {
+        {"newcomer", 200, 1}, {"nobody", 200, 0},  // never had an event, so missed none
+        {"p0", 200, 1},                            // polled since it was made
+        {"p2", 200, 1},       {"p1", 410, 0},      // polled least recently: its place went to the newcomer
+    };
+    for (const auto& each : cases) {
+        events = 0;
+        EXPECT_EQ(StatusOfPoll(log, each.Persona, start, &events), each.Status) << each.Persona;
+        EXPECT_EQ(events, each.Events) << each.Persona;
+    }
+    const Json now = log.Position();
+    EXPECT_EQ(StatusOfPoll(log, "p1", now), 200) << "a fresh position serves again";
+    log.Add("friends", {"p1"}, {{"n", Feeds + 1}});
+    EXPECT_EQ(StatusOfPoll(log, "p1", now, &events), 200);
+    EXPECT_EQ(events, 1u) << "its events are kept again from then on";
+    EXPECT_EQ(StatusOfPoll(log, "p3", start), 410) << "and took the place of the next least recently polled";
+    EXPECT_EQ(StatusOfPoll(log, "p2", start), 200);
+}
+
 // A call's body is read once: a held poll is asked again as it was read, whatever its body held, and a call past a
 // small size is refused before it is read.
 TEST_F(ServedPlatformTest, AHeldPollIsAskedAgainAsItWasReadAndALargeCallIsRefused) {

@@ -7,7 +7,7 @@ namespace {
 // holds less has its recipient take its feed up again from the newest position.
 constexpr size_t MAX_EVENTS_PER_FEED = 200;
 constexpr size_t MAX_BYTES_PER_FEED = 64 * 1024;
-/// The recipients and topics that have events kept; the events of others are not kept.
+/// The recipients and topics that have events kept at once.
 constexpr size_t MAX_FEEDS = 5000;
 
 }  // namespace
@@ -17,15 +17,9 @@ void EventLog::Add(std::string topic, Personas recipients, Json event) {
     const size_t bytes = PrintJson(*entry.Event).Size();
     for (const std::string& recipient : recipients) {
         if (Keeps && !Keeps(recipient)) continue;
-        auto found = m_feeds.find(std::pair(recipient, topic));
-        if (found == m_feeds.end()) {
-            if (m_feeds.size() >= MAX_FEEDS) {
-                m_newestUnkept = entry.Number;
-                continue;
-            }
-            found = m_feeds.emplace(std::pair(recipient, topic), Feed()).first;
-        }
-        Feed& feed = found->second;
+        const Key key(recipient, topic);
+        Feed& feed = m_feeds[key];
+        if (!feed.Place) Place(key, feed, entry.Number);
         feed.Entries.push_back({entry.Number, entry.Event, bytes});
         feed.Bytes += bytes;
         // The newest stays, whatever its size.
@@ -38,19 +32,33 @@ void EventLog::Add(std::string topic, Personas recipients, Json event) {
     }
 }
 
+void EventLog::Place(const Key& key, Feed& feed, int64_t adding) {
+    if (m_placed.size() >= MAX_FEEDS) {
+        // What the feed held is gone: its recipient's events are whole again only from the one being added on.
+        Feed& oldest = m_feeds.at(m_placed.front());
+        oldest.WholeFrom = adding;
+        oldest.Entries = {};
+        oldest.Bytes = 0;
+        oldest.Place.reset();
+        m_placed.pop_front();
+    }
+    feed.Place = m_placed.insert(m_placed.end(), key);
+}
+
 Json EventLog::Position() const {
     return {{"run", m_run}, {"next", m_next}};
 }
 
-Json EventLog::Since(const Json& position, std::string_view topic, const std::string& personaId) const {
+Json EventLog::Since(const Json& position, std::string_view topic, const std::string& personaId) {
     const int64_t next = ToLong(position.at("next").get<double>());
-    const auto feed = m_feeds.find(std::pair(personaId, std::string(topic)));
-    const int64_t wholeFrom = feed != m_feeds.end() ? feed->second.WholeFrom : m_newestUnkept + 1;
+    const auto feed = m_feeds.find(Key(personaId, topic));
+    const int64_t wholeFrom = feed != m_feeds.end() ? feed->second.WholeFrom : 0;
     if (position.at("run") != m_run || next < 0 || next > m_next || next < wholeFrom) {
         throw Refusal(410, "The events since that position are gone.");
     }
     Json events = Json::array();
     if (feed != m_feeds.end()) {
+        if (const auto place = feed->second.Place) m_placed.splice(m_placed.end(), m_placed, *place);
         for (const Entry& entry : feed->second.Entries) {
             if (entry.Number >= next) events.push_back(*entry.Event);
         }
