@@ -95,7 +95,7 @@ set_tests_properties(coverage_test PROPERTIES LABELS checks)
 brask_sources(sources bench)
 if(sources)
     brask_program(brask-bench BRASK_PCH EXCLUDE_FROM_ALL ${sources})
-    target_link_libraries(brask-bench PRIVATE brask_game benchmark)
+    target_link_libraries(brask-bench PRIVATE brask_game brask_devserver benchmark)
 endif()
 
 # In the dev flavour only the fuzzer's own file guides the search; `make fuzz` instruments everything.

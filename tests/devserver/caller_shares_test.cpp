@@ -243,5 +243,36 @@ TEST_F(SummaryFrameTest, EachIdIsAnsweredOnceAndAListPastTheBoundGetsAnError) {
     EXPECT_THAT(errors[0], testing::HasSubstr("A list asks for at most 1000 ids, not 1001"));
 }
 
+/// The rows of `count` links of a platform on its own, of callers who block 400 others each.
+void KeepLinks(Store& store, int count) {
+    Store::Transaction transaction(store);
+    for (int link = 0; link < count; ++link) {
+        const Json pair = Json::array({fmt::format("a{}", link / 400), fmt::format("b{}", link % 400)});
+        store.Put("doc/friends.json/blockedLinks/" + PrintJson(pair).Str(), pair);
+    }
+    transaction.Commit();
+}
+
+// The links are kept by key: a change finds and writes its own, and copies none of the others, so that it costs as
+// much among four thousand links as among four hundred; and a caller's list is its own links.
+TEST(FriendLinksScaleTest, AChangeCostsTheSameHoweverManyLinksThereAre) {
+    const auto allocationsOfAChange = [](int links) {
+        TempFolder folder;
+        Store store(folder / "store.db");
+        KeepLinks(store, links);
+        Platform::Accounts accounts(store, folder / "accounts.json", nullptr);
+        Platform::EventLog events;
+        Platform::Friendships friends(store, folder / "friends.json", accounts, events);
+        const Json block{{"action", "block"}, {"other", "b0"}};
+        const int allocations = CountAllocations([&] { friends.Change({"z", block}); });
+        const Json list{{"list", "blocked"}, {"start", 0}, {"count", 0}};
+        EXPECT_EQ(friends.List({"a0", list}).at("total"), 400) << links;
+        EXPECT_EQ(friends.List({"z", list}).at("total"), 1) << links;
+        return allocations;
+    };
+    const int few = allocationsOfAChange(400);
+    EXPECT_LT(allocationsOfAChange(4000), few + 200) << few;
+}
+
 }  // namespace
 }  // namespace Brask::DevServer

@@ -46,9 +46,9 @@ GameChat::GameChat(Store& store, const Path& mutesFile, const Path& roomsFile, S
       m_openChannel(std::move(openChannel)) {}
 
 std::vector<std::string> GameChat::MutedBy(const std::string& playerId) const {
-    const Json& muted = m_mutes["muted"];
+    const auto& muted = m_mutes.EntriesOf("muted");
     const auto found = muted.find(playerId);
-    return found == muted.end() ? std::vector<std::string>() : found->get<std::vector<std::string>>();
+    return found == muted.end() ? std::vector<std::string>() : found->second.get<std::vector<std::string>>();
 }
 
 void GameChat::Mute(const std::string& playerId, const std::string& mutedId) {
@@ -57,7 +57,7 @@ void GameChat::Mute(const std::string& playerId, const std::string& mutedId) {
     if (std::ranges::find(muted, mutedId) == muted.end()) {
         if (muted.size() >= MAX_MUTED) throw RefusedOrder(fmt::format("At most {} players can be muted", MAX_MUTED));
         muted.push_back(mutedId);
-        m_mutes["muted"][playerId] = muted;
+        m_mutes.EntriesOf("muted")[playerId] = muted;
         m_mutes.Save("muted", playerId);
     }
     m_broker.PushTo(Destination(playerId), m_schema.EncodeRecords({MuteListOf(playerId)}));
@@ -66,7 +66,7 @@ void GameChat::Mute(const std::string& playerId, const std::string& mutedId) {
 void GameChat::Unmute(const std::string& playerId, const std::string& mutedId) {
     auto muted = MutedBy(playerId);
     if (std::erase(muted, mutedId) > 0) {
-        m_mutes["muted"][playerId] = muted;
+        m_mutes.EntriesOf("muted")[playerId] = muted;
         m_mutes.Save("muted", playerId);
     }
     m_broker.PushTo(Destination(playerId), m_schema.EncodeRecords({MuteListOf(playerId)}));
@@ -75,10 +75,11 @@ void GameChat::Unmute(const std::string& playerId, const std::string& mutedId) {
 std::string GameChat::OpenOneOnOne(const Player& player, const Player& other, int64_t now) {
     if (other.Id.empty() || other.Id == player.Id) throw RefusedOrder("A player cannot open a chat with itself");
     if (Contains(MutedBy(other.Id), player.Id)) return "MutedByPlayer";
-    Json& rooms = m_rooms["rooms"];
+    auto& rooms = m_rooms.EntriesOf("rooms");
     const std::string roomId = RoomIdOf(player.Id, other.Id);
     if (!rooms.contains(roomId)) {
-        const auto opened = std::ranges::count_if(rooms, [&](const Json& room) {
+        const auto opened = std::ranges::count_if(rooms, [&](const auto& entry) {
+            const Json& room = entry.second;
             const Json& members = room.at("members");
             return !members.empty() && members.front() == player.Id && !Holds(room.at("left"), player.Id);
         });
@@ -104,11 +105,11 @@ std::string GameChat::OpenOneOnOne(const Player& player, const Player& other, in
 }
 
 Json& GameChat::RoomOf(const std::string& playerId, const std::string& roomId) {
-    Json& rooms = m_rooms["rooms"];
+    auto& rooms = m_rooms.EntriesOf("rooms");
     const auto room = rooms.find(roomId);
-    if (room == rooms.end() || !Holds(room->at("members"), playerId))
+    if (room == rooms.end() || !Holds(room->second.at("members"), playerId))
         throw RefusedOrder(fmt::format("The player is not in the chat \"{}\"", roomId));
-    return *room;
+    return room->second;
 }
 
 void GameChat::MarkSeen(const Player& player, const std::string& roomId) {
@@ -139,7 +140,7 @@ Record GameChat::MuteListOf(const std::string& playerId) const {
 
 Record GameChat::RoomsOf(const std::string& playerId, const std::string& faction) const {
     Json list = Json::array();
-    for (const auto& [roomId, room] : m_rooms["rooms"].items()) {
+    for (const auto& [roomId, room] : m_rooms.EntriesOf("rooms")) {
         if (!Holds(room.at("members"), playerId) || Holds(room.at("left"), playerId)) continue;
         const Json& factions = room.at("factions");
         list.push_back({{"channel_id", roomId},
@@ -167,7 +168,7 @@ void GameChat::OpenGroupRooms(const AllianceBook& book, const std::function<std:
         for (const auto* member : coalition) ids.push_back(member->Id);
         wanted[CoalitionRoomId(id)] = {{"type", "Coalition"}, {"name", alliance.Name}, {"alliances", std::move(ids)}};
     }
-    Json& groups = m_rooms["groups"];
+    auto& groups = m_rooms.EntriesOf("groups");
     bool changed = false;
     const auto open = [&](const std::string& roomId, Json room) {
         Json players = Json::array();
@@ -181,16 +182,16 @@ void GameChat::OpenGroupRooms(const AllianceBook& book, const std::function<std:
         }
         std::ranges::sort(personas);
         const auto kept = groups.find(roomId);
-        room["created"] = kept != groups.end() ? kept->at("created") : Json(now);
+        room["created"] = kept != groups.end() ? kept->second.at("created") : Json(now);
         room["players"] = std::move(players);
         room["personas"] = personas;
-        if (kept != groups.end() && *kept == room) return;
+        if (kept != groups.end() && kept->second == room) return;
         m_openChannel(roomId, room.at("name").get<std::string>(), personas);
         groups[roomId] = std::move(room);
         changed = true;
     };
     for (auto& [roomId, room] : wanted) open(roomId, std::move(room));
-    for (auto& [roomId, kept] : groups.items()) {
+    for (auto& [roomId, kept] : groups) {
         if (wanted.contains(roomId) || kept.at("alliances").empty()) continue;
         Json closed = kept;
         closed["alliances"] = Json::array();
@@ -201,7 +202,7 @@ void GameChat::OpenGroupRooms(const AllianceBook& book, const std::function<std:
 
 Record GameChat::AllianceRoomsOf(const std::string& allianceId) const {
     Json ids{{"alliance_chat_room_id", ""}, {"coalition_chat_room_id", ""}};
-    for (const auto& [roomId, room] : m_rooms["groups"].items()) {
+    for (const auto& [roomId, room] : m_rooms.EntriesOf("groups")) {
         if (!Holds(room.at("alliances"), allianceId)) continue;
         const std::string field = room.at("type") == "Alliance" ? "alliance_chat_room" : "coalition_chat_room";
         ids[field + "_id"] = roomId;
@@ -219,10 +220,10 @@ Ref<GetChatRoomsResultData> GameChat::RoomNames(const Player& player) const {
         names->RoomIds.push_back(entry);
     };
     add("Faction", FactionRoomName(player.Faction));
-    for (const auto& [roomId, room] : m_rooms["groups"].items()) {
+    for (const auto& [roomId, room] : m_rooms.EntriesOf("groups")) {
         if (Holds(room.at("players"), player.Id)) add(room.at("type") == "Alliance" ? "Alliance" : "Coalition", roomId);
     }
-    for (const auto& [roomId, room] : m_rooms["rooms"].items()) {
+    for (const auto& [roomId, room] : m_rooms.EntriesOf("rooms")) {
         if (Holds(room.at("members"), player.Id) && !Holds(room.at("left"), player.Id)) add("Custom", roomId);
     }
     return names;

@@ -43,9 +43,14 @@ public:
 /// the initial one, and one of another type stops the server with `StoreSpoiled`, which names the record.
 ///
 /// The members named in `byEntry` (objects, such as one entry a player) are kept one row an entry, under
-/// "doc/<name>/<member>/<key>", so that a change to one entry writes that entry alone; the record keeps the rest.
+/// "doc/<name>/<member>/<key>", so that a change to one entry writes that entry alone; the record keeps the rest. In
+/// memory they are kept by key (`Entries`), apart from the record, so that a look-up finds its entry at once, a start
+/// reads them in one pass and a save copies none of the others.
 class Document {
 public:
+    /// The entries of a member kept by entry, by key.
+    using Entries = std::map<std::string, Json, std::less<>>;
+
     Document(Store& store, const Path& file, Json initial, std::vector<std::string> byEntry = {})
         : m_store(store),
           m_name(file.filename().string()),
@@ -65,30 +70,39 @@ public:
             }
         }
         for (const std::string& member : m_byEntry) {
-            Json& entries = m_content[member];
+            Entries& entries = m_entries[member];
             // What the record itself still holds (an older server's file) is written as rows by the first save.
+            for (auto& [key, entry] : m_content.at(member).items()) entries.insert_or_assign(key, std::move(entry));
             m_isKeptWhole = m_isKeptWhole || !entries.empty();
+            m_content.erase(member);
+            // The rows come by name, so each goes in at the end.
             const std::string prefix = EntryPrefix(member);
+            auto& stored = m_stored[member];
             for (auto& [name, entry] : store.All(prefix)) {
-                const std::string key = name.substr(prefix.size());
-                m_stored[member].insert(key);
-                entries[key] = std::move(entry);
+                std::string key = name.substr(prefix.size());
+                stored.insert(stored.end(), key);
+                entries.insert_or_assign(entries.end(), std::move(key), std::move(entry));
             }
         }
     }
 
+    /// A member of the record; not one kept by entry.
     Json& operator[](const char* name) { return m_content.at(name); }
     const Json& operator[](const char* name) const { return m_content.at(name); }
+    /// The entries of a member kept by entry.
+    Entries& EntriesOf(const std::string& member) { return m_entries.at(member); }
+    const Entries& EntriesOf(const std::string& member) const { return m_entries.at(member); }
+
     /// Writes what changed: the record, and each entry kept by entry that changed or is gone.
     void Save() const {
         Store::Transaction transaction(m_store);
         for (const std::string& member : m_byEntry) {
-            const Json& entries = m_content.at(member);
-            for (const auto& [key, entry] : entries.items()) {
-                m_store.Put(EntryPrefix(member) + key, entry);
-                m_stored[member].insert(key);
-            }
+            const Entries& entries = m_entries.at(member);
             auto& stored = m_stored[member];
+            for (const auto& [key, entry] : entries) {
+                m_store.Put(EntryPrefix(member) + key, entry);
+                stored.insert(key);
+            }
             for (auto key = stored.begin(); key != stored.end();) {
                 if (entries.contains(*key)) {
                     ++key;
@@ -109,9 +123,9 @@ public:
         if (m_isKeptWhole) return Save();
         Store::Transaction transaction(m_store);
         for (const auto& [member, key] : changed) {
-            const Json& entries = m_content.at(member);
+            const Entries& entries = m_entries.at(member);
             if (const auto entry = entries.find(key); entry != entries.end()) {
-                m_store.Put(EntryPrefix(member) + key, *entry);
+                m_store.Put(EntryPrefix(member) + key, entry->second);
                 m_stored[member].insert(key);
             } else if (m_stored[member].erase(key)) {
                 m_store.Remove(EntryPrefix(member) + key);
@@ -123,6 +137,7 @@ public:
 
 private:
     std::string EntryPrefix(const std::string& member) const { return "doc/" + m_name + "/" + member + "/"; }
+    /// Writes the record, which holds the members kept by entry as empty objects, as older servers wrote it.
     void SaveRecord() const {
         Json record = m_content;
         for (const std::string& member : m_byEntry) record[member] = Json::object();
@@ -132,8 +147,11 @@ private:
 
     Store& m_store;
     std::string m_name;
+    /// The record, without the members kept by entry.
     Json m_content;
     std::vector<std::string> m_byEntry;
+    /// By member kept by entry, its entries.
+    std::map<std::string, Entries> m_entries;
     /// By member kept by entry, the keys that have a row.
     mutable std::map<std::string, std::set<std::string>> m_stored;
     mutable bool m_isKeptWhole = false;

@@ -64,13 +64,13 @@ Friendships::Friendships(Store& store, const Path& file, const Accounts& account
         for (const Json& pair : pairs) {
             if (!IsPair(pair))
                 refuse(record, fmt::format("its \"{}\" holds {} for a pair of personas", older, pair.type_name()));
-            m_state[relation][KeyOf(pair[0].get<std::string>(), pair[1].get<std::string>())] = pair;
+            m_state.EntriesOf(relation)[KeyOf(pair[0].get<std::string>(), pair[1].get<std::string>())] = pair;
         }
         isCarried = isCarried || !pairs.empty();
         pairs = Json::array();
     }
     for (const auto& [relation, older] : OlderLists) {
-        for (const auto& [key, pair] : m_state[relation].items()) {
+        for (const auto& [key, pair] : m_state.EntriesOf(relation)) {
             if (!IsPair(pair) || KeyOf(pair[0].get<std::string>(), pair[1].get<std::string>()) != key)
                 refuse(fmt::format("doc/{}/{}/{}", record, relation, key),
                        "it is not the pair of personas it is kept as");
@@ -88,7 +88,13 @@ Json Friendships::List(const Call& call) const {
     const size_t count = call.Size("count");
     Json users = Json::array();
     size_t total = 0;
-    for (const Json& pair : m_state[RelationOf(list)]) {
+    // The links from the caller lie together, their keys starting with the caller's; those to it lie among all.
+    const auto& links = m_state.EntriesOf(RelationOf(list));
+    const std::string fromCaller = KeyOf(call.Caller, "");
+    const std::string_view prefix = std::string_view(fromCaller).substr(0, fromCaller.size() - 3);  // without `""]`
+    auto link = callerSide == 0 ? links.lower_bound(prefix) : links.begin();
+    for (; link != links.end() && (callerSide == 1 || link->first.starts_with(prefix)); ++link) {
+        const Json& pair = link->second;
         if (pair.at(callerSide) != call.Caller) continue;
         if (total++ < start || (count > 0 && users.size() == count)) continue;
         const auto id = pair.at(1 - callerSide).get<std::string>();
@@ -160,7 +166,7 @@ void Friendships::Notify(FriendEvent event, const std::string& from, const std::
 }
 
 bool Friendships::Has(const char* relation, const std::string& from, const std::string& to) const {
-    return m_state[relation].contains(KeyOf(from, to));
+    return m_state.EntriesOf(relation).contains(KeyOf(from, to));
 }
 
 void Friendships::RequireRoomFor(const std::string& from) const {
@@ -173,7 +179,7 @@ void Friendships::RequireRoomFor(const std::string& from) const {
 void Friendships::Link(const char* relation, const std::string& from, const std::string& to) {
     if (Has(relation, from, to)) return;
     const std::string key = KeyOf(from, to);
-    m_state[relation][key] = Json::array({from, to});
+    m_state.EntriesOf(relation)[key] = Json::array({from, to});
     ++m_linksFrom[from];
     ++m_links;
     m_changed.emplace_back(relation, key);
@@ -181,7 +187,7 @@ void Friendships::Link(const char* relation, const std::string& from, const std:
 
 bool Friendships::Unlink(const char* relation, const std::string& from, const std::string& to) {
     const std::string key = KeyOf(from, to);
-    if (m_state[relation].erase(key) == 0) return false;
+    if (m_state.EntriesOf(relation).erase(key) == 0) return false;
     if (--m_linksFrom[from] == 0) m_linksFrom.erase(from);
     --m_links;
     m_changed.emplace_back(relation, key);
