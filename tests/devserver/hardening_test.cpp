@@ -849,6 +849,8 @@ TEST(PlatformGrowthTest, ASpoiledChatRowIsRefusedAtStartByName) {
          "its \"members\" is not a list of personas"},
         {"UPDATE chat_channels SET content = json_set(content, '$.newest', 'x')", "chat/channel/world:room",
          "its \"newest\" is not a line's number"},
+        {"UPDATE chat_channels SET content = json_set(content, '$.left', 3)", "chat/channel/world:room",
+         "its \"left\" is not a list of personas"},
     };
     for (const Spoil& spoil : spoils) {
         SCOPED_TRACE(spoil.Sql);
