@@ -690,6 +690,66 @@ TEST_F(FriendLinksTest, OnlyPlayersLinkAndAChangeWritesItsOwnLinksAlone) {
     EXPECT_THAT(ListOf("p9", "inbound"), testing::IsEmpty());
 }
 
+// A change that the store cannot write, wherever its writes fail, is not kept, nor told to anybody: the lists are as
+// they were, in memory and in the store, and the change goes through when it is asked again, and stays after a
+// restart.
+TEST_F(FriendLinksTest, AChangeThatCannotBeWrittenIsNotKeptAndItsRetryIs) {
+    struct Room {
+        ~Room() { Store::FailWritesAfter(std::nullopt); }
+    } roomAgain;
+    struct Case {
+        std::vector<std::tuple<const char*, const char*, const char*>> Before;
+        std::tuple<const char*, const char*, const char*> Change;
+        bool Tells;
+    };
+    const Case cases[] = {
+        {{}, {"p1", "invite", "p2"}, true},
+        {{{"p3", "invite", "p4"}}, {"p4", "accept", "p3"}, true},
+        {{{"p5", "invite", "p6"}}, {"p5", "cancel", "p6"}, false},
+        {{{"p7", "invite", "p8"}, {"p8", "accept", "p7"}}, {"p7", "remove", "p8"}, true},
+        {{{"p9", "invite", "p1"}}, {"p1", "block", "p9"}, false},
+    };
+    for (const auto& [before, change, tells] : cases) {
+        const auto& [caller, action, other] = change;
+        SCOPED_TRACE(fmt::format("{} {} {}", caller, action, other));
+        for (const auto& [from, what, to] : before) ASSERT_EQ(Change(from, what, to), 200);
+        const auto lists = [&](const Platform::Friendships& friends) {
+            std::vector<std::string> all;
+            for (const std::string persona : {caller, other}) {
+                for (const char* list : {"friends", "inbound", "outbound", "blocked"}) {
+                    const Json users = friends.List({persona, Json{{"list", list}, {"start", 0}, {"count", 0}}});
+                    all.push_back(fmt::format("{} {}: {}", persona, list, PrintJson(users.at("users")).Str()));
+                }
+            }
+            return all;
+        };
+        const auto was = lists(*m_friends);
+        int failed = 0;
+        for (int64_t writes = 0;; ++writes) {
+            ASSERT_LT(writes, 20) << "the change never got through";
+            const Json position = m_events.Position();
+            Store::FailWritesAfter(writes);
+            try {
+                m_friends->Change({caller, Json{{"action", action}, {"other", other}}});
+                Store::FailWritesAfter(std::nullopt);
+                EXPECT_EQ(m_events.Position() != position, tells) << "told once it is kept";
+                break;
+            } catch (const StoreUnavailable&) {
+                Store::FailWritesAfter(std::nullopt);
+                ++failed;
+            }
+            EXPECT_EQ(lists(*m_friends), was) << "after " << writes << " writes";
+            EXPECT_EQ(lists(*Open()), was) << "in the store, after " << writes << " writes";
+            EXPECT_EQ(m_events.Position(), position) << "nobody heard of it";
+        }
+        EXPECT_GT(failed, 0);
+        const auto now = lists(*m_friends);
+        EXPECT_NE(now, was);
+        m_friends = Open();
+        EXPECT_EQ(lists(*m_friends), now) << "after a restart";
+    }
+}
+
 // The lists of an older server, kept whole in the record, become a row a link, and a spoiled one stops the start.
 TEST(FriendLinksOlderTest, TheListsOfAnOlderServerBecomeRowsAndASpoiledOneIsRefusedByName) {
     TempFolder folder;

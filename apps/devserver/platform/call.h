@@ -1,7 +1,10 @@
 #pragma once
 
 #include <map>
+#include <memory>
+#include <optional>
 #include <set>
+#include <tuple>
 
 #include "core/files.h"
 #include "core/json.h"
@@ -96,12 +99,13 @@ public:
     /// Writes what changed: the record, and each entry kept by entry that changed or is gone.
     void Save() const {
         Store::Transaction transaction(m_store);
+        const Rows rows = FollowCommit();
         for (const std::string& member : m_byEntry) {
             const Entries& entries = m_entries.at(member);
             auto& stored = m_stored[member];
             for (const auto& [key, entry] : entries) {
                 m_store.Put(EntryPrefix(member) + key, entry);
-                stored.insert(key);
+                if (stored.insert(key).second) rows->emplace_back(member, key, true);
             }
             for (auto key = stored.begin(); key != stored.end();) {
                 if (entries.contains(*key)) {
@@ -109,6 +113,7 @@ public:
                     continue;
                 }
                 m_store.Remove(EntryPrefix(member) + *key);
+                rows->emplace_back(member, *key, false);
                 key = stored.erase(key);
             }
         }
@@ -122,21 +127,68 @@ public:
     void Save(const std::vector<std::pair<std::string, std::string>>& changed) const {
         if (m_isKeptWhole) return Save();
         Store::Transaction transaction(m_store);
+        const Rows rows = FollowCommit();
         for (const auto& [member, key] : changed) {
             const Entries& entries = m_entries.at(member);
             if (const auto entry = entries.find(key); entry != entries.end()) {
                 m_store.Put(EntryPrefix(member) + key, entry->second);
-                m_stored[member].insert(key);
+                if (m_stored[member].insert(key).second) rows->emplace_back(member, key, true);
             } else if (m_stored[member].erase(key)) {
                 m_store.Remove(EntryPrefix(member) + key);
+                rows->emplace_back(member, key, false);
             }
         }
         SaveRecord();
         transaction.Commit();
     }
+    /// Makes `entry` the entry `key` of a member kept by entry, or takes the entry away when it is null, and writes it
+    /// with the rest of the record: should the write fail, or the outer transaction that it joins be rolled back, the
+    /// entry is again what the store holds, so that a refused change is not kept.
+    void Keep(const std::string& member, const std::string& key, Json entry) {
+        Store::Transaction transaction(m_store);
+        Entries& entries = m_entries.at(member);
+        std::optional<Json> before;
+        if (const auto found = entries.find(key); found != entries.end()) before = std::move(found->second);
+        m_store.WhenEnded([this, member, key, before = std::move(before)](bool committed) {
+            if (committed) return;
+            Entries& kept = m_entries.at(member);
+            if (before) {
+                kept.insert_or_assign(key, *before);
+            } else {
+                kept.erase(key);
+            }
+        });
+        if (entry.is_null()) {
+            entries.erase(key);
+        } else {
+            entries.insert_or_assign(key, std::move(entry));
+        }
+        Save(member, key);
+        transaction.Commit();
+    }
 
 private:
+    /// The rows that a save began or stopped keeping, as (member, key, whether it began).
+    using Rows = std::shared_ptr<std::vector<std::tuple<std::string, std::string, bool>>>;
+
     std::string EntryPrefix(const std::string& member) const { return "doc/" + m_name + "/" + member + "/"; }
+    /// What the open transaction does to the rows: should it be rolled back, the rows are as they were, and so is what
+    /// is known of them, so that the next save writes again what it wrote and removes again what it removed.
+    Rows FollowCommit() const {
+        auto rows = std::make_shared<Rows::element_type>();
+        m_store.WhenEnded([this, rows, wasKeptWhole = m_isKeptWhole](bool committed) {
+            if (committed) return;
+            for (const auto& [member, key, began] : *rows) {
+                if (began) {
+                    m_stored[member].erase(key);
+                } else {
+                    m_stored[member].insert(key);
+                }
+            }
+            m_isKeptWhole = wasKeptWhole;
+        });
+        return rows;
+    }
     /// Writes the record, which holds the members kept by entry as empty objects, as older servers wrote it.
     void SaveRecord() const {
         Json record = m_content;

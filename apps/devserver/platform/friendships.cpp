@@ -110,9 +110,20 @@ Json Friendships::Change(const Call& call) {
     const std::string action = call.Text("action");
     if (IsSomebody && !IsSomebody(call.Caller)) throw Refusal(403, "Only a player or an account has friends.");
     if (IsSomebody && MakesLink(action) && !IsSomebody(other)) throw Refusal(404, "That is no player nor account.");
+    // The change is kept, and told, once it is written: a refused one, or one that the store cannot write, is undone.
     m_changed.clear();
-    Apply(action, call.Caller, other);
-    m_state.Save(m_changed);
+    m_undo.clear();
+    m_news.clear();
+    try {
+        Apply(action, call.Caller, other);
+        m_state.Save(m_changed);
+    } catch (...) {
+        const auto undoing = std::exchange(m_undo, {});
+        for (auto undo = undoing.rbegin(); undo != undoing.rend(); ++undo) (*undo)();
+        m_undo.clear();
+        throw;
+    }
+    for (auto& [to, content] : std::exchange(m_news, {})) m_events.Add("friends", {to}, std::move(content));
     return Json::object();
 }
 
@@ -162,7 +173,7 @@ void Friendships::Accept(const std::string& caller, const std::string& other) {
 }
 
 void Friendships::Notify(FriendEvent event, const std::string& from, const std::string& to) {
-    m_events.Add("friends", {to}, {{"type", event}, {"from", from}, {"name", m_accounts.DisplayName(from)}});
+    m_news.emplace_back(to, Json{{"type", event}, {"from", from}, {"name", m_accounts.DisplayName(from)}});
 }
 
 bool Friendships::Has(const char* relation, const std::string& from, const std::string& to) const {
@@ -183,6 +194,7 @@ void Friendships::Link(const char* relation, const std::string& from, const std:
     ++m_linksFrom[from];
     ++m_links;
     m_changed.emplace_back(relation, key);
+    m_undo.push_back([this, relation, from, to] { Unlink(relation, from, to); });
 }
 
 bool Friendships::Unlink(const char* relation, const std::string& from, const std::string& to) {
@@ -191,6 +203,7 @@ bool Friendships::Unlink(const char* relation, const std::string& from, const st
     if (--m_linksFrom[from] == 0) m_linksFrom.erase(from);
     --m_links;
     m_changed.emplace_back(relation, key);
+    m_undo.push_back([this, relation, from, to] { Link(relation, from, to); });
     return true;
 }
 

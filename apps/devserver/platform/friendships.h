@@ -43,8 +43,11 @@ private:
     /// How many links each persona made, and all of them.
     std::map<std::string, size_t> m_linksFrom;
     size_t m_links = 0;
-    /// The links that the change under way made or took away, as (relation, key).
+    /// The links that the change under way made or took away, as (relation, key), what undoes each, and the events
+    /// that it sends once it is written, as (persona, content).
     std::vector<std::pair<std::string, std::string>> m_changed;
+    std::vector<std::function<void()>> m_undo;
+    std::vector<std::pair<std::string, Json>> m_news;
 };
 
 }  // namespace Brask::DevServer::Platform
