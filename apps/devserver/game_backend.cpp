@@ -463,7 +463,10 @@ void GameBackend::MountSends() {
         m_chat.MarkSeen(player, request.Parameters.at("chatRoomId"));
     });
     m_sends.Add(ChatEndpoint::LeaveChatRoom, [this](const Player& player, const SendRequest& request) {
-        m_chat.Leave(player, request.Parameters.at("chatRoomId"));
+        m_chat.Leave(player, request.Parameters.at("chatRoomId"), [this](const std::string& playerId) {
+            const auto member = m_players.Find(playerId);
+            return member ? member->PersonaId : std::string();
+        });
     });
     m_sends.Add(PlayerEndpoint::GetPlayerSummaries, [this](const Player& player, const SendRequest& request) {
         // As the list routes: each id once, and no more ids than a client batches.

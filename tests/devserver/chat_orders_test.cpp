@@ -6,6 +6,7 @@
 #include "support/temp_folder.h"
 
 #include "player_fixture.h"
+#include "push_client.h"
 
 namespace Brask::DevServer {
 namespace {
@@ -20,8 +21,12 @@ protected:
         return std::make_unique<GameChat>(
             m_store, m_folder / "mutes.json", m_folder / "rooms.json", m_schema, m_broker,
             [this](const std::string& id, const std::string&, const std::vector<std::string>& personas) {
-                Channels.push_back(id + " " + personas.at(0) + " " + personas.at(1));
+                Channels.push_back(fmt::format("{} {}", id, fmt::join(personas, " ")));
             });
+    }
+    /// Leaves the room; each player's persona is "p-" and its id.
+    void Leave(const Player& player, const std::string& roomId) {
+        m_chat->Leave(player, roomId, [](const std::string& playerId) { return "p-" + playerId; });
     }
     /// "room unseen" for each room that the player's list shows, "!" marking a member of the other faction.
     std::vector<std::string> RoomsOf(const Player& player) const {
@@ -79,7 +84,7 @@ TEST_F(OneOnOneRooms, SeeingAndLeavingChangeOnlyTheOwnListAndSurviveARestart) {
     m_chat->OpenOneOnOne(m_bob, m_ann, 1000);
     m_chat->MarkSeen(m_ann, "pair:ann:bob");
     EXPECT_FALSE(ListOf(m_ann).at(0).at("unseen").get<bool>());
-    m_chat->Leave(m_bob, "pair:ann:bob");
+    Leave(m_bob, "pair:ann:bob");
     m_chat = Open();
     EXPECT_THAT(RoomsOf(m_bob), IsEmpty());
     EXPECT_THAT(RoomsOf(m_ann), ElementsAre("pair:ann:bob"));
@@ -88,7 +93,54 @@ TEST_F(OneOnOneRooms, SeeingAndLeavingChangeOnlyTheOwnListAndSurviveARestart) {
     m_chat->OpenOneOnOne(m_bob, m_ann, 5000);
     EXPECT_THAT(RoomsOf(m_bob), ElementsAre("pair:ann:bob"));
     EXPECT_EQ(ListOf(m_bob).at(0).at("creation_time"), 1000);
-    EXPECT_THAT(Channels, ElementsAre("pair:ann:bob p-bob p-ann"));
+    // The one who leaves is out of the room's channel, and back in it with the room.
+    EXPECT_THAT(Channels, ElementsAre("pair:ann:bob p-bob p-ann", "pair:ann:bob p-ann", "pair:ann:bob p-bob p-ann"));
+}
+
+// An order that the store cannot write, wherever its writes fail, is not kept: the rooms and the mutes are as they
+// were, in memory and in the store, and the order goes through when it is sent again, and stays after a restart.
+TEST_F(OneOnOneRooms, AnOrderThatCannotBeWrittenIsNotKeptAndItsRetryIs) {
+    struct Room {
+        ~Room() { Store::FailWritesAfter(std::nullopt); }
+    } roomAgain;
+    const std::pair<const char*, std::function<void()>> orders[] = {
+        {"open", [&] { m_chat->OpenOneOnOne(m_bob, m_ann, 1000); }},
+        {"see", [&] { m_chat->MarkSeen(m_ann, "pair:ann:bob"); }},
+        {"leave", [&] { Leave(m_bob, "pair:ann:bob"); }},
+        {"open again", [&] { m_chat->OpenOneOnOne(m_bob, m_ann, 2000); }},
+        {"mute", [&] { m_chat->Mute("ann", "bob"); }},
+        {"unmute", [&] { m_chat->Unmute("ann", "bob"); }},
+        {"leave too", [&] { Leave(m_ann, "pair:ann:bob"); }},
+        {"leave last", [&] { Leave(m_bob, "pair:ann:bob"); }},
+    };
+    const auto state = [](const GameChat& chat) {
+        return Json{chat.MutedBy("ann"), chat.RecordsOf("ann", "Dominion").at(0).Content,
+                    chat.RecordsOf("bob", "Dominion").at(0).Content};
+    };
+    for (const auto& [name, order] : orders) {
+        SCOPED_TRACE(name);
+        const Json was = state(*m_chat);
+        int failed = 0;
+        for (int64_t writes = 0;; ++writes) {
+            ASSERT_LT(writes, 20) << "the order never got through";
+            Store::FailWritesAfter(writes);
+            try {
+                order();
+                Store::FailWritesAfter(std::nullopt);
+                break;
+            } catch (const StoreUnavailable&) {
+                Store::FailWritesAfter(std::nullopt);
+                ++failed;
+            }
+            EXPECT_EQ(state(*m_chat), was) << "after " << writes << " writes";
+            EXPECT_EQ(state(*Open()), was) << "in the store, after " << writes << " writes";
+        }
+        EXPECT_GT(failed, 0);
+        const Json now = state(*m_chat);
+        EXPECT_NE(now, was);
+        m_chat = Open();
+        EXPECT_EQ(state(*m_chat), now) << "after a restart";
+    }
 }
 
 // Each room and each player's mutes is a row of its own: an order on one room, or one player's mute, writes that row
@@ -115,20 +167,29 @@ TEST_F(OneOnOneRooms, AnOrderOnOneRoomOrOnePlayersMutesWritesThatRowAlone) {
 TEST_F(OneOnOneRooms, RoomsThatOthersOpenWithAPlayerTakeNoneOfItsPlaces) {
     const auto someone = [](int i) {
         const std::string id = "p" + std::to_string(i);
-        return Player{.Id = id, .Faction = "Dominion", .PersonaId = "persona-" + id};
+        return Player{.Id = id, .Faction = "Dominion", .PersonaId = "p-" + id};
     };
     for (int i = 0; i < 100; ++i) ASSERT_EQ(m_chat->OpenOneOnOne(someone(i), m_ann, 1000), "Success");
     EXPECT_EQ(m_chat->OpenOneOnOne(m_ann, m_bob, 1000), "Success");
     for (int i = 100; i < 199; ++i) ASSERT_EQ(m_chat->OpenOneOnOne(m_ann, someone(i), 1000), "Success");
     EXPECT_THROW(m_chat->OpenOneOnOne(m_ann, m_cy, 1000), RefusedOrder) << "her own hundred are the bound";
     EXPECT_EQ(m_chat->OpenOneOnOne(m_ann, someone(0), 1000), "Success") << "a room open already is no new one";
-    m_chat->Leave(m_ann, "pair:ann:bob");
-    EXPECT_EQ(m_chat->OpenOneOnOne(m_ann, m_cy, 1000), "Success") << "one she left makes room";
+    // A room that she left is hers still, to open again; once both left, it is gone and makes room.
+    for (int i = 100; i < 199; ++i) Leave(m_ann, fmt::format("pair:ann:p{}", i));
+    Leave(m_ann, "pair:ann:bob");
+    EXPECT_THROW(m_chat->OpenOneOnOne(m_ann, m_cy, 1000), RefusedOrder) << "the rooms she left count";
+    EXPECT_EQ(m_chat->OpenOneOnOne(m_ann, m_bob, 1000), "Success") << "a room she left is no new one";
+    Leave(m_ann, "pair:ann:bob");
+    Leave(m_bob, "pair:ann:bob");
+    EXPECT_THAT(RoomsOf(m_bob), IsEmpty());
+    EXPECT_EQ(m_chat->OpenOneOnOne(m_ann, m_cy, 1000), "Success") << "one that both left makes room";
+    m_chat = Open();
+    EXPECT_THROW(m_chat->OpenOneOnOne(m_ann, m_bob, 1000), RefusedOrder) << "after a restart too";
 }
 
 TEST_F(OneOnOneRooms, OrdersOnARoomOfOthersOrOfNoOneAreRefused) {
     m_chat->OpenOneOnOne(m_bob, m_ann, 1000);
-    EXPECT_THROW(m_chat->Leave(m_cy, "pair:ann:bob"), RefusedOrder);
+    EXPECT_THROW(Leave(m_cy, "pair:ann:bob"), RefusedOrder);
     EXPECT_THROW(m_chat->MarkSeen(m_ann, "pair:ann:nobody"), RefusedOrder);
     EXPECT_THAT(RoomsOf(m_bob), ElementsAre("pair:ann:bob"));
 }
@@ -245,6 +306,53 @@ TEST_F(OneOnOneOperations, TheRequestAnswersItsStatusAndBothPlayersCanWriteInThe
                               PrintJson(Json{{"token", token}, {"channel", channel}, {"text", "hi"}}).Str());
         EXPECT_EQ(answer.Status, 200) << answer.Body;
     }
+}
+
+// A player who leaves a one-on-one room is out of its channel: it reads none of its lines and hears of none that the
+// other sends, until it opens the room again.
+TEST_F(OneOnOneOperations, APlayerWhoLeftARoomGetsNoneOfItsLinesUntilItOpensItAgain) {
+    const std::string bobToken(64, 'c');
+    const auto request = Make<CreateAccountRequestData>();
+    request->DisplayName = "Bob";
+    request->BraskSecret = "two";
+    request->Faction = "Dominion";
+    request->TesselToken = bobToken;
+    const auto bob =
+        Serializer::Deserialize<Ref<CreateSessionResultData>>(
+            m_server->Routes().Answer({"POST", "/player/kivo", {}, Serializer::Serialize(request).Str(), {}}).Body)
+            ->Session;
+    const auto open = [&](const Ref<SessionData>& session, const String& other) {
+        return m_server->Routes()
+            .Answer({"GET", "/chat/customChatRoom/" + other.Str(), {{"Authorization", session->Id.Str()}}, "", {}})
+            .Status;
+    };
+    const auto call = [&](const std::string& token, const std::string& operation, Json arguments) {
+        arguments["token"] = token;
+        return m_platform.Handle("POST", "/platform/" + operation, PrintJson(arguments).Str());
+    };
+    ASSERT_EQ(open(m_session, bob->PlayerId), 200);
+    const auto rooms = Serializer::Deserialize<Ref<GetChatRoomsResultData>>(
+        m_server->Routes().Answer({"GET", "/chat/rooms", {{"Authorization", bob->Id.Str()}}, "", {}}).Body);
+    ASSERT_EQ(rooms->RoomIds.size(), 2u);
+    const std::string room = rooms->RoomIds[1]->RoomName.Str();
+    const auto readable = [&](const std::string& token) {
+        return call(token, "chat/history", {{"channel", room}, {"count", 10}}).Status == 200;
+    };
+    ASSERT_TRUE(readable(bobToken));
+
+    PushClient client(*m_server, bob->Id);
+    client.SendBody("/brask/chat/leave/" + room, "");
+    client.AwaitHandled();
+    const Json position = ParseJson(call(bobToken, "position", Json::object()).Body).at("position");
+    ASSERT_EQ(call(Token, "chat/send", {{"channel", room}, {"text", "still there?"}}).Status, 200);
+    EXPECT_FALSE(readable(bobToken));
+    EXPECT_EQ(call(bobToken, "chat/send", {{"channel", room}, {"text", "x"}}).Status, 403);
+    EXPECT_EQ(ParseJson(call(bobToken, "events", {{"position", position}, {"topic", "chat"}}).Body).at("events"),
+              Json::array());
+    EXPECT_TRUE(readable(Token)) << "the one who stays keeps the room";
+
+    ASSERT_EQ(open(bob, m_session->PlayerId), 200);
+    EXPECT_TRUE(readable(bobToken));
 }
 
 // Any 64-hex token is a caller of the platform, and a caller with no player in the game joins no world room and opens

@@ -10,7 +10,8 @@ namespace {
 /// What one player may mute, so that a caller cannot make the file grow without bound.
 constexpr size_t MAX_MUTED = 500;
 /// One-on-one rooms that one player may open and keep. A room counts against its opener alone, who is its first
-/// member, so that others who open rooms with a player take none of that player's places.
+/// member, so that others who open rooms with a player take none of that player's places; it counts whether or not
+/// the opener left it, until both have.
 constexpr size_t MAX_ROOMS_PER_PLAYER = 100;
 
 /// The room of two players has the same id whoever asked first.
@@ -57,55 +58,62 @@ void GameChat::Mute(const std::string& playerId, const std::string& mutedId) {
     if (std::ranges::find(muted, mutedId) == muted.end()) {
         if (muted.size() >= MAX_MUTED) throw RefusedOrder(fmt::format("At most {} players can be muted", MAX_MUTED));
         muted.push_back(mutedId);
-        m_mutes.EntriesOf("muted")[playerId] = muted;
-        m_mutes.Save("muted", playerId);
+        m_mutes.Keep("muted", playerId, muted);
     }
     m_broker.PushTo(Destination(playerId), m_schema.EncodeRecords({MuteListOf(playerId)}));
 }
 
 void GameChat::Unmute(const std::string& playerId, const std::string& mutedId) {
     auto muted = MutedBy(playerId);
-    if (std::erase(muted, mutedId) > 0) {
-        m_mutes.EntriesOf("muted")[playerId] = muted;
-        m_mutes.Save("muted", playerId);
-    }
+    if (std::erase(muted, mutedId) > 0) m_mutes.Keep("muted", playerId, muted);
     m_broker.PushTo(Destination(playerId), m_schema.EncodeRecords({MuteListOf(playerId)}));
 }
 
 std::string GameChat::OpenOneOnOne(const Player& player, const Player& other, int64_t now) {
     if (other.Id.empty() || other.Id == player.Id) throw RefusedOrder("A player cannot open a chat with itself");
     if (Contains(MutedBy(other.Id), player.Id)) return "MutedByPlayer";
-    auto& rooms = m_rooms.EntriesOf("rooms");
+    const auto& rooms = m_rooms.EntriesOf("rooms");
     const std::string roomId = RoomIdOf(player.Id, other.Id);
-    if (!rooms.contains(roomId)) {
+    const auto found = rooms.find(roomId);
+    // The room is changed as a copy, which is kept once its row is written.
+    Json room;
+    if (found == rooms.end()) {
+        // A room that the player left still counts: only a room that both left is gone, and makes room.
         const auto opened = std::ranges::count_if(rooms, [&](const auto& entry) {
-            const Json& room = entry.second;
-            const Json& members = room.at("members");
-            return !members.empty() && members.front() == player.Id && !Holds(room.at("left"), player.Id);
+            const Json& members = entry.second.at("members");
+            return !members.empty() && members.front() == player.Id;
         });
         if (static_cast<size_t>(opened) >= MAX_ROOMS_PER_PLAYER)
             throw RefusedOrder(fmt::format("A player can open at most {} chats", MAX_ROOMS_PER_PLAYER));
-        try {
-            m_openChannel(roomId, "", {player.PersonaId, other.PersonaId});
-        } catch (const Platform::Refusal& refusal) {
-            throw RefusedOrder(refusal.what());
-        }
-        rooms[roomId] = {{"members", {player.Id, other.Id}},
-                         {"factions", {player.Faction, other.Faction}},
-                         {"created", now},
-                         {"unseen", {other.Id}},
-                         {"left", Json::array()}};
+        SetChannel(roomId, {player.PersonaId, other.PersonaId});
+        room = {{"members", {player.Id, other.Id}},
+                {"factions", {player.Faction, other.Faction}},
+                {"created", now},
+                {"unseen", {other.Id}},
+                {"left", Json::array()}};
     } else {
-        // The one who asks again sees the room again; the other keeps it as it was.
-        Erase(rooms[roomId].at("left"), player.Id);
+        // The one who asks again sees the room again, and is let into its channel again; the other keeps it as it
+        // was.
+        room = found->second;
+        Json& left = room.at("left");
+        if (Holds(left, player.Id)) {
+            Erase(left, player.Id);
+            std::vector<std::string> personas;
+            for (const Json& member : room.at("members")) {
+                if (Holds(left, member.get<std::string>())) continue;
+                const std::string& persona = member == player.Id ? player.PersonaId : other.PersonaId;
+                if (!persona.empty()) personas.push_back(persona);
+            }
+            SetChannel(roomId, personas);
+        }
     }
-    m_rooms.Save("rooms", roomId);
-    PushRooms(rooms[roomId]);
+    m_rooms.Keep("rooms", roomId, room);
+    PushRooms(room);
     return "Success";
 }
 
-Json& GameChat::RoomOf(const std::string& playerId, const std::string& roomId) {
-    auto& rooms = m_rooms.EntriesOf("rooms");
+const Json& GameChat::RoomOf(const std::string& playerId, const std::string& roomId) const {
+    const auto& rooms = m_rooms.EntriesOf("rooms");
     const auto room = rooms.find(roomId);
     if (room == rooms.end() || !Holds(room->second.at("members"), playerId))
         throw RefusedOrder(fmt::format("The player is not in the chat \"{}\"", roomId));
@@ -113,16 +121,39 @@ Json& GameChat::RoomOf(const std::string& playerId, const std::string& roomId) {
 }
 
 void GameChat::MarkSeen(const Player& player, const std::string& roomId) {
-    Erase(RoomOf(player.Id, roomId).at("unseen"), player.Id);
-    m_rooms.Save("rooms", roomId);
+    Json room = RoomOf(player.Id, roomId);
+    Erase(room.at("unseen"), player.Id);
+    m_rooms.Keep("rooms", roomId, std::move(room));
     m_broker.PushTo(Destination(player.Id), m_schema.EncodeRecords({RoomsOf(player.Id, player.Faction)}));
 }
 
-void GameChat::Leave(const Player& player, const std::string& roomId) {
-    Json& left = RoomOf(player.Id, roomId).at("left");
-    if (!Holds(left, player.Id)) left.push_back(player.Id);
-    m_rooms.Save("rooms", roomId);
+void GameChat::Leave(const Player& player, const std::string& roomId, const PersonaFinder& personaOf) {
+    Json room = RoomOf(player.Id, roomId);
+    Json& left = room.at("left");
+    if (!Holds(left, player.Id)) {
+        left.push_back(player.Id);
+        // The lines of a room that the player left reach the player no more.
+        std::vector<std::string> personas;
+        for (const Json& member : room.at("members")) {
+            if (Holds(left, member.get<std::string>())) continue;
+            if (auto persona = personaOf(member.get<std::string>()); !persona.empty())
+                personas.push_back(std::move(persona));
+        }
+        SetChannel(roomId, personas);
+    }
+    // A room that both left is gone: neither sees it, and it counts against its opener no more.
+    const bool isGone = std::ranges::all_of(room.at("members"),
+                                            [&](const Json& member) { return Holds(left, member.get<std::string>()); });
+    m_rooms.Keep("rooms", roomId, isGone ? Json() : std::move(room));
     m_broker.PushTo(Destination(player.Id), m_schema.EncodeRecords({RoomsOf(player.Id, player.Faction)}));
+}
+
+void GameChat::SetChannel(const std::string& roomId, const std::vector<std::string>& personas) {
+    try {
+        m_openChannel(roomId, "", personas);
+    } catch (const Platform::Refusal& refusal) {
+        throw RefusedOrder(refusal.what());
+    }
 }
 
 void GameChat::PushRooms(const Json& room) {

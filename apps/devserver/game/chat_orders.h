@@ -23,6 +23,8 @@ public:
     /// Makes or renames a platform channel of exactly these personas.
     using ChannelOpener = std::function<void(const std::string& channelId, const std::string& name,
                                              const std::vector<std::string>& personaIds)>;
+    /// The persona of a player, or an empty text for one that has none.
+    using PersonaFinder = std::function<std::string(const std::string& playerId)>;
 
     GameChat(Store& store, const Path& mutesFile, const Path& roomsFile, Schema& schema, PushBroker& broker,
              ChannelOpener openChannel);
@@ -42,9 +44,10 @@ public:
     /// "MutedByPlayer" when the other player has muted this one, which opens nothing. Refuses the player itself.
     std::string OpenOneOnOne(const Player& player, const Player& other, int64_t now);
     /// The chat orders that arrive as STOMP SEND frames: the player saw the room's last lines, or leaves the room.
-    /// Each refuses a room that the player is not in, and pushes the player's rooms.
+    /// Each refuses a room that the player is not in, and pushes the player's rooms. A player who leaves is taken out
+    /// of the room's channel, which keeps the members who stay; once both have left, the room is gone.
     void MarkSeen(const Player& player, const std::string& roomId);
-    void Leave(const Player& player, const std::string& roomId);
+    void Leave(const Player& player, const std::string& roomId, const PersonaFinder& personaOf);
     /// Lets every alliance's members into its room, and the members of all alliances of a coalition into the
     /// coalition's, as the alliances stand now; a player who left is let out. The rooms of alliances and coalitions
     /// that are gone keep their lines and let nobody in. Only what changed reaches the platform.
@@ -66,7 +69,9 @@ private:
     /// Tells each member of the room its list of rooms again.
     void PushRooms(const Json& room);
     /// The room of that id, with the player among its members.
-    Json& RoomOf(const std::string& playerId, const std::string& roomId);
+    const Json& RoomOf(const std::string& playerId, const std::string& roomId) const;
+    /// Makes the platform's channel of a one-on-one room hold exactly these personas.
+    void SetChannel(const std::string& roomId, const std::vector<std::string>& personas);
 
     Platform::Document m_mutes;
     Platform::Document m_rooms;
