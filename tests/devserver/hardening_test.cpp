@@ -316,17 +316,28 @@ protected:
     SignInGuessingTest() { Clock::UseStepped(DateTime(2026, 6, 1)); }
     ~SignInGuessingTest() override { Clock::UseSystem(); }
 
-    PlatformBackend::Answer Call(const char* operation, Json arguments) {
-        arguments["token"] = std::string(64, 'b');
+    /// The owner's token, unless another is named.
+    PlatformBackend::Answer Call(const char* operation, Json arguments,
+                                 const std::string& token = std::string(64, 'b')) {
+        arguments["token"] = token;
         return m_platform.Handle("POST", std::string("/platform/account/") + operation, PrintJson(arguments).Str());
     }
-    int AskForCode() { return Call("requestCode", {{"email", "a@b.c"}, {"birthdate", "1990-01-01"}}).Status; }
-    std::string SignIn(const std::string& code) { return Call("signIn", {{"email", "a@b.c"}, {"code", code}}).Body; }
-    std::string WrongCode() const { return m_code == "000000" ? "000001" : "000000"; }
+    int AskForCode(const std::string& token = std::string(64, 'b'), const std::string& email = "a@b.c") {
+        return Call("requestCode", {{"email", email}, {"birthdate", "1990-01-01"}}, token).Status;
+    }
+    std::string SignIn(const std::string& code, const std::string& token = std::string(64, 'b')) {
+        return Call("signIn", {{"email", "a@b.c"}, {"code", code}}, token).Body;
+    }
+    static std::string WrongCodeFor(const std::string& code) { return code == "000000" ? "000001" : "000000"; }
+    std::string WrongCode() const { return WrongCodeFor(m_code); }
 
     TempFolder m_folder;
     std::string m_code;
-    PlatformBackend m_platform{m_folder.Root(), [this](const String&, const String& code) { m_code = code.Str(); }};
+    int m_sent = 0;
+    PlatformBackend m_platform{m_folder.Root(), [this](const String&, const String& code) {
+                                   m_code = code.Str();
+                                   ++m_sent;
+                               }};
 };
 
 // Wrong guesses count against the code that they guess, and a few void it: a guesser has the owner sent a new code
@@ -341,13 +352,57 @@ TEST_F(SignInGuessingTest, WrongGuessesVoidTheCodeTheyGuessAndTheOwnersFreshCode
     EXPECT_NE(SignIn(m_code).find("No code is waiting"), std::string::npos) << "not even the right one, once voided";
 
     for (int i = 0; i < 40; ++i) {
+        // A caller asks for a few codes within a code's lifetime.
+        Clock::Step(121);
         ASSERT_EQ(AskForCode(), 200);
         for (int guess = 0; guess < 3; ++guess) SignIn(WrongCode());
     }
+    Clock::Step(121);
     ASSERT_EQ(AskForCode(), 200);
     EXPECT_NE(SignIn(WrongCode()).find("The code is wrong."), std::string::npos);
     EXPECT_NE(SignIn(m_code).find("token"), std::string::npos) << "at once, with no wait";
     EXPECT_NE(SignIn(m_code).find("No code is waiting"), std::string::npos) << "a code works once";
+}
+
+// A code belongs to the caller that asked for it: a stranger who asks for a code to the same address replaces none of
+// the owner's, a stranger's wrong guesses count against no code of the owner's, and the owner's code is worth nothing
+// to another caller.
+TEST_F(SignInGuessingTest, AStrangersRequestsAndGuessesTakeNothingFromTheOwnersCode) {
+    const std::string stranger(64, 'd'), another(64, 'e');
+    ASSERT_EQ(AskForCode(), 200);
+    const std::string owners = m_code;
+    EXPECT_NE(SignIn(WrongCodeFor(owners)).find("The code is wrong."), std::string::npos);
+    EXPECT_NE(SignIn(WrongCodeFor(owners)).find("The code is wrong."), std::string::npos);
+    ASSERT_EQ(AskForCode(stranger), 200);
+    for (int guess = 0; guess < 6; ++guess) SignIn(WrongCodeFor(owners), stranger);
+    EXPECT_NE(SignIn(owners, another).find("No code is waiting"), std::string::npos) << "the code is the owner's";
+    EXPECT_NE(SignIn(owners).find("token"), std::string::npos) << "after two wrong guesses of the owner's own";
+}
+
+// What callers make the server keep and send is bounded: one caller's requests within a code's lifetime, and the
+// callers that hold codes, all together; what expired is dropped and makes room again.
+TEST_F(SignInGuessingTest, WhatCallersAskForIsBoundedAndWhatExpiredIsDropped) {
+    const std::string caller(64, 'c');
+    int asked = 0;
+    for (int i = 0; i < 100; ++i) asked += AskForCode(caller, fmt::format("a{}@b.c", i)) == 200;
+    EXPECT_EQ(asked, 5);
+    EXPECT_EQ(m_sent, 5) << "one code sent a request";
+    const Json refused = ParseJson(Call("requestCode", {{"email", "a@b.c"}, {"birthdate", "1990-01-01"}}, caller).Body);
+    EXPECT_EQ(refused.at("reason"), "Too many codes were asked for. Ask again later.");
+    EXPECT_EQ(refused.at("code"), 307);
+    Clock::Step(601);
+    ASSERT_EQ(AskForCode(caller), 200) << "once the requests are older than a code's lifetime";
+
+    const auto tokenOf = [](int i) { return fmt::format("{:064x}", i + 1); };
+    int callers = 0;
+    while (AskForCode(tokenOf(callers)) == 200) ASSERT_LT(++callers, 10'000);
+    EXPECT_EQ(callers, 1'999) << "with the first caller, two thousand";
+    const auto full = Call("requestCode", {{"email", "a@b.c"}, {"birthdate", "1990-01-01"}}, tokenOf(callers));
+    EXPECT_EQ(full.Status, 429);
+    EXPECT_EQ(ParseJson(full.Body).at("reason"), "Too many codes are waiting. Ask again later.");
+    EXPECT_EQ(AskForCode(caller), 200) << "a caller that holds codes asks within its own bound";
+    Clock::Step(601);
+    EXPECT_EQ(AskForCode(tokenOf(callers)), 200) << "the expired codes made room";
 }
 
 /// A socket as the broker sees it, recording what it is told.

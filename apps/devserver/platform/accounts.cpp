@@ -10,9 +10,15 @@ namespace {
 constexpr size_t TOKEN_LENGTH = 64;
 constexpr size_t MAX_EMAIL_LENGTH = 254;
 constexpr int CODE_LIFETIME_SECONDS = 600;
-/// Wrong guesses count against the code that they guess, which this many void: a guesser then has to have a new code
-/// sent to the address, to its owner, for each few guesses, and the owner's fresh code starts clean, whoever guessed.
+/// A code belongs to the caller that asked for it, and only that caller's wrong guesses count against it, which this
+/// many void: a stranger who asks for codes or guesses takes nothing from the owner of the address.
 constexpr int MOST_WRONG_GUESSES = 3;
+/// Any token is a caller, so what callers make the server keep and send is bounded: the codes that one caller may ask
+/// for within a code's lifetime, and the callers that have codes or asked for one within it, all together.
+constexpr size_t MOST_REQUESTS_PER_CALLER = 5;
+constexpr size_t MOST_CALLERS = 2'000;
+/// How often what has expired is dropped, when the table is not full before.
+constexpr int SWEEP_SECONDS = 60;
 
 std::string DigestOf(std::string_view token) {
     return ToHex(Sha256(AsBytes(token))).Str();
@@ -166,15 +172,41 @@ Json Accounts::RequestCode(const Call& call) {
     if (*birthdate > Clock::LocalNow().AddYears(-MINIMUM_AGE)) {
         throw Refusal(AccountError::UserUnderage, "The player is too young for an account.");
     }
-    const IssuedCode issued{NewCode(), Clock::UtcNow().AddSeconds(CODE_LIFETIME_SECONDS)};
-    m_codes[email] = issued;
+    const DateTime now = Clock::UtcNow();
+    if (now >= m_nextSweep || m_callers.size() >= MOST_CALLERS) DropExpired(now);
+    auto found = m_callers.find(call.Caller);
+    if (found == m_callers.end()) {
+        if (m_callers.size() >= MOST_CALLERS) throw Refusal(429, "Too many codes are waiting. Ask again later.");
+        found = m_callers.emplace(call.Caller, Asker()).first;
+    }
+    Asker& asker = found->second;
+    DropExpired(asker, now);
+    if (asker.Asked.size() >= MOST_REQUESTS_PER_CALLER) {
+        throw Refusal(AccountError::TooManyAttempts, "Too many codes were asked for. Ask again later.");
+    }
+    asker.Asked.push_back(now);
+    const IssuedCode& issued = asker.Codes[email] = {NewCode(), now.AddSeconds(CODE_LIFETIME_SECONDS)};
     m_sendCode(email, issued.Code);
     return Json::object();
 }
 
+void Accounts::DropExpired(Asker& asker, const DateTime& now) {
+    const DateTime oldest = now.AddSeconds(-CODE_LIFETIME_SECONDS);
+    while (!asker.Asked.empty() && asker.Asked.front() <= oldest) asker.Asked.pop_front();
+    std::erase_if(asker.Codes, [&](const auto& code) { return now > code.second.Expiry; });
+}
+
+void Accounts::DropExpired(const DateTime& now) {
+    for (auto caller = m_callers.begin(); caller != m_callers.end();) {
+        DropExpired(caller->second, now);
+        caller = caller->second.Asked.empty() && caller->second.Codes.empty() ? m_callers.erase(caller) : ++caller;
+    }
+    m_nextSweep = now.AddSeconds(SWEEP_SECONDS);
+}
+
 Json Accounts::SignIn(const Call& call) {
     const std::string email = ReadEmail(call);
-    RedeemCode(email, Trim(call.Text("code")));
+    RedeemCode(call.Caller, email, Trim(call.Text("code")));
 
     const String token = NewToken();
     Store::Transaction transaction(m_store);
@@ -192,18 +224,20 @@ Json Accounts::SignIn(const Call& call) {
     return {{"personaId", personaId}, {"token", token}};
 }
 
-void Accounts::RedeemCode(const std::string& email, std::string_view code) {
-    const auto found = m_codes.find(email);
-    if (found == m_codes.end() || Clock::UtcNow() > found->second.Expiry) {
+void Accounts::RedeemCode(const std::string& caller, const std::string& email, std::string_view code) {
+    const auto asker = m_callers.find(caller);
+    std::map<std::string, IssuedCode>* codes = asker != m_callers.end() ? &asker->second.Codes : nullptr;
+    const auto found = codes ? codes->find(email) : std::map<std::string, IssuedCode>::iterator();
+    if (!codes || found == codes->end() || Clock::UtcNow() > found->second.Expiry) {
         throw Refusal(AccountError::AccessDenied, "No code is waiting for that address.");
     }
     if (!SecretsEqual(found->second.Code, code)) {
         if (++found->second.WrongGuesses < MOST_WRONG_GUESSES)
             throw Refusal(AccountError::AccessDenied, "The code is wrong.");
-        m_codes.erase(found);
+        codes->erase(found);
         throw Refusal(AccountError::TooManyAttempts, "Too many wrong codes. Ask for a new code.");
     }
-    m_codes.erase(found);
+    codes->erase(found);
 }
 
 bool Accounts::IsKnown(const std::string& personaId) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <map>
 
 #include "core/date_time.h"
@@ -36,16 +37,25 @@ public:
     Json SignIn(const Call& call);
 
 private:
-    /// The code that an address may sign in with, the latest that was asked for.
+    /// The code that a caller may sign in to an address with, the latest that it asked for.
     struct IssuedCode {
         String Code;
         DateTime Expiry;
-        /// Guesses of this code that were wrong; a few void it.
+        /// The caller's guesses of this code that were wrong; a few void it.
         int WrongGuesses = 0;
     };
+    /// What is kept of one caller: its codes by address, and when it asked for codes within a code's lifetime.
+    struct Asker {
+        std::map<std::string, IssuedCode> Codes;
+        std::deque<DateTime> Asked;
+    };
 
-    /// A code works once.
-    void RedeemCode(const std::string& email, std::string_view code);
+    /// A code works once, for the caller that asked for it.
+    void RedeemCode(const std::string& caller, const std::string& email, std::string_view code);
+    /// Drops the codes that expired and the requests older than a code's lifetime, of one caller or of all, and the
+    /// callers that are left with neither.
+    static void DropExpired(Asker& asker, const DateTime& now);
+    void DropExpired(const DateTime& now);
     bool HasAccount(const std::string& personaId) const;
     void CarryOver(const Json& older, const std::string& source);
     /// Throws `StoreSpoiled` for what older servers kept when it is not what they wrote.
@@ -53,7 +63,9 @@ private:
 
     Store& m_store;
     PlatformBackend::CodeSender m_sendCode;
-    std::map<std::string, IssuedCode> m_codes;
+    /// By persona.
+    std::map<std::string, Asker> m_callers;
+    DateTime m_nextSweep;
 };
 
 }  // namespace Brask::DevServer::Platform
