@@ -67,6 +67,8 @@ constexpr size_t MaxSecretLength = 256;
 constexpr size_t MaxAvatarLength = 64;
 constexpr size_t MaxLocaleLength = 16;
 constexpr size_t MaxTransactionIdLength = 256;
+/// The rows of the purchases that were granted, by player and transaction.
+constexpr std::string_view PurchasePart = "purchase/";
 /// The reports that the support desk keeps, the newest, and the most that one may hold.
 constexpr size_t MaxPetitions = 1000;
 constexpr size_t MaxPetitionBytes = 64 << 10;
@@ -951,8 +953,11 @@ Response GameBackend::CreatePlayer(const Json& request) {
 }
 
 /// The SDK's test store signs a purchase with the digest of its data, which names the product. A transaction is granted
-/// once: the client sends it again after it was killed before the answer. Its id is kept for good, so it is bounded as
-/// the secret is; the test store's ids are a few dozen characters.
+/// once: the client sends it again after it was killed before the answer. The id of one that grants is kept for good,
+/// in a row of its own, so that a player's purchases cost none of the player's other writes; it is bounded as the
+/// secret is, and the test store's ids are a few dozen characters. One that grants nothing (a product that the store
+/// does not sell) is done with, and keeps nothing. Older servers kept the ids in the player's row, where they are still
+/// read.
 std::string GameBackend::CompletePurchase(Player& player, const Json& request) {
     const std::string transaction = TextOf(request, "TransactionId");
     if (transaction.size() > MaxTransactionIdLength)
@@ -962,12 +967,15 @@ std::string GameBackend::CompletePurchase(Player& player, const Json& request) {
         TextOf(request, "Signature") != ToHex(Sha256(AsBytes(receipt))).Str()) {
         return "Fail";
     }
-    if (std::ranges::find(player.Purchases, transaction) != player.Purchases.end()) return "Ignore";
-    player.Purchases.push_back(transaction);
-    m_players.Update(player);
-    if (const auto data = TryParseJson(receipt); data && data->is_object()) {
-        StoreOrders(m_live, player.Id).GrantPurchase(TextOf(*data, "productId"));
-    }
+    const std::string granted = fmt::format("{}{}/{}", PurchasePart, player.Id, transaction);
+    if (Contains(player.Purchases, transaction) || m_store.Get(granted)) return "Ignore";
+    StoreOrders orders(m_live, player.Id);
+    const auto data = TryParseJson(receipt);
+    const String reward = data && data->is_object() ? orders.RewardOfPurchase(TextOf(*data, "productId")) : String();
+    if (reward.IsNullOrEmpty()) return "Success";
+    // Kept before it grants: a purchase that cannot be kept grants nothing, and is granted when it is sent again.
+    m_store.Put(granted, true);
+    orders.GrantPurchase(reward);
     return "Success";
 }
 

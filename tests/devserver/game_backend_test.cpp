@@ -108,7 +108,7 @@ TEST_F(GameBackendTest, CompletesATestStorePurchaseOnceAndRefusesAForgedOne) {
         return answer.Status == 200 ? ParseJson(answer.Body).value("MTXPurchaseResult", Json()).get<std::string>()
                                     : answer.Body;
     };
-    const std::string receipt = R"({"orderId":"t1"})";
+    const std::string receipt = R"({"orderId":"t1","productId":"100001"})";
     const std::string signature = ToHex(Sha256(AsBytes(receipt))).Str();
     EXPECT_EQ(complete("t1", receipt, signature), "Success");
     EXPECT_EQ(complete("t1", receipt, signature), "Ignore");

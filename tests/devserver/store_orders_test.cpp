@@ -242,7 +242,51 @@ TEST_F(StoreOrdersTest, ATestStorePurchaseGrantsItsPackOnceHoweverOftenItIsCompl
     EXPECT_EQ(Complete("t1", "100001"), "Ignore") << "sent again after the client was killed";
     EXPECT_EQ(Count("crystals"), 750);
     EXPECT_EQ(Complete("t2", "999999"), "Success") << "a product that sells nothing";
+    EXPECT_EQ(Complete("t2", "999999"), "Success") << "whose id is not kept";
     EXPECT_EQ(Count("crystals"), 750);
+}
+
+// A purchase's id is kept only once it grants, in a row of its own: the player's row does not grow however many
+// purchases come, and a granted one is refused again after a restart, as one that an older server kept in the row
+// is. A purchase whose id cannot be kept grants nothing, and grants once when it is sent again.
+TEST_F(StoreOrdersTest, PurchasesKeepTheIdsOfThoseThatGrantApartFromThePlayersRow) {
+    const std::string me = m_session->PlayerId.Str();
+    const auto row = [&] {
+        return Store(m_folder / "game" / "store.db").Select("SELECT content FROM players WHERE id = ?1", {me});
+    };
+    auto player = m_game->Accounts().Find(me);
+    ASSERT_TRUE(player);
+    player->Purchases = {"older"};
+    Players(m_game->Storage(), m_folder / "game" / "players.json").Update(*player);
+    Restart();
+    const auto before = row();
+    for (int i = 0; i < 200; ++i) ASSERT_EQ(Complete(fmt::format("n{}", i), "999999"), "Success");
+    for (int i = 0; i < 20; ++i) ASSERT_EQ(Complete(fmt::format("g{}", i), "100001"), "Success");
+    EXPECT_EQ(row(), before);
+    EXPECT_EQ(Count("crystals"), 250 + 20 * 500);
+
+    {
+        struct Room {
+            ~Room() { Store::FailWritesAfter(std::nullopt); }
+        } roomAgain;
+        Store::FailWritesAfter(0);
+        const std::string receipt = Json{{"orderId", "late"}, {"productId", "100001"}}.dump();
+        const Response refused = Order(
+            "/mtx/completePurchase",
+            Json{{"TransactionId", "late"}, {"Receipt", receipt}, {"Signature", ToHex(Sha256(AsBytes(receipt))).Str()}}
+                .dump());
+        Store::FailWritesAfter(std::nullopt);
+        EXPECT_EQ(refused.Status, 503) << refused.Body;
+    }
+    EXPECT_EQ(Count("crystals"), 250 + 20 * 500) << "nothing granted";
+    EXPECT_EQ(Complete("late", "100001"), "Success");
+    EXPECT_EQ(Count("crystals"), 250 + 21 * 500);
+
+    Restart();
+    EXPECT_EQ(Complete("g0", "100001"), "Ignore");
+    EXPECT_EQ(Complete("late", "100001"), "Ignore");
+    EXPECT_EQ(Complete("older", "100001"), "Ignore");
+    EXPECT_EQ(Count("crystals"), 250 + 21 * 500);
 }
 
 TEST_F(StoreOrdersTest, GiftsToOneselfOrOfNothingAreRefusedAndSpendNothing) {

@@ -18,7 +18,7 @@ struct Player {
     /// The client's bit field of preferences.
     int64_t Settings = 0;
     bool ReceivedLoginReward = false;
-    /// The store transactions that were completed for the player.
+    /// The store transactions that older servers completed for the player; each one granted since is a row of its own.
     std::vector<std::string> Purchases;
 };
 

@@ -231,7 +231,7 @@ Ref<PurchaseItemResultData> StoreOrders::PurchaseItem(const std::string& storeIt
     return result;
 }
 
-void StoreOrders::GrantPurchase(const std::string& sku) {
+String StoreOrders::RewardOfPurchase(const std::string& sku) const {
     const auto& templates = TemplatesOf(m_world.Services());
     for (const auto& entry : templates.GetTemplatesWithData<MTXItemData>()) {
         const auto item = entry->Current<MTXItemData>()->Item;
@@ -242,13 +242,16 @@ void StoreOrders::GrantPurchase(const std::string& sku) {
         });
         if (!sells) continue;
         const auto storeItem = templates.FindData<StoreItemDefinitionData>(item->StoreItem);
-        if (!storeItem || storeItem->Reward.IsNullOrEmpty()) return;
-        MessageBuffers bytes;
-        MessageTypeList types;
-        m_player->Inventory->GrantReward(m_world.Services(), storeItem->Reward, bytes, types);
-        Send(bytes, types);
-        return;
+        return storeItem ? storeItem->Reward : String();
     }
+    return {};
+}
+
+void StoreOrders::GrantPurchase(const String& reward) {
+    MessageBuffers bytes;
+    MessageTypeList types;
+    m_player->Inventory->GrantReward(m_world.Services(), reward, bytes, types);
+    Send(bytes, types);
 }
 
 Ref<ResourceGiftSendResultData> StoreOrders::SendGift(const std::string& recipientId,

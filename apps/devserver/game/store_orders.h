@@ -29,8 +29,11 @@ public:
     Ref<UseConsumableResultData> UseConsumable(const UseConsumableRequestData& request);
     /// Charges the item's cost `quantity` times, once, and grants its reward as often.
     Ref<PurchaseItemResultData> PurchaseItem(const std::string& storeItem, int quantity);
-    /// Grants the reward of the store item that the SKU sells; an unknown SKU grants nothing.
-    void GrantPurchase(const std::string& sku);
+    /// The reward of the store item that the SKU sells for real money, or an empty text for an SKU that the store
+    /// does not sell, or whose item grants nothing.
+    String RewardOfPurchase(const std::string& sku) const;
+    /// Grants a purchase's reward (`RewardOfPurchase`).
+    void GrantPurchase(const String& reward);
     /// Sends resources to another member of the player's alliance under the alliance settings: they leave the
     /// player's inventory now, and the recipient hears of them by mail, and claims them, less the tax, from another
     /// once they arrive (`GiftArrival`). An item named twice is sent as the sum of its entries. A gift to oneself or
