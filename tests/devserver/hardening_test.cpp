@@ -379,6 +379,20 @@ TEST_F(SignInGuessingTest, AStrangersRequestsAndGuessesTakeNothingFromTheOwnersC
     EXPECT_NE(SignIn(owners).find("token"), std::string::npos) << "after two wrong guesses of the owner's own";
 }
 
+// A sign-in that the store cannot write spends no code: the same code signs in once the disk is mended, and once only.
+TEST_F(SignInGuessingTest, ASignInThatCannotBeWrittenSpendsNoCode) {
+    struct Room {
+        ~Room() { Store::FailWritesAfter(std::nullopt); }
+    } roomAgain;
+    ASSERT_EQ(AskForCode(), 200);
+    Store::FailWritesAfter(0);
+    const auto refused = Call("signIn", {{"email", "a@b.c"}, {"code", m_code}});
+    Store::FailWritesAfter(std::nullopt);
+    EXPECT_EQ(refused.Status, 503) << refused.Body;
+    EXPECT_NE(SignIn(m_code).find("token"), std::string::npos);
+    EXPECT_NE(SignIn(m_code).find("No code is waiting"), std::string::npos);
+}
+
 // What callers make the server keep and send is bounded: one caller's requests within a code's lifetime, and the
 // callers that hold codes, all together; what expired is dropped and makes room again.
 TEST_F(SignInGuessingTest, WhatCallersAskForIsBoundedAndWhatExpiredIsDropped) {

@@ -206,7 +206,7 @@ void Accounts::DropExpired(const DateTime& now) {
 
 Json Accounts::SignIn(const Call& call) {
     const std::string email = ReadEmail(call);
-    RedeemCode(call.Caller, email, Trim(call.Text("code")));
+    CheckCode(call.Caller, email, Trim(call.Text("code")));
 
     const String token = NewToken();
     Store::Transaction transaction(m_store);
@@ -221,10 +221,12 @@ Json Accounts::SignIn(const Call& call) {
     }
     m_store.Change("INSERT INTO platform_tokens (digest, persona) VALUES (?1, ?2)", {DigestOf(token), personaId});
     transaction.Commit();
+    // A code works once, and is spent only by a sign-in that is kept: one that the store refused is tried again.
+    m_callers.at(call.Caller).Codes.erase(email);
     return {{"personaId", personaId}, {"token", token}};
 }
 
-void Accounts::RedeemCode(const std::string& caller, const std::string& email, std::string_view code) {
+void Accounts::CheckCode(const std::string& caller, const std::string& email, std::string_view code) {
     const auto asker = m_callers.find(caller);
     std::map<std::string, IssuedCode>* codes = asker != m_callers.end() ? &asker->second.Codes : nullptr;
     const auto found = codes ? codes->find(email) : std::map<std::string, IssuedCode>::iterator();
@@ -237,7 +239,6 @@ void Accounts::RedeemCode(const std::string& caller, const std::string& email, s
         codes->erase(found);
         throw Refusal(AccountError::TooManyAttempts, "Too many wrong codes. Ask for a new code.");
     }
-    codes->erase(found);
 }
 
 bool Accounts::IsKnown(const std::string& personaId) const {

@@ -50,8 +50,8 @@ private:
         std::deque<DateTime> Asked;
     };
 
-    /// A code works once, for the caller that asked for it.
-    void RedeemCode(const std::string& caller, const std::string& email, std::string_view code);
+    /// Refuses a code that is not the one waiting for the caller that asked for it, and counts it against that one.
+    void CheckCode(const std::string& caller, const std::string& email, std::string_view code);
     /// Drops the codes that expired and the requests older than a code's lifetime, of one caller or of all, and the
     /// callers that are left with neither.
     static void DropExpired(Asker& asker, const DateTime& now);
