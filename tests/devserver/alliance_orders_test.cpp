@@ -197,6 +197,36 @@ TEST_F(AllianceOrdersTest, AnAllianceOrderThatFailsLeavesNothingOfItself) {
     EXPECT_EQ(Store(m_folder / "game" / "store.db").All("alliance/").size(), 1u);
 }
 
+// A disband that fails on its way is undone, and its retry, which succeeds, leaves the alliance in no row of the store:
+// a restart brings it back nowhere.
+TEST_F(AllianceOrdersTest, ADisbandThatFailsIsUndoneAndItsRetryLeavesNoRowOfIt) {
+    struct Room {
+        ~Room() { Store::FailWritesAfter(std::nullopt); }
+    } roomAgain;
+    const std::string mine = Found(Me(), "KEST");
+    int failed = 0;
+    for (int64_t writes = 0;; ++writes) {
+        SCOPED_TRACE(writes);
+        ASSERT_LT(writes, 200) << "the order never got through";
+        Store::FailWritesAfter(writes);
+        const Response disbanded = Call("PUT", "/alliance/v2/disband");
+        Store::FailWritesAfter(std::nullopt);
+        if (disbanded.Status == 200) {
+            EXPECT_EQ(ParseJson(disbanded.Body).at("AllianceDisbandOutcome"), "Success");
+            break;
+        }
+        ++failed;
+        EXPECT_EQ(disbanded.Status, 503) << disbanded.Body;
+        EXPECT_TRUE(m_game->Alliances().Find(mine));
+        EXPECT_EQ(m_game->Live().FindPlayer(Me())->Alliance, mine);
+    }
+    EXPECT_GT(failed, 1);
+    EXPECT_TRUE(m_game->Alliances().All().empty());
+    EXPECT_TRUE(Store(m_folder / "game" / "store.db").All("alliance/").empty());
+    Restart();
+    EXPECT_TRUE(m_game->Alliances().All().empty());
+}
+
 // The views that carry what only their players may see, an alliance's (both of its forms), a player's own and a
 // player's mailbox, tell another player who subscribes to them nothing, neither at once nor as they change, while
 // their own player hears every change.

@@ -180,6 +180,11 @@ AllianceBook::AllianceBook(Store& store, const Path& legacyFile) : m_store(store
 
 void AllianceBook::Save() const {
     Store::Transaction transaction(m_store);
+    // What is known of the rows follows the transaction that really commits: should it be rolled back, the rows it
+    // removed are there still, and are removed again by the next save.
+    m_store.WhenEnded([this, before = m_stored](bool committed) {
+        if (!committed) m_stored = before;
+    });
     for (const auto& [id, alliance] : m_alliances) {
         m_store.Put(std::string(AlliancePart) + id, WriteAlliance(alliance));
         m_stored.insert(id);
