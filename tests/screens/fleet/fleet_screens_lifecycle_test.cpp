@@ -754,6 +754,26 @@ TEST_F(FleetScreensLifecycle, TheFleetCreationScreenCountsANewFlagshipAsSoonAsIt
     screen->Dispose();
 }
 
+// The commander's button on the fleet creation screen opens the details of the commander the fleet is made for.
+TEST_F(FleetScreensLifecycle, TheFleetCreationScreensCommanderButtonOpensThatCommandersDetails) {
+    m_services->Register<IViewService>(Make<CountingViews>());
+    m_services->Register<IUIDataProvidingService>(Make<UIDataProvidingService>());
+    auto summary = Make<CommanderSummaryData>();
+    summary->Owner = RuntimeEntityRef(EntityId("me"));
+    summary->CommanderProperties = Make<CommanderPropertiesData>();
+    AddEntity("cmdr_other", "", {Make<CommanderSummaryData>()});
+    m_services->Register<ISendFleetInformationService>(Make<SendFleetInformationService>())
+        ->SetSelectedCommander(AddEntity("cmdr", "", {summary}));
+    const auto screen = Make<CreateFleetUnitsDataProvider>();
+    screen->Initialize(*m_services);
+    const auto stored = m_services->GetProvider<IEntityStoreService>();
+    stored->StoreEntity("Commander", EntityId("cmdr_other"));
+    screen->HandleDataAction(UIDataKey::CreateDataKey("Commander").value(), "ViewDetails", {});
+    EXPECT_EQ(stored->RetrieveEntity("Commander"), EntityId("cmdr"));
+    EXPECT_EQ(m_navigation->Requests, std::vector<String>{"open_commander_details"});
+    screen->Dispose();
+}
+
 // A fleet made for a rally joins the rally it was opened on, or starts one at the chosen node: the server's yes opens
 // the rally's details, and a no says why in the words of what was asked.
 TEST_F(FleetScreensLifecycle, ANewFleetsRallyOpensItsDetailsOrSaysWhyItWasRefused) {

@@ -8,6 +8,7 @@
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
 #include "network/connectivity/network_controller.h"
+#include "network/http/user_agent_service.h"
 #include "network/settings/brask_client_config.h"
 #include "network/stomp/i_websocket_service.h"
 #include "services/account/sdk/editor_tessel_wrapper.h"
@@ -38,6 +39,13 @@ public:
 private:
     WebSocketStatus m_status;
     SubscriptionCounts m_subscriptions;
+};
+
+/// The description of a device that the test names, each value unlike the others.
+class DescribedDevice final : public IUserAgentService {
+public:
+    const Brask::UserAgent& UserAgent() const override { return Agent; }
+    Brask::UserAgent Agent;
 };
 
 class StatusProviders : public EngineFixture {
@@ -189,6 +197,52 @@ TEST_F(StatusProviders, AgeComplianceFollowsTheSdk) {
     TesselUtil::Instance().SetPlayerAge(30);
     EXPECT_TRUE(At(*provider, "Client.ClientCoppaCompliant")->AsBool());
     EXPECT_EQ(At(*provider, "Client.ClientCoppaPlayerAge")->AsInt(), 30);
+}
+
+// The About menu shows the device and the client as the server hears of them, each under its own key.
+TEST_F(StatusProviders, TheAboutMenuShowsEachFactOfTheDeviceUnderItsOwnKey) {
+    const auto device = Make<DescribedDevice>();
+    device->Agent = {.DeviceModel = "Pixel",
+                     .Os = "Android",
+                     .OsVersion = "14",
+                     .ClientVersion = "2.3.1",
+                     .NumCores = 8,
+                     .ProcessorFrequenecy = 2400,
+                     .TotalMemory = 7800,
+                     .GraphicsDeviceName = "Adreno 740",
+                     .GraphicsDeviceType = "OpenGLES3",
+                     .GraphicsTotalMemory = 2048,
+                     .ScreenWidth = 1080,
+                     .ScreenHeight = 2340,
+                     .Platform = "android",
+                     .GameCenterEnabled = true,
+                     .GooglePlayEnabled = false};
+    m_services->Register<IUserAgentService>(device);
+    auto provider = Open<ClientDataProvider>();
+    const struct {
+        const char* Key;
+        const char* Shown;
+    } facts[] = {
+        {"ClientUserAgentOs", "Android"},
+        {"ClientUserAgentOsVersion", "14"},
+        {"ClientUserAgentClientVersion", "2.3.1"},
+        {"ClientUserAgentOsNumCores", "8"},
+        {"ClientUserAgentProcFreq", "2400"},
+        {"ClientUserAgentTotalMem", "7800"},
+        {"ClientUserAgentGfxDevName", "Adreno 740"},
+        {"ClientUserAgentGfxDevType", "OpenGLES3"},
+        {"ClientUserAgentGfxTotalMem", "2048"},
+        {"ClientUserAgentScreenWidth", "1080"},
+        {"ClientUserAgentScreenHeight", "2340"},
+        {"ClientUserAgentPlatform", "android"},
+        {"ClientUserAgentGameCenterEnabled", "True"},
+        {"ClientUserAgentGooglePlayEnabled", "False"},
+    };
+    for (const auto& fact : facts) {
+        const auto model = At(*provider, std::string("Client.") + fact.Key);
+        ASSERT_TRUE(model) << fact.Key;
+        EXPECT_EQ(model->AsString().Str(), fact.Shown) << fact.Key;
+    }
 }
 
 }  // namespace

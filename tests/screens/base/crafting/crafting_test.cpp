@@ -311,6 +311,62 @@ TEST_F(Crafting, AModRequirementIsMetByTheFirstFittingStackThatStillHoldsItsAmou
     shop->Dispose();
 }
 
+// A blueprint's row in the tech shop lists what its recipe takes: each material with its amount and look, then each
+// mod with its amount, least level and look, in the recipe's order.
+TEST_F(Crafting, ABlueprintsRowListsTheMaterialsAndModsItsRecipeTakes) {
+    const auto looks = [](const char* name) {
+        return With<UIDisplayData>(
+            [&](auto& d) { d.UIDisplayFields = With<UIDisplayFieldsData>([&](auto& f) { f.DisplayName = name; }); });
+    };
+    Define("ore_red", {looks("txt_ore_red")});
+    Define("ore_blue", {looks("txt_ore_blue")});
+    Define("mod_beam", {looks("txt_mod_beam")});
+    Define("bp_recipe", {With<ItemDefinitionData>([](auto& d) {
+               d.ItemType = ItemType::ModBlueprint;
+               d.ModificationBlueprint = With<ModificationBlueprintData>([](auto& b) {
+                   b.Type = UnitModificationType::Armament;
+                   b.Recipe = With<BlueprintRecipeData>([](auto& r) {
+                       for (const auto& [material, amount] : {std::pair{"ore_red", 4}, {"ore_blue", 7}}) {
+                           r.Materials.push_back(With<MaterialRequirementsData>([&](auto& m) {
+                               m.MaterialType = material;
+                               m.Amount = amount;
+                           }));
+                       }
+                       r.Modifications.push_back(With<ModificationRequirementsData>([](auto& m) {
+                           m.ModificationType = "mod_beam";
+                           m.MinimiumLevel = 2;
+                           m.Amount = 3;
+                       }));
+                   });
+               });
+           })});
+    Own("bp_recipe", 1);
+    const auto shop = OpenShop();
+    ASSERT_EQ(Blueprints(*shop)->Count(), 1);
+    const auto shown = [&](const std::string& key) {
+        const auto model = shop->TryGetModel<ModelBase>(*UIDataKey::CreateDataKey("TechShop.Blueprints[0]." + key));
+        const auto value = model.As<IPrimitiveDataModel>();
+        return value ? value->AsString() : String(model ? "(no value)" : "(none)");
+    };
+    const struct {
+        const char* Key;
+        const char* Shown;
+    } rows[] = {
+        {"Recipe.MaterialRequirements[0].Amount", "4"},
+        {"Recipe.MaterialRequirements[0].DisplayData.Name", "txt_ore_red"},
+        {"Recipe.MaterialRequirements[1].Amount", "7"},
+        {"Recipe.MaterialRequirements[1].DisplayData.Name", "txt_ore_blue"},
+        {"Recipe.MaterialRequirements[2].Amount", "(none)"},
+        {"Recipe.ModRequirements[0].Amount", "3"},
+        {"Recipe.ModRequirements[0].MinLevel", "2"},
+        {"Recipe.ModRequirements[0].DisplayData.Name", "txt_mod_beam"},
+        {"Recipe.ModRequirements[1].Amount", "(none)"},
+    };
+    for (const auto& row : rows) EXPECT_EQ(shown(row.Key).Str(), row.Shown) << row.Key;
+    Providers->RemoveDataProvider(shop);
+    shop->Dispose();
+}
+
 // Credits are no item the shop watches; an update of its lists takes them in and keeps the models it shows.
 TEST_F(Crafting, AnUpdateOfTheListsCountsAgainAndKeepsTheBlueprintsShown) {
     Own("alloy_common", 2);

@@ -856,7 +856,7 @@ TEST_F(UnitScreens, TheFlagshipDockNamesEachRefusalAndDoesNothingWithoutAChosenF
 }
 
 // The dock fits and takes off mods on the chosen flagship: a refusal names its reason in a message box, and either
-// way the mod screen closes.
+// way the mod screen closes. A place without a commander is no flagship to choose.
 TEST_F(UnitScreens, TheFlagshipDockSaysWhyAFitIsRefusedAndClosesTheModScreenEitherWay) {
     const auto http = Services->Register<IHTTPRequestService>(Make<PendingRequests>());
     Services->Register<IHttpRequestSerializer>(Make<JsonHttpRequestSerializer>());
@@ -871,6 +871,14 @@ TEST_F(UnitScreens, TheFlagshipDockSaysWhyAFitIsRefusedAndClosesTheModScreenEith
     dock->Initialize(*Services);
     Actions->TriggerAction("SelectFlagship", {Value("Slot"), Value::From(Ref<ModelBase>(slot))});
     EXPECT_EQ(Navigation->Requests, std::vector<String>{"open_flagship_event"});
+    // A place with no commander in it has no flagship to show: the flagship chosen stays.
+    const auto vacant = Make<CommanderSlotModel>(*Services, "Vacant", EntityId("cmdr_none"));
+    Actions->TriggerAction("SelectFlagship", {Value("Vacant"), Value::From(Ref<ModelBase>(vacant))});
+    EXPECT_EQ(Navigation->Requests.size(), 1u);
+    EXPECT_EQ(dock->TryGetModel<ModelBase>("FlagshipDockDetails")
+                  ->TryGetModel<ProxyModel>("SelectedCommander")
+                  ->ReferencedModel(),
+              slot);
     // Without the mod list to fill, a search only chooses the mod.
     Services->Register<IUIDataProvidingService>(Make<UIDataProvidingService>());
     Actions->TriggerAction("FindUpgrade", {Value("Mod"), Value::From(Ref<ModelBase>(mod))});
@@ -893,13 +901,25 @@ TEST_F(UnitScreens, TheFlagshipDockSaysWhyAFitIsRefusedAndClosesTheModScreenEith
 
     Actions->TriggerAction("UnequipUpgrade", {Value("Mod"), Value::From(Ref<ModelBase>(mod))});
     ASSERT_EQ(http->Sent.size(), 1u);
-    EXPECT_TRUE(http->Sent[0].EndPoint.Contains("/unequip")) << http->Sent[0].EndPoint;
+    EXPECT_TRUE(http->Sent[0].EndPoint.Contains("/player/commander/cmdr_1/mods/mod_cannon/unequip"))
+        << http->Sent[0].EndPoint;
+    http->Answer(200, R"({"UnequipResult": "Failure", "UnequipFailureReason": "FlagshipIsDeployed"})");
+    ASSERT_EQ(Popups->Open.Count(), 1);
+    EXPECT_EQ(Popups->Front().Title.Text, "txt_general_error_title");
+    EXPECT_EQ(Popups->Front().Message.Text, "txt_err_unequip_mod_flagship_deployed");
+    EXPECT_EQ(Navigation->Requests.size(), 3u);
+    EXPECT_EQ(Navigation->Requests.back(), "back");
+    Popups->Open.Clear();
+
+    Actions->TriggerAction("UnequipUpgrade", {Value("Mod"), Value::From(Ref<ModelBase>(mod))});
+    ASSERT_EQ(http->Sent.size(), 1u);
     http->Answer(200, R"({"UnequipResult": "Success"})");
     EXPECT_EQ(Popups->Open.Count(), 0) << "a success says nothing";
-    EXPECT_EQ(Navigation->Requests.size(), 3u);
+    EXPECT_EQ(Navigation->Requests.size(), 4u);
     EXPECT_EQ(Navigation->Requests.back(), "back");
     dock->Dispose();
     mod->Dispose();
+    vacant->Dispose();
     slot->Dispose();
 }
 
