@@ -473,6 +473,37 @@ TEST_F(AuthTest, TheServerHearsOfTheLoginRewardOnlyForASignedInPlayerWhoHasNotHa
     }
 }
 
+// A player signed in to the maker's account who comes back from the background is signed in again, and the server
+// hears once that they logged in, so that a login reward not yet had is given.
+TEST_F(AuthTest, AReturnFromTheBackgroundTellsTheServerOfTheLoginOnce) {
+    Listen("/player/login/kivo");
+    Listen("/player/onPlayerLoggedIn");
+    Answer(200, fmt::format(R"({{{}, "PlayerTOSState": {{"Status": "Active"}}}})", NewSession));
+    m_services->Register<IPlayerRequestService>(Make<PlayerRequestService>(*m_services));
+    m_tessel->Authenticators = {"HUBLINE"};
+    m_accounts->LoginWithKivoAccount([](const auto&) {}, [] {}, [](const auto&) {}, [](const auto&...) {});
+    ASSERT_TRUE(AwaitAnswers());
+    ASSERT_TRUE(Await([&] { return m_login->IsLoggedIntoGame(); }));
+    const auto state = Make<PlayerInternalUpdateData>();
+    state->ReceivedLoginReward = false;
+    const auto entities = m_services->GetProvider<IEntityManagerService>()->EntityManager();
+    entities->UpdateEntityData(EntityId("p7"), "player", {state});
+    entities->Update();
+    const auto told = [&] {
+        return std::ranges::count_if(Requests(), [](const auto& request) {
+            return request.Method == "POST" && request.Path() == "/player/onPlayerLoggedIn";
+        });
+    };
+    ASSERT_EQ(told(), 0) << "the login itself tells nothing";
+
+    ApplicationManager::Instance()->OnPause.Raise(true);
+    ApplicationManager::Instance()->OnPause.Raise(false);
+    ASSERT_TRUE(Await([&] { return m_login->IsLoggedIntoGame(); }));
+    ASSERT_TRUE(AwaitAnswers());
+    EXPECT_EQ(told(), 1);
+    EXPECT_FALSE(m_transitions->IsLoadingScreenActive());
+}
+
 TEST_F(AuthTest, EachAnswerToALoginHasItsOwnOutcome) {
     const auto withTerms = [](const char* status) {
         return fmt::format(R"({{{}, "PlayerTOSState": {{"Status": "{}"}}}})", NewSession, status);

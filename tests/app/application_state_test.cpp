@@ -17,6 +17,7 @@
 #include "foundation/persistence/player_prefs_util.h"
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
+#include "network/settings/brask_server_settings.h"
 #include "network/view/i_view_service.h"
 #include "network/view/i_view_service_basic.h"
 #include "services/account/sdk/editor_tessel_wrapper.h"
@@ -235,8 +236,8 @@ struct RecordingCrashReporter final : Engine::ICrashReporter {
     std::vector<String> Lines;
 };
 
-// Crash reports go out only for a player of age who shares usage, as the run starts; a low-memory notice then reaches
-// the report with the count so far.
+// Crash reports go out only for a player of age who shares usage, as the run starts, and name the server and the
+// galaxy played on; a low-memory notice then reaches the report with the count so far.
 TEST_F(ApplicationStateTest, StartsTheCrashReporterOnlyWithConsentAndTellsItOfLowMemory) {
     const struct {
         const char* Case;
@@ -253,6 +254,17 @@ TEST_F(ApplicationStateTest, StartsTheCrashReporterOnlyWithConsentAndTellsItOfLo
         TesselUtil::Instance().SetPlayerAge(each.Age);
         const auto state = Make<ApplicationState>();
         EXPECT_EQ(reporter->Started, each.Started);
+        // A report names the server and the galaxy that the run plays on.
+        const auto& server = BraskServerSettings::Instance();
+        if (each.Started) {
+            ASSERT_FALSE(server.CurrentGalaxyId().IsNullOrEmpty());
+            ASSERT_NE(server.CurrentServerAddress(), server.CurrentGalaxyId());
+            EXPECT_EQ(reporter->Values.GetOrDefault("current_server_address"), server.CurrentServerAddress());
+            EXPECT_EQ(reporter->Values.GetOrDefault("current_galaxy"), server.CurrentGalaxyId());
+            EXPECT_THAT(reporter->Lines, testing::Contains("ApplicationState: Initialized."));
+        } else {
+            EXPECT_TRUE(reporter->Values.IsEmpty());
+        }
 
         GetRuntime().ReportLowMemory();
         if (each.Started) {

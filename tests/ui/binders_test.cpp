@@ -60,6 +60,7 @@
 #include "ui/presentation/localization/brask_localization_manager.h"
 #include "ui/presentation/localization/text_localizers.h"
 #include "ui/presentation/ui_core_log_utils.h"
+#include "ui/presentation/widgets/element_animators.h"
 #include "ui/presentation/widgets/flexible_scroll_list.h"
 #include "ui/presentation/widgets/formatted_input_field.h"
 #include "ui/presentation/widgets/non_uniform_grid_layout_group.h"
@@ -2153,6 +2154,36 @@ TEST_F(ShipyardTest, AHorizontalStripShowsOnceFilledAndScrollsItselfToItsEnd) {
     Texts shown;
     for (int i = strip->FirstItemDataIndex(); i <= 99; ++i) shown.push_back(fmt::format("Ship {}", i));
     EXPECT_EQ(TextsUnder("Strip"), shown);
+}
+
+// A strip that fills again, or is no longer live, hides at once from the touch and fades out over its outro; filled
+// again, it comes back.
+TEST_F(ShipyardTest, AStripHidesWhileItFillsAgainOrIsNoLongerLive) {
+    SetShips(100);
+    m_content = PackedContent::FromFolder("tests/ui/binders_content");
+    Scenes::Load(*m_content->OpenBundle("binders")->FindScene("Hangar"), LoadSceneMode::Additive);
+    const auto strip = UiDriver::Find<FlexibleScrollRect>("Bays");
+    const auto group = strip->GetComponent<CanvasGroup>();
+    const auto toggler = strip->GetComponent<FlexibleScrollRectVisibilityToggler>();
+    Step(12, 0.02);
+    ASSERT_TRUE(group->Interactable());
+    ASSERT_EQ(group->Alpha(), 1);
+
+    strip->Repopulate(ListPosition::Beginning);
+    Step();
+    EXPECT_FALSE(group->Interactable());
+    EXPECT_EQ(group->Alpha(), 0) << "with no outro, at once";
+    Step(12, 0.02);
+    EXPECT_TRUE(group->Interactable());
+    EXPECT_EQ(group->Alpha(), 1);
+
+    toggler->OutroDuration = 0.2f;
+    strip->DisableDynamicScrolling();
+    Step(1, 0.1);
+    EXPECT_FALSE(group->Interactable()) << "from the start of its fade";
+    EXPECT_NEAR(group->Alpha(), 0.5, 0.1);
+    Step(2, 0.1);
+    EXPECT_EQ(group->Alpha(), 0);
 }
 
 TEST_F(ShipyardTest, AListShowsOnlyTheItemsItIsRestrictedTo) {
