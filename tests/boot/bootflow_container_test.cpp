@@ -9,6 +9,9 @@
 #include "boot/flow/ui_steps.h"
 #include "components/messages/client_config.h"
 #include "contracts/services/i_client_logger_service.h"
+#include "contracts/ui/i_tooltip_service.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_object.h"
 #include "foundation/binding/ui_data_provider.h"
 #include "foundation/event_dispatcher.h"
 #include "foundation/service_context.h"
@@ -23,6 +26,7 @@
 #include "support/engine_fixture.h"
 #include "support/game/service_stand_ins.h"
 #include "ui/binding/ui_action_registry.h"
+#include "ui/presentation/layers/ui_layer.h"
 #include "ui/presentation/layers/ui_layer_manager.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
 #include "ui/presentation/styles/style_manager.h"
@@ -75,6 +79,21 @@ public:
     void Log(LogLevel, const Ref<ErrorInfo>&) override { ++Logged; }
     void Log(const Ref<ClientLoggerRequestData>&) override { ++Logged; }
     int Logged = 0;
+};
+
+/// Counts its resets, and shows no tooltip.
+class CountingTooltips final : public ITooltipService {
+public:
+    void ActivateTooltip(const TooltipInitializeData&) override {}
+    void DeactivateAllTooltips() override {}
+    void DeactivateAllPopups() override {}
+    void Reset() override { ++Resets; }
+    bool IsPopupActive(int) const override { return false; }
+    bool IsPopupDisplayed(int) const override { return false; }
+    bool IsAnyPopupActive() const override { return false; }
+    bool AreAnyPopupsInTransition() const override { return false; }
+    void RegisterPopupProvider(const Ref<IPopupProvider>&) override {}
+    int Resets = 0;
 };
 
 class Root final : public State {
@@ -221,6 +240,43 @@ TEST_F(BootflowContainer, DuringAResetAnErrorIsOnlyReportedButAnOldVersionMustUp
     EXPECT_TRUE(Active()->TriggerEvent(RestError(RestInfoErrorType::MinimumVersionNotMet)));
     m_root->Update(0);
     EXPECT_EQ(Active(), update);
+}
+
+// A reset tears the game's UI down before the boot UI loads again: the panels, layers, popups, tooltips and loading
+// screens start afresh, the boot flow forgets its box, and the game's UI scene is unloaded.
+TEST_F(BootflowContainer, AResetTearsTheGamesUiDownBeforeTheBootUiLoadsAgain) {
+    const auto layers = m_services->Register<IUILayerService>(Make<UILayerManager>());
+    const auto tooltips = m_services->Register<ITooltipService>(Make<CountingTooltips>());
+    const auto transitions = m_services->GetProvider<ITransitionCoordinatorService>().As<RecordingTransitions>();
+    const auto layer = Engine::SceneObject::Create("GlobalPopupLayer")->AddComponent<UILayer>();
+    layers->RegisterLayer(layer);
+    ASSERT_TRUE(layers->HasLayer("GlobalPopupLayer"));
+    Engine::Scenes::Create("UIRoot");
+    EXPECT_TRUE(RaiseError("Before the reset"));
+    ASSERT_EQ(m_popups->Open.Count(), 1);
+    const auto loadUi = ReplaceStep("enter_load_bootflow_ui");
+    const auto reset = Make<BootResetState>(*m_bootflow);
+    m_bootflow->RemoveTransition("boot_reset");
+    m_bootflow->AddTransition("boot_reset", reset);
+
+    m_bootflow->Advance("boot_reset");
+    m_root->Update(0);
+    ASSERT_EQ(Active(), reset);
+    for (int frame = 0; frame < 10 && Active() != loadUi; ++frame) {
+        StepFrames(1);
+        m_root->Update(0);
+    }
+    ASSERT_EQ(Active(), loadUi);
+    EXPECT_EQ(m_panels->Resets, std::vector<bool>{true}) << "at once";
+    EXPECT_EQ(m_panels->ProvidersRegistered, std::vector<bool>{false});
+    EXPECT_FALSE(layers->HasLayer("GlobalPopupLayer"));
+    EXPECT_TRUE(m_popups->Open.IsEmpty());
+    EXPECT_EQ(tooltips->Resets, 1);
+    EXPECT_EQ(transitions->Resets, std::vector<bool>{true}) << "at once";
+    EXPECT_FALSE(Engine::Scenes::Find("UIRoot"));
+    // The box is forgotten with the popups: the next error has one of its own.
+    EXPECT_TRUE(RaiseError("After the reset"));
+    EXPECT_EQ(m_popups->Open.Count(), 1);
 }
 
 // Accepting the terms tries the platform's sign-in once, for a player old enough who is not signed in to it, and

@@ -124,8 +124,10 @@ public:
     void ActivatePanel(const PanelPlacement&, bool, PanelInitializer) override {}
     void DeactivatePanel(const String&, bool) override {}
     bool AreAnyPanelsInTransition() const override { return InTransition; }
-    void RegisterPanelProvider(const Ref<IPanelProvider>&) override {}
-    void Reset(bool) override {}
+    void RegisterPanelProvider(const Ref<IPanelProvider>& provider) override {
+        ProvidersRegistered.push_back(provider != nullptr);
+    }
+    void Reset(bool skipAnimations) override { Resets.push_back(skipAnimations); }
     void SoftReset() override {}
     Ref<IPanelProvider> GetPanelProvider() const override { return nullptr; }
     Ref<IPanelGroup> CreatePanelGroup(IServiceContext& services, const std::vector<String>& panelIds,
@@ -140,6 +142,9 @@ public:
     /// How the last panel was hidden.
     bool HiddenAtOnce = false;
     bool InTransition = false;
+    /// Whether each reset skipped the animations, and whether each provider registered was one, in order.
+    std::vector<bool> Resets;
+    std::vector<bool> ProvidersRegistered;
 };
 
 /// Keeps the open message boxes, and shows nothing.
