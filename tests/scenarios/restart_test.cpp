@@ -3,6 +3,7 @@
 #include "boot/flow/bootflow_state.h"
 #include "contracts/navigation/i_navigation_service.h"
 #include "engine/assets/resources.h"
+#include "engine/scene/scene.h"
 #include "foundation/entity/data_processor.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
@@ -66,11 +67,18 @@ TEST_F(Restart, ASecondRunInTheSameProcessStartsAsTheFirstDid) {
     EXPECT_EQ(look(), first);
 }
 
+/// The loaded scenes of that name.
+size_t ScenesNamed(std::string_view name) {
+    return std::ranges::count_if(Engine::Scenes::Loaded(), [&](const auto& scene) { return scene->Name() == name; });
+}
+
 // A restart asked for while the player is in the game leaves the navigation, enters the boot flow at once, and
-// the boot flow brings the player back to the base.
+// the boot flow, reset, tears the game's UI down and brings the player back to the base in a UI of its own.
 TEST_F(Restart, ARestartFromTheGameGoesThroughTheBootFlowBackToTheBase) {
     ASSERT_NO_FATAL_FAILURE(EnterGameAs("Wren", "Dominion"));
     ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base") << Log();
+    const auto firstUi = Engine::Scenes::Find("UIRoot");
+    ASSERT_TRUE(firstUi);
     m_server.ForgetReceived();
     EXPECT_TRUE(Services().GetProvider<IErrorHandlerService>()->BootflowRestart());
     const auto root = Services().GetProvider<IApplicationStateService>()->ApplicationState();
@@ -80,6 +88,8 @@ TEST_F(Restart, ARestartFromTheGameGoesThroughTheBootFlowBackToTheBase) {
     })) << StateOf("base")
         << Log();
     EXPECT_THAT(m_server.RequestPaths(), testing::Contains(testing::HasSubstr("/player/"))) << "it signed in again";
+    EXPECT_FALSE(firstUi->IsLoaded()) << "the reset unloaded the game's UI";
+    EXPECT_EQ(ScenesNamed("UIRoot"), 1u);
 }
 
 // The navigation's client restart asks for the same restart from inside the game.
