@@ -18,6 +18,7 @@
 #include "engine/render/texture.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/automation/taf_brask.h"
+#include "foundation/entity/entity_component.h"
 #include "foundation/entity/framework_data.h"
 #include "foundation/event_dispatcher.h"
 #include "foundation/service_context.h"
@@ -209,6 +210,23 @@ TEST_F(PlayerBase, TapsSelectABuildingOrASlotAndLeadToTheirStates) {
     EXPECT_TRUE(Await([] { return IsIn("base", "SelectedBuilding"); })) << Log();
     // Tapping empty ground lets go of the building.
     ASSERT_TRUE(root->TAFDeselect());
+    EXPECT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
+
+    // A tap on the rim of a slot that holds a building, around the building, stands for no screen of its own: the
+    // base lets it pass on, with nothing selected.
+    const auto filled = Engine::SceneObject::Find("bld_taf_slot_0")->GetComponentInParent<EntityComponent>();
+    ASSERT_TRUE(filled && filled->Entity);
+    const auto rim = Make<SelectionChangedEvent>(nullptr, filled->Entity);
+    EXPECT_FALSE(navigation->TriggerHierarchicalStateEvent(rim));
+    EXPECT_FALSE(rim->CurrentSelection);
+
+    // With a building selected, a tap on a free slot opens the slot's screen: slot 8 takes two kinds, so the
+    // purchase screen.
+    ASSERT_TRUE(root->TAFClickOnBuldingSlot("bld_dominion_headquarters_0"));
+    ASSERT_TRUE(Await([] { return IsIn("base", "SelectedBuilding"); })) << Log();
+    ASSERT_TRUE(root->TAFClickOnBuldingSlot("bld_taf_slot_8"));
+    EXPECT_TRUE(Await([] { return IsIn("base", "PurchaseBuildingMenu"); })) << Log();
+    navigation->HandleNavigationRequest("back");
     EXPECT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
 
     // Slot 11 takes one kind of building: its screen is the upgrade screen, whether it is free or not.

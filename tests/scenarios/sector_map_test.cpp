@@ -632,6 +632,40 @@ TEST_F(SectorMap, ASectorOpenedWithAFleetInFocusThatComesAfterTheLoadOpensOnItsI
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
+// A first visit opens a sector over the player's fleet terminal when it lies there, else over the sector's capital.
+TEST_F(SectorMap, AFirstVisitOpensOverTheFleetTerminalOrElseTheCapital) {
+    EnterGame();
+    const auto ground = [] {
+        const auto pose = IGameCamera::Active()->GetTouchCamera()->GetCameraPositionData(CameraModes::UserControlled);
+        return pose ? pose->Position : Vector3(1e9f);
+    };
+    const auto groundOf = [](const Ref<RuntimeEntity>& node) {
+        const auto position = node ? node->Current<PositionData>() : nullptr;
+        return position ? Vector3(position->Position.x, 0, position->Position.y) : Vector3(-1e9f);
+    };
+    const auto navigation = Services().GetProvider<INavigationService>();
+    const auto sectors = Services().GetProvider<IActiveSectorService>();
+    const auto terminal = [] { return Services().GetProvider<ILocalPlayerService>()->FleetTerminalSpaceNodeEntity(); };
+    const struct {
+        const char* Sector;
+        bool HoldsTheTerminal;
+    } visits[] = {{"sec_aurelon", true}, {"sec_velmora", false}};
+    for (const auto& visit : visits) {
+        SCOPED_TRACE(visit.Sector);
+        OpenSector(visit.Sector);
+        ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base") << Log();
+        const auto capital = sectors->GetCapitalSpaceNode();
+        ASSERT_TRUE(capital);
+        ASSERT_EQ(sectors->GetFleetTerminalSpaceNodeIfInSector() != nullptr, visit.HoldsTheTerminal);
+        if (visit.HoldsTheTerminal) ASSERT_GT(glm::distance(groundOf(terminal()), groundOf(capital)), 10);
+        const auto expected = visit.HoldsTheTerminal ? groundOf(terminal()) : groundOf(capital);
+        const Vector3 at = ground();
+        EXPECT_LT(glm::distance(at, expected), 0.01f) << "the camera stands over " << at.x << ", " << at.z;
+        navigation->HandleNavigationRequest(String("enter_base"));
+        ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base") << Log();
+    }
+}
+
 // The game is closed in a sector after the player has turned the camera: the next start opens that sector with the
 // camera where it was left, and once the player has gone home, the start after that opens the base.
 TEST_F(SectorMap, ARestartReopensTheSectorWithTheCameraWhereItWasLeft) {

@@ -280,7 +280,7 @@ bool PlayerBaseDefaultNavState::OnEvent(const Ref<Navigation::StateEvent>& evt) 
     const auto rules = Services().GetProvider<IPlayerBaseUtilityService>();
     // A slot with a building in it stands for the building, which has its own entity and selection.
     if (rules->IsBuildingSlotFilled(slotId)) {
-        const_cast<Ref<RuntimeEntity>&>(change->CurrentSelection) = nullptr;
+        change->CurrentSelection = nullptr;
         return false;
     }
     const auto requirements = Services().TryGetServiceProvider<IRequirementsService>();

@@ -2,6 +2,7 @@
 
 #include "app/application_manager.h"
 #include "components/definitions/constants.h"
+#include "components/definitions/items.h"
 #include "components/messages/commanders.h"
 #include "components/messages/fleets.h"
 #include "components/messages/inventory.h"
@@ -881,6 +882,50 @@ TEST_F(CommandersAndFleets, EachFrameEstimatesAMinersCargoAndOnlyAFleetThatStopp
     EXPECT_EQ(number("Resources"), 200);
     StepFrames(1);
     EXPECT_TRUE(Flag(fleet, "IsCargoFull"));
+}
+
+// The details say that a fleet has no ship that mines when it stands at an asteroid and none of its ships mines: the
+// fleet knows both, from the node it stands at and from its ships.
+TEST_F(CommandersAndFleets, AFleetKnowsWhetherItStandsAtAnAsteroidAndWhetherAnyOfItsShipsMines) {
+    // A gunship, and a ship that mines, rated by the combat's settings.
+    m_database->TryGetDefinition("shared_constants")->AddData<ConstantsData>()->CombatSettings =
+        Make<CombatSettingsData>();
+    for (const auto& [name, rate] : {std::pair{"ship_gun", 0.0f}, {"ship_drill", 1.5f}}) {
+        auto ship = Make<EntityTemplate>(name);
+        auto& unit = ship->AddData<UnitDefinitionData>()->Unit = Make<UnitData>();
+        unit->ResourcesPerSecond = rate;
+        unit->Hull = 10;
+        ship->AddData<ItemDefinitionData>()->SizeInfo = Make<ItemSizeInfoData>();
+        m_database->AddDefinition(name, ship);
+    }
+    const struct {
+        const char* Why;
+        const char* Node;
+        std::vector<std::pair<const char*, int>> Ships;
+        bool AtAnAsteroid, Mines;
+    } cases[] = {
+        {"gunships at an asteroid", "poi_asteroid_ferralloy", {{"ship_gun", 3}}, true, false},
+        {"a miner among them", "poi_asteroid_ferralloy", {{"ship_gun", 3}, {"ship_drill", 1}}, true, true},
+        {"miners at a planet", "pln_vesk", {{"ship_drill", 2}}, false, true},
+    };
+    int index = 0;
+    for (const auto& each : cases) {
+        const String id = fmt::format("fleet-{}", index++);
+        auto stationed = Make<FleetStationedData>();
+        stationed->NodeTemplate = each.Node;
+        auto stacks = Make<FleetUnitStacksData>();
+        for (const auto& [ship, count] : each.Ships) {
+            auto stack = Make<UnitStackData>();
+            stack->Type = ship;
+            stack->ActiveCount = stack->OriginalCount = count;
+            stacks->Stacks.push_back(stack);
+        }
+        AddEntity(id, "", {Make<FleetSummaryData>(), stationed, stacks});
+        const auto proxy = m_shared->GetEntityModelProxy<FleetModel>("Fleet", EntityId(id));
+        auto& fleet = *proxy->TryCastReferencedModel<FleetModel>();
+        EXPECT_EQ(Flag(fleet, "IsDeployedOnAsteroid"), each.AtAnAsteroid) << each.Why;
+        EXPECT_EQ(Flag(fleet, "HasMiningUnits"), each.Mines) << each.Why;
+    }
 }
 
 TEST_F(CommandersAndFleets, AFleetIsSentOrRedirectedOnlyFromItsStationAwayFromItAndWithNoOrderPending) {

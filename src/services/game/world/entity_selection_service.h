@@ -14,7 +14,8 @@ public:
         : PreviousSelection(std::move(previous)), CurrentSelection(std::move(current)) {}
 
     const Ref<RuntimeEntity> PreviousSelection;
-    const Ref<RuntimeEntity> CurrentSelection;
+    /// A state that lets the change pass on may clear it for the states below.
+    Ref<RuntimeEntity> CurrentSelection;
 };
 
 /// The one entity that the player has selected in the world. It alone carries `SelectedInstanceData`.
