@@ -300,11 +300,12 @@ TEST_F(ChatServiceTest, ReconnectingDoublesNothing) {
 // reaches each of the others as an invitation.
 TEST_F(ChatServiceTest, AChatStartedWithOthersIsOneChannelForThemAllAndReachesTheOthersAsAnInvitation) {
     JoinWorld();
+    const Person eve = Join("Eve", Tessel::Platform::NewToken().Str());
     std::vector<String> added;
     Chat->OnChatRoomAdded = [&](const ChatChannel& channel) { added.push_back(channel.Id); };
-    Act(Bob, "chat/invite", {{"members", {Ada.PersonaId.Str(), Cy.PersonaId.Str()}}});
+    Act(Bob, "chat/invite", {{"members", {Ada.PersonaId.Str(), eve.PersonaId.Str()}}});
     ASSERT_TRUE(Await([&] { return !added.empty(); }));
-    Chat->InitiateChat({Bob.PersonaId, Cy.PersonaId});
+    Chat->InitiateChat({Bob.PersonaId, eve.PersonaId});
     StepFrames(20, 0);
     EXPECT_EQ(added.size(), 1u) << "the same three players have one chat";
     const auto invitesOf = [&](const Person& who) {
@@ -315,7 +316,7 @@ TEST_F(ChatServiceTest, AChatStartedWithOthersIsOneChannelForThemAllAndReachesTh
         }
         return ids;
     };
-    EXPECT_THAT(invitesOf(Cy), ElementsAre(added.front().Str()));
+    EXPECT_THAT(invitesOf(eve), ElementsAre(added.front().Str()));
     EXPECT_THAT(invitesOf(Bob), ElementsAre(added.front().Str()));
 
     const struct {
@@ -339,6 +340,12 @@ TEST_F(ChatServiceTest, AChatStartedWithOthersIsOneChannelForThemAllAndReachesTh
         EXPECT_EQ(answer.Status, 400) << each.Members.size();
         EXPECT_THAT(answer.Body, testing::HasSubstr(each.Refusal)) << each.Members.size();
     }
+    // Serving a game, a chat is among its players: Cy has a platform account and no player.
+    DevServer::PlatformBackend::Answer stranger;
+    const Json withCy{{"token", Bob.Token}, {"members", {Ada.PersonaId.Str(), Cy.PersonaId.Str()}}};
+    m_server.Invoke([&] { stranger = m_platform.Handle("POST", "/platform/chat/invite", PrintJson(withCy).Str()); });
+    EXPECT_EQ(stranger.Status, 404);
+    EXPECT_THAT(stranger.Body, testing::HasSubstr("A member of the chat is no player."));
     EXPECT_THAT(invitesOf(Bob), ElementsAre(added.front().Str())) << "a refused chat is no channel";
 }
 
