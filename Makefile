@@ -31,11 +31,14 @@ test: build/dev/build.ninja
 	ctest --preset dev --parallel $(shell nproc)
 
 # Which functions and lines of src/ and apps/ the whole test run runs, and which only the scenarios and in-game suites
-# run: the report, the lists and the summary land in build/coverage/ (tools/coverage). Not a gate.
+# run: the report, the lists and the summary land in build/coverage/ (tools/coverage), with the keys that screens publish
+# and show and that no test reads (unread-keys.txt, tools/checks/unread_keys.py). Not a gate.
 coverage: build/coverage/build.ninja
 	@# The build runs programs of its own (the content's packer asks one for its types), which count too: elsewhere.
 	LLVM_PROFILE_FILE=$(CURDIR)/build/coverage/profiles/build/%m.profraw cmake --build --preset coverage
 	tools/coverage --parallel $(shell nproc)
+	@# The keys that run and are shown, and that no test reads, which coverage cannot see.
+	python3 tools/checks/unread_keys.py --output build/coverage/unread-keys.txt | tail -1
 
 bench: build/release/build.ninja
 	cmake --build --preset release --target brask-bench content

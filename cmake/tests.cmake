@@ -88,6 +88,9 @@ add_test(NAME check_includes COMMAND python3 ${PROJECT_SOURCE_DIR}/tools/check-i
 set_tests_properties(check_includes PROPERTIES LABELS checks)
 add_test(NAME check_includes_test COMMAND python3 ${PROJECT_SOURCE_DIR}/tests/checks/check_includes_test.py)
 set_tests_properties(check_includes_test PROPERTIES LABELS checks)
+# The finder of keys that no test reads, on a planted screen, its content and its test.
+add_test(NAME unread_keys_test COMMAND python3 ${PROJECT_SOURCE_DIR}/tests/checks/unread_keys_test.py)
+set_tests_properties(unread_keys_test PROPERTIES LABELS checks)
 # The coverage lists' folding of a function's symbols into one, on a small program built counting.
 add_test(NAME coverage_test COMMAND python3 ${PROJECT_SOURCE_DIR}/tests/checks/coverage_test.py)
 set_tests_properties(coverage_test PROPERTIES LABELS checks)

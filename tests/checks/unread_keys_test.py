@@ -1,0 +1,84 @@
+#!/usr/bin/env python3
+"""The finder of keys that no test reads lists a planted key that content binds and no test names, and leaves off one
+that nothing binds, one that a test names in a file that knows its class, and one that a test reaches through its
+widget's path or the widget that its binder shows; a name that two classes publish is read only for the class whose
+test names it, and a path that reaches another widget of the same name reads nothing."""
+import subprocess
+import sys
+import tempfile
+import unittest
+from pathlib import Path
+
+FINDER = Path(__file__).resolve().parents[2] / "tools" / "checks" / "unread_keys.py"
+
+SOURCE = """namespace Brask {
+class PlantedCardModel final : public NamedModelCollection {};
+class PlantedOtherCardModel final : public NamedModelCollection {};
+PlantedCardModel::PlantedCardModel(String name) : NamedModelCollection(std::move(name)) {
+    m_unread = Add<IntModel>("PlantedUnread", 0);
+    m_unbound = Add<BoolModel>("PlantedUnbound", false);
+    m_named = Add<LongModel>("PlantedNamed", 0);
+    m_shared = Add<BoolModel>("PlantedShared", false);
+    AddModel(StringModel::Create("PlantedLabelText", ""));
+    AddModel(ProxyModel::Create("PlantedBadgeShown", m_shared));
+    m_common = Add<StringModel>("PlantedCommonLabel");
+}
+PlantedOtherCardModel::PlantedOtherCardModel(String name) : NamedModelCollection(std::move(name)) {
+    m_shared = Add<BoolModel>("PlantedShared", false);
+}
+}
+"""
+CONTENT = """scene: PlantedPanel
+objects:
+  - name: PlantedPanel
+    children:
+      - name: PlantedCard
+        children:
+          - {name: PlantedBadgeSwitch, VisibilityBinder: {DataKey: PlantedCard.PlantedBadgeShown, Target: "@PlantedBadge"}}
+          - {name: PlantedCount, LabelBinder: {DataKey: PlantedCard.PlantedUnread}}
+          - {name: PlantedNamedCount, LabelBinder: {DataKey: PlantedCard.PlantedNamed}}
+          - {name: PlantedSharedFlag, VisibilityBinder: {DataKey: PlantedCard.PlantedShared, Target: "@."}}
+          - {name: PlantedOtherSharedFlag, VisibilityBinder: {DataKey: PlantedOther.PlantedShared, Target: "@."}}
+          - {name: PlantedLabel, LabelBinder: {DataKey: PlantedCard.PlantedLabelText}}
+          - {name: Label, LabelBinder: {DataKey: PlantedCard.PlantedCommonLabel}}
+          - {name: PlantedBadge}
+"""
+TEST = """TEST(PlantedCard, Reads) {
+    EXPECT_EQ(Long(*card, "PlantedNamed"), 3);
+    EXPECT_TRUE(Bool(*card, "PlantedShared"));
+    EXPECT_EQ(Text("PlantedPanel/PlantedCard/PlantedLabel"), "shown");
+    EXPECT_TRUE(CanSee("PlantedBadge"));
+    EXPECT_EQ(Text("OtherPanel/Card/Label"), "elsewhere");
+    EXPECT_TRUE(Make<PlantedCardModel>("Card"));
+}
+"""
+
+
+class UnreadKeysTest(unittest.TestCase):
+    def run_finder(self, test=TEST):
+        with tempfile.TemporaryDirectory() as folder:
+            files = {"planted_card_model.cpp": SOURCE, "planted.yaml": CONTENT, "planted_test.cpp": test}
+            for name, text in files.items():
+                (Path(folder) / name).write_text(text)
+            result = subprocess.run([sys.executable, str(FINDER), "--extra-source", f"{folder}/planted_card_model.cpp",
+                                     "--extra-content", f"{folder}/planted.yaml",
+                                     "--extra-test", f"{folder}/planted_test.cpp",
+                                     "--output", f"{folder}/unread-keys.txt"],
+                                    capture_output=True, text=True, check=False)
+            self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+            listed = (Path(folder) / "unread-keys.txt").read_text().splitlines()
+            self.assertEqual(listed, result.stdout.splitlines()[:-1])
+        return [line.split(" ", 1)[1] for line in listed if "Planted" in line]
+
+    def test_lists_each_bound_key_that_no_test_reads_by_name_or_widget(self):
+        self.assertEqual(self.run_finder(), ["PlantedCardModel: PlantedUnread", "PlantedCardModel: PlantedCommonLabel",
+                                             "PlantedOtherCardModel: PlantedShared"])
+
+    def test_a_test_that_no_longer_reads_a_key_puts_it_on_the_list(self):
+        listed = self.run_finder(test="TEST(PlantedCard, ReadsNothing) {}\n")
+        self.assertEqual(len(listed), 7)
+        self.assertNotIn("PlantedCardModel: PlantedUnbound", listed)
+
+
+if __name__ == "__main__":
+    unittest.main()
