@@ -677,12 +677,14 @@ TEST_F(TaskScreens, TheStandInListHoldsItsEventsInCategoriesAndListsNone) {
 TEST_F(TaskScreens, TheHubGroupsAListUnderItsCategoriesAndSortsItByTheChosenMode) {
     const auto sorted = Make<StubSource>(2);
     const auto unsorted = Make<StubSource>(1);
-    TasksAndOperationsUIDataProvider::Sources sources{Make<StubSource>(0),
+    const auto conflicts = Make<StubSource>(0);
+    const auto leadership = Make<StubSource>(0);
+    TasksAndOperationsUIDataProvider::Sources sources{conflicts,
                                                       Make<TasksEventFetcher>(),
                                                       Make<SelectedTasksEventFetcher>(),
                                                       Make<OperationsEventSummariesFetcher>(),
                                                       Make<SelectedOperationEventFetcher>(),
-                                                      Make<StubSource>(0),
+                                                      leadership,
                                                       sorted,
                                                       unsorted};
     sorted->Add("a", 1);
@@ -734,6 +736,14 @@ TEST_F(TaskScreens, TheHubGroupsAListUnderItsCategoriesAndSortsItByTheChosenMode
     EXPECT_TRUE(Flag(root, "IsAtLanding"));
     EXPECT_EQ(modes->Count(), 0);
     EXPECT_EQ(Text(root, "Title"), "txt_stub") << "the landing keeps the last title";
+
+    // The landing page's badges count each list's own events as they come.
+    conflicts->Add("f", 0);
+    for (const char* name : {"g", "h"}) leadership->Add(name, 0);
+    for (const char* name : {"i", "j", "k"}) unsorted->Add(name, 0);
+    const std::pair<const char*, int> counts[] = {
+        {"ConflictEventsCount", 1}, {"LeadershipEventsCount", 2}, {"AllEventsCount", 3}, {"SpecialProjectsCount", 5}};
+    for (const auto& [key, count] : counts) EXPECT_EQ(Model(root, key)->AsInt(), count) << key;
     Close(hub);
 }
 
