@@ -1,5 +1,7 @@
 #include "screens/governance/governance_providers.h"
 #include "components/definitions/buffs.h"
+#include "components/definitions/constants.h"
+#include "components/definitions/faction.h"
 #include "components/definitions/galaxy.h"
 #include "components/definitions/space_nodes.h"
 #include "components/messages/conflicts.h"
@@ -482,6 +484,12 @@ TEST(GovernanceLandingPage, TheLargestCoalitionCountsEveryTier) {
 // A player of the second faction finds that faction's capital as their own, with their own faction's titles.
 TEST_F(GovernanceHub, TheLandingPageShowsThePlayersOwnCapitalAndTitlesFirst) {
     m_services->Register<IUIActionRegistry>(Make<UIActionRegistry>());
+    auto settings = Make<AllianceSettingsData>();
+    settings->MaxVassalAlliancesPerAlliance = 3;
+    settings->MaxTiersPerCoalition = 2;
+    auto constants = Make<EntityTemplate>("shared_constants");
+    constants->AddData<AllianceSettingsConstantsData>()->AllianceSettings = settings;
+    m_database->AddDefinition("shared_constants", constants);
     AddSector("sec_a", "sec_aurelon", "Dominion");
     AddSector("sec_t", "sec_tarnhollow", "Insurgency");
     for (const auto& [faction, own, other] :
@@ -495,10 +503,25 @@ TEST_F(GovernanceHub, TheLandingPageShowsThePlayersOwnCapitalAndTitlesFirst) {
         };
         EXPECT_EQ(capital("PlayerFactionCapitalSector"), own) << faction;
         EXPECT_EQ(capital("PlayerOpposingFactionCapitalSector"), other) << faction;
-        const auto config = m_services->GetProvider<IFactionConfigProviderService>()->GetFactionConfig(faction);
-        EXPECT_EQ(page->TryGetModel<StringModel>("PlayerFactionLeaderTitle")->AsString(),
-                  config->GetPlayerTitleDisplayName(PlayerTitleType::FactionLeader))
-            << faction;
+        const auto factions = m_services->GetProvider<IFactionConfigProviderService>();
+        const auto config = factions->GetFactionConfig(faction);
+        const auto opposing = factions->GetFactionConfig(Faction::GetOpposingFaction(faction));
+        const struct {
+            const char* Key;
+            Ref<IFactionConfig> Of;
+            PlayerTitleType Title;
+        } titles[] = {{"PlayerFactionLeaderTitle", config, PlayerTitleType::FactionLeader},
+                      {"PlayerOpposingFactionLeaderTitle", opposing, PlayerTitleType::FactionLeader},
+                      {"PlayerFactionSectorGovernorTitle", config, PlayerTitleType::SectorGovernor},
+                      {"PlayerOpposingFactionSectorGovernorTitle", opposing, PlayerTitleType::SectorGovernor},
+                      {"PlayerFactionPlanetGovernorTitle", config, PlayerTitleType::PlanetGovernor},
+                      {"PlayerOpposingFactionPlanetGovernorTitle", opposing, PlayerTitleType::PlanetGovernor}};
+        for (const auto& [key, of, title] : titles) {
+            EXPECT_EQ(page->TryGetModel<StringModel>(key)->AsString(), of->GetPlayerTitleDisplayName(title))
+                << faction << " " << key;
+        }
+        // A coalition of two tiers under an alliance of three vassals: the alliance and its three.
+        EXPECT_EQ(page->TryGetModel<IntModel>("MaxCoalitionSize")->AsInt(), 4);
         page->Dispose();
     }
 }
