@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The finder of keys that no test reads lists a planted key that content binds and no test names, and leaves off one
-that nothing binds, one that a test names in a file that knows its class, and one that a test reaches through its
-widget's path or the widget that its binder shows; a name that two classes publish is read only for the class whose
-test names it, and a path that reaches another widget of the same name reads nothing."""
+that nothing binds, one that a test names in a file that knows its class or in a key beside a model of the key's own
+file, and one that a test reaches through its widget's path or the widget that its binder shows; a name that two
+classes publish is read only for the class whose test names it, and a path that reaches another widget of the same
+name reads nothing."""
 import subprocess
 import sys
 import tempfile
@@ -26,6 +27,18 @@ PlantedCardModel::PlantedCardModel(String name) : NamedModelCollection(std::move
 PlantedOtherCardModel::PlantedOtherCardModel(String name) : NamedModelCollection(std::move(name)) {
     m_shared = Add<BoolModel>("PlantedShared", false);
 }
+Ref<NamedModelCollection> PlantedSummaryBuilder::Build() {
+    auto block = Make<NamedModelCollection>("PlantedBlock");
+    block->Add<IntModel>("PlantedScore", 1);
+    return block;
+}
+}
+"""
+# Another file that publishes a key of the same name.
+OTHER_SOURCE = """namespace Brask {
+void PlantedOtherBuilder::Build() {
+    m_score = Add<IntModel>("PlantedScore", 2);
+}
 }
 """
 CONTENT = """scene: PlantedPanel
@@ -42,6 +55,8 @@ objects:
           - {name: PlantedLabel, LabelBinder: {DataKey: PlantedCard.PlantedLabelText}}
           - {name: Label, LabelBinder: {DataKey: PlantedCard.PlantedCommonLabel}}
           - {name: PlantedBadge}
+          - {name: PlantedScoreText, LabelBinder: {DataKey: PlantedCard.PlantedBlock.PlantedScore}}
+          - {name: PlantedOtherScoreText, LabelBinder: {DataKey: PlantedOther.PlantedScore}}
 """
 TEST = """TEST(PlantedCard, Reads) {
     EXPECT_EQ(Long(*card, "PlantedNamed"), 3);
@@ -50,6 +65,7 @@ TEST = """TEST(PlantedCard, Reads) {
     EXPECT_TRUE(CanSee("PlantedBadge"));
     EXPECT_EQ(Text("OtherPanel/Card/Label"), "elsewhere");
     EXPECT_TRUE(Make<PlantedCardModel>("Card"));
+    EXPECT_EQ(Int(*card, "PlantedBlock.PlantedScore"), 1);
 }
 """
 
@@ -57,10 +73,12 @@ TEST = """TEST(PlantedCard, Reads) {
 class UnreadKeysTest(unittest.TestCase):
     def run_finder(self, test=TEST):
         with tempfile.TemporaryDirectory() as folder:
-            files = {"planted_card_model.cpp": SOURCE, "planted.yaml": CONTENT, "planted_test.cpp": test}
+            files = {"planted_card_model.cpp": SOURCE, "planted_other_builder.cpp": OTHER_SOURCE,
+                     "planted.yaml": CONTENT, "planted_test.cpp": test}
             for name, text in files.items():
                 (Path(folder) / name).write_text(text)
             result = subprocess.run([sys.executable, str(FINDER), "--extra-source", f"{folder}/planted_card_model.cpp",
+                                     "--extra-source", f"{folder}/planted_other_builder.cpp",
                                      "--extra-content", f"{folder}/planted.yaml",
                                      "--extra-test", f"{folder}/planted_test.cpp",
                                      "--output", f"{folder}/unread-keys.txt"],
@@ -72,11 +90,12 @@ class UnreadKeysTest(unittest.TestCase):
 
     def test_lists_each_bound_key_that_no_test_reads_by_name_or_widget(self):
         self.assertEqual(self.run_finder(), ["PlantedCardModel: PlantedUnread", "PlantedCardModel: PlantedCommonLabel",
-                                             "PlantedOtherCardModel: PlantedShared"])
+                                             "PlantedOtherCardModel: PlantedShared",
+                                             "PlantedOtherBuilder: PlantedScore"])
 
     def test_a_test_that_no_longer_reads_a_key_puts_it_on_the_list(self):
         listed = self.run_finder(test="TEST(PlantedCard, ReadsNothing) {}\n")
-        self.assertEqual(len(listed), 7)
+        self.assertEqual(len(listed), 10)
         self.assertNotIn("PlantedCardModel: PlantedUnbound", listed)
 
 

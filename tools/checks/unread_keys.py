@@ -8,7 +8,8 @@ reads it:
 
 - by name: a test (a program of tests/, or a suite of the test automation in src/automation/) holds a key as a text
   ("Key", "Fleet.Selected.Key") that names it, in a file that names the class that publishes it or includes its
-  header; a name that only one class publishes counts wherever a test names it;
+  header, or in a key that holds another model that the key's file publishes; a name that only one class publishes
+  counts wherever a test names it;
 - or through its widget: a test names, as a path ("Menu/Part/Label"), the widget of content that binds the key or
   that a binder of the key shows or hides, after names of the widget's parents in their order, or names it alone where
   no more than two widgets of the content have that name.
@@ -149,15 +150,17 @@ def bound_keys(documents):
 
 
 def test_reads(readers):
-    """What the tests read: for each file the key names that its texts hold and the words of its code, and every path
-    of a widget that a text holds, as a tuple of names."""
+    """What the tests read: for each file the key names that its texts hold, each with the names that stand in the same
+    keys, and the words of its code; and every path of a widget that a text holds, as a tuple of names."""
     files, paths = [], set()
     for _, text in readers:
-        keys = set()
+        keys = {}
         for match in LITERAL.finditer(text):
             literal = match.group(1)
             if KEY_TEXT.fullmatch(literal):
-                keys |= set(key_segments(literal))
+                segments = key_segments(literal)
+                for piece in segments:
+                    keys.setdefault(piece, set()).update(segments)
             pieces = tuple(piece for piece in literal.split("/") if piece)
             if pieces and all(re.fullmatch(NAME, piece) for piece in pieces):
                 paths.add(pieces)
@@ -181,17 +184,21 @@ def main():
     files, paths = test_reads(readers)
 
     published = published_keys(code)
-    owners = {}
-    for name, _, owner, _ in published:
+    owners, files_of = {}, {}
+    for name, at, owner, _ in published:
         owners.setdefault(name, set()).add(owner)
+        files_of.setdefault(name, set()).add(at.rsplit(":", 1)[0])
     widget_names = {}
     for document in documents:
         for node, _, _ in document.objects:
             if isinstance(node.get("name"), str):
                 widget_names[str(node["name"])] = widget_names.get(str(node["name"]), 0) + 1
 
-    def read_by_name(name, owner, stem):
-        return any(name in keys and (len(owners[name]) == 1 or owner in words or stem in words)
+    def read_by_name(name, owner, stem, path):
+        """A text of a test names the key, and the test is of its class: the name is that class's alone, the test
+        names the class or its file, or the text's key holds a model that the key's file publishes too."""
+        return any(name in keys and (len(owners[name]) == 1 or owner in words or stem in words or
+                                     any(path in files_of.get(other, ()) for other in keys[name] - {name}))
                    for keys, words in files)
 
     def leads_to(path, chain):
@@ -218,7 +225,7 @@ def main():
         if name not in widget_cache:
             widget_cache[name] = read_by_widget(name)
         entry = f"{owner}: {name}"
-        read = read_by_name(name, owner, stem) or widget_cache[name]
+        read = read_by_name(name, owner, stem, at.rsplit(":", 1)[0]) or widget_cache[name]
         if entry in ALLOWED:
             allowed_seen.add(entry)
             if read:
