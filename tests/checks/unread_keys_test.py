@@ -22,8 +22,12 @@ PlantedCardModel::PlantedCardModel(String name) : NamedModelCollection(std::move
     m_shared = Add<BoolModel>("PlantedShared", false);
     AddModel(StringModel::Create("PlantedLabelText", ""));
     AddModel(ProxyModel::Create("PlantedBadgeShown", m_shared));
-    m_common = Add<StringModel>("PlantedCommonLabel");
+    if (const auto service =
+            PlantedService::Find(services)) {
+        m_common = Add<StringModel>("PlantedCommonLabel");
+    }
 }
+
 PlantedOtherCardModel::PlantedOtherCardModel(String name) : NamedModelCollection(std::move(name)) {
     m_shared = Add<BoolModel>("PlantedShared", false);
 }

@@ -68,7 +68,8 @@ def class_spans(text):
     static method (`Class::Find(...) {`) is none."""
     spans = [(match.start(), closing_brace(text, match.end() - 1), match.group(1))
              for match in DEFINED.finditer(text) if match.group(1)]
-    methods = [match for match in CLASS_METHOD.finditer(text) if not text[match.start()].isspace()]
+    methods = [match for match in CLASS_METHOD.finditer(text)
+               if not text[text.rfind("\n", 0, match.start(1)) + 1].isspace()]
     for index, match in enumerate(methods):
         end = methods[index + 1].start() if index + 1 < len(methods) else len(text)
         spans.append((match.start(), end, match.group(1)))
