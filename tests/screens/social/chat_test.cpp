@@ -5,6 +5,7 @@
 #include "components/messages/players.h"
 #include "components/messages/session.h"
 #include "contracts/ui/i_localization_service.h"
+#include "core/clock.h"
 #include "core/date_time.h"
 #include "core/format.h"
 #include "definitions/definition_database.h"
@@ -217,6 +218,7 @@ protected:
 };
 
 TEST_F(Chat, ARoomListsItsGreetingADayHeaderPerLocalDayAndItsLines) {
+    Clock::UseStepped(DateTime::FromUnixMilliseconds(Noon(2)));
     const auto room = Room(ChatType::Alliance, "a1", Make<AllianceChatGreetingModel>(5));
     m_chat->Say("a1", "ann", "one", Noon(1));
     EXPECT_THAT(Rows(*room), ElementsAre("G", "H", "one"));
@@ -225,6 +227,12 @@ TEST_F(Chat, ARoomListsItsGreetingADayHeaderPerLocalDayAndItsLines) {
     m_chat->Say("a1", "ann", "three", Noon(2));
     EXPECT_THAT(Rows(*room), ElementsAre("G", "H", "one", "two", "H", "three"));
     EXPECT_EQ(Text(*room, "LastMessage.Contents"), "three");
+    // The header of today's lines says so; an earlier day's names its day.
+    std::vector<String> today;
+    for (const auto& row : room->MessageList()->GetIndexedModels()) {
+        if (row.As<TimeHeaderModel>()) today.push_back(Text(*row, "MessageSentToday"));
+    }
+    EXPECT_THAT(today, ElementsAre("False", "True"));
     EXPECT_THAT(room->OtherPlayerIds(), testing::UnorderedElementsAre("ann", "bob"));
 
     // Without a channel there is nothing to show, not even the greeting.
@@ -614,6 +622,7 @@ TEST_F(ChatScreen, ARoomTakesItsLastOtherMemberAndEmptyIdsClearOrCloseTheAllianc
     EXPECT_EQ(room->OtherPlayerId(), EntityId("bob"));
     EXPECT_EQ(Text(*room, "RoomName"), "name of bob");
     EXPECT_EQ(Text(*room, "IsNewChatRoom"), "True") << "the player has not opened it yet";
+    EXPECT_EQ(Text(*room, "MemberCount"), "3") << "the player too";
     EXPECT_EQ(m_provider->AllianceRoom()->ChannelId(), "ch-alliance");
     EXPECT_EQ(m_provider->CoalitionRoom()->ChannelId(), "ch-coalition");
 
