@@ -69,6 +69,43 @@ TEST_F(RallyModels, AFactionRallyCountsItsSlotsFromTheTotalsAndCannotBeJoinedWhe
     EXPECT_EQ(rally->TryGetOwnActionContext(RallyModel::JOIN_ACTION)->Context(), ActionContextValue::Valid);
 }
 
+// Each time, place and total of the rally's row comes from its own field of the summary.
+TEST_F(RallyModels, ARallyShowsEachTimePlaceAndTotalFromItsOwnField) {
+    auto summary = RallyOf("p1", RallyType::Faction);
+    const auto at = [](int64_t milliseconds) {
+        auto time = Make<NullableDateLongData>();
+        time->MilliTime = milliseconds;
+        return time;
+    };
+    summary->AutomaticDepartureTime = at(1000);
+    summary->ActualDepartureTime = at(2000);
+    summary->DestinationArrivalTime = at(3000);
+    summary->GatheringNodeId = RuntimeEntityRef(EntityId("node_gather"));
+    summary->GatheringSectorId = RuntimeEntityRef(EntityId("sector_gather"));
+    summary->DestinationNodeId = RuntimeEntityRef(EntityId("node_target"));
+    summary->DestinationSectorId = RuntimeEntityRef(EntityId("sector_target"));
+    summary->ArrivedFleetsInfo = Totals(7, 4);
+    summary->EnrouteFleetsInfo = Totals(3, 2);
+    AddEntity("r1", "", {summary});
+    const auto rally = SharedRally("r1");
+    const std::pair<const char*, int64_t> numbers[] = {{"ScheduledDepartureTime", 1000},
+                                                       {"ActualDepartureTime", 2000},
+                                                       {"ArrivalTime", 3000},
+                                                       {"ArrivedFleetTotals.PlayerCount", 4},
+                                                       {"EnrouteFleetTotals.PlayerCount", 2}};
+    for (const auto& [key, value] : numbers) {
+        EXPECT_EQ(rally->TryGetModel<PrimitiveModel>(*UIDataKey::CreateDataKey(key))->AsLong(), value) << key;
+    }
+    const std::pair<const char*, const char*> places[] = {{"GatheringSpaceNode", "node_gather"},
+                                                          {"GatheringSector", "sector_gather"},
+                                                          {"DestinationSpaceNode", "node_target"},
+                                                          {"DestinationSector", "sector_target"}};
+    for (const auto& [key, id] : places) {
+        const auto place = rally->TryGetModel<ProxyModel>(key)->TryCastReferencedModel<EntityListenerModel>();
+        EXPECT_EQ(place ? place->EntityRef().EntityId().Id() : String(), String(id)) << key;
+    }
+}
+
 TEST_F(RallyModels, AnAllianceRallyListsEveryFleetButSumsOnlyThoseInTheStoreAndFollowsTheirChanges) {
     AddFleet("f1", 3, "r1");
     auto summary = RallyOf("p1");
