@@ -8,8 +8,9 @@ reads it:
 
 - by name: a test (a program of tests/, or a suite of the test automation in src/automation/) holds a key as a text
   ("Key", "Fleet.Selected.Key") that names it, in a file that names the class that publishes it or includes its
-  header, or in a key that holds another model that the key's file publishes; a name that only one class publishes
-  counts wherever a test names it;
+  header, or in a key that holds another model that the key's file publishes; or a test calls the accessor of the
+  key's name (`rally->IsFactionRally()`) in such a file; a name that only one class publishes counts wherever a test
+  names it;
 - or through its widget: a test names, as a path ("Menu/Part/Label"), the widget of content that binds the key or
   that a binder of the key shows or hides, after names of the widget's parents in their order, or names it alone where
   no more than two widgets of the content have that name.
@@ -152,7 +153,8 @@ def bound_keys(documents):
 
 def test_reads(readers):
     """What the tests read: for each file the key names that its texts hold, each with the names that stand in the same
-    keys, and the words of its code; and every path of a widget that a text holds, as a tuple of names."""
+    keys, the methods that it calls and the words of its code; and every path of a widget that a text holds, as a
+    tuple of names."""
     files, paths = [], set()
     for _, text in readers:
         keys = {}
@@ -165,7 +167,8 @@ def test_reads(readers):
             pieces = tuple(piece for piece in literal.split("/") if piece)
             if pieces and all(re.fullmatch(NAME, piece) for piece in pieces):
                 paths.add(pieces)
-        files.append((keys, set(PIECE.findall(text))))
+        called = set(re.findall(r'(?:\.|->)\s*(' + NAME + r')\s*\(', text))
+        files.append((keys, called, set(PIECE.findall(text))))
     return files, paths
 
 
@@ -196,11 +199,16 @@ def main():
                 widget_names[str(node["name"])] = widget_names.get(str(node["name"]), 0) + 1
 
     def read_by_name(name, owner, stem, path):
-        """A text of a test names the key, and the test is of its class: the name is that class's alone, the test
-        names the class or its file, or the text's key holds a model that the key's file publishes too."""
-        return any(name in keys and (len(owners[name]) == 1 or owner in words or stem in words or
-                                     any(path in files_of.get(other, ()) for other in keys[name] - {name}))
-                   for keys, words in files)
+        """A text of a test names the key, or the test calls the accessor of that name, and the test is of its class:
+        the name is that class's alone, the test names the class or its file, or the text's key holds a model that
+        the key's file publishes too."""
+        for keys, called, words in files:
+            of_class = len(owners[name]) == 1 or owner in words or stem in words
+            if name in called and of_class:
+                return True
+            if name in keys and (of_class or any(path in files_of.get(other, ()) for other in keys[name] - {name})):
+                return True
+        return False
 
     def leads_to(path, chain):
         """Whether a path names the widget: its names up to the widget's own are names of the widget's parents, in
