@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The finder of keys that no test reads lists a planted key that content binds and no test names, and leaves off one
 that nothing binds, one that a test names in a file that knows its class or in a key beside a model of the key's own
-file, one whose accessor a test calls, and one that a test reaches through its widget's path or the widget that its binder shows; a name that two
+file, one whose accessor a test calls (by its name, or one that returns its value), and one that a test reaches through its widget's path or the widget that its binder shows; a name that two
 classes publish is read only for the class whose test names it, and a path that reaches another widget of the same
 name reads nothing."""
 import subprocess
@@ -13,12 +13,16 @@ from pathlib import Path
 FINDER = Path(__file__).resolve().parents[2] / "tools" / "checks" / "unread_keys.py"
 
 SOURCE = """namespace Brask {
-class PlantedCardModel final : public NamedModelCollection {};
+class PlantedCardModel final : public NamedModelCollection {
+public:
+    bool PlantedDone() const { return m_reached->AsBool(); }
+};
 class PlantedOtherCardModel final : public NamedModelCollection {};
 PlantedCardModel::PlantedCardModel(String name) : NamedModelCollection(std::move(name)) {
     m_unread = Add<IntModel>("PlantedUnread", 0);
     m_unbound = Add<BoolModel>("PlantedUnbound", false);
     m_getter = Add<BoolModel>("PlantedGetter", false);
+    m_reached = Add<BoolModel>("PlantedReached", false);
     m_named = Add<LongModel>("PlantedNamed", 0);
     m_shared = Add<BoolModel>("PlantedShared", false);
     AddModel(StringModel::Create("PlantedLabelText", ""));
@@ -61,6 +65,7 @@ objects:
           - {name: Label, LabelBinder: {DataKey: PlantedCard.PlantedCommonLabel}}
           - {name: PlantedBadge}
           - {name: PlantedGetterFlag, VisibilityBinder: {DataKey: PlantedCard.PlantedGetter, Target: "@."}}
+          - {name: PlantedReachedFlag, VisibilityBinder: {DataKey: PlantedCard.PlantedReached, Target: "@."}}
           - {name: PlantedScoreText, LabelBinder: {DataKey: PlantedCard.PlantedBlock.PlantedScore}}
           - {name: PlantedOtherScoreText, LabelBinder: {DataKey: PlantedOther.PlantedScore}}
 """
@@ -71,6 +76,7 @@ TEST = """TEST(PlantedCard, Reads) {
     EXPECT_TRUE(CanSee("PlantedBadge"));
     EXPECT_EQ(Text("OtherPanel/Card/Label"), "elsewhere");
     EXPECT_TRUE(Make<PlantedCardModel>("Card")->PlantedGetter());
+    EXPECT_TRUE(card->PlantedDone());
     EXPECT_EQ(Int(*card, "PlantedBlock.PlantedScore"), 1);
 }
 """
@@ -101,7 +107,7 @@ class UnreadKeysTest(unittest.TestCase):
 
     def test_a_test_that_no_longer_reads_a_key_puts_it_on_the_list(self):
         listed = self.run_finder(test="TEST(PlantedCard, ReadsNothing) {}\n")
-        self.assertEqual(len(listed), 11)
+        self.assertEqual(len(listed), 12)
         self.assertNotIn("PlantedCardModel: PlantedUnbound", listed)
 
 

@@ -8,8 +8,9 @@ reads it:
 
 - by name: a test (a program of tests/, or a suite of the test automation in src/automation/) holds a key as a text
   ("Key", "Fleet.Selected.Key") that names it, in a file that names the class that publishes it or includes its
-  header, or in a key that holds another model that the key's file publishes; or a test calls the accessor of the
-  key's name (`rally->IsFactionRally()`) in such a file; a name that only one class publishes counts wherever a test
+  header, or in a key that holds another model that the key's file publishes; or a test calls, in such a file, the
+  accessor of the key's name (`rally->IsFactionRally()`) or one that returns the value of the member that keeps the
+  model (`IsComplete() const { return m_isThresholdReached->AsBool(); }`); a name that only one class publishes counts wherever a test
   names it;
 - or through its widget: a test names, as a path ("Menu/Part/Label"), the widget of content that binds the key or
   that a binder of the key shows or hides, after names of the widget's parents in their order, or names it alone where
@@ -77,8 +78,19 @@ def class_spans(text):
     return spans
 
 
+# An accessor that returns a model's value: `bool IsComplete() const { return m_isComplete->AsBool(); }`.
+ACCESSOR = re.compile(r'\b(' + NAME + r')\s*\(\s*\)\s*const\s*(?:override\s*)?\{\s*return\s+(m_' + NAME + r')\s*->')
+# The member that a model is kept in where it is published: `m_count = Add<IntModel>("Count")`.
+MEMBER = re.compile(r'\b(m_' + NAME + r')\s*=[^;{}=]*$')
+
+
 def published_keys(code):
-    """Every key that the code publishes: (name, where, class, the file's stem)."""
+    """Every key that the code publishes: (name, where, class, the file's stem, the accessors that return its value,
+    by the member that keeps it, in the header or the source of the code that publishes it)."""
+    accessors = {}
+    for path, text in code:
+        for match in ACCESSOR.finditer(text):
+            accessors.setdefault((str(Path(path).with_suffix("")), match.group(2)), set()).add(match.group(1))
     constants = {}
     for _, text in code:
         for match in CONSTANT.finditer(text):
@@ -93,7 +105,11 @@ def published_keys(code):
 
         def add(name, offset):
             owner = class_at(spans, offset) or Path(path).stem
-            found.append((name, where(path, text, offset), owner, Path(path).stem))
+            statement = text[max(text.rfind(";", 0, offset), text.rfind("{", 0, offset), text.rfind("}", 0, offset)) +
+                             1:offset]
+            member = MEMBER.search(statement)
+            returned = accessors.get((str(Path(path).with_suffix("")), member.group(1)), set()) if member else set()
+            found.append((name, where(path, text, offset), owner, Path(path).stem, returned))
 
         for index, pattern in enumerate(PUBLISHED):
             for match in pattern.finditer(text):
@@ -189,7 +205,7 @@ def main():
 
     published = published_keys(code)
     owners, files_of = {}, {}
-    for name, at, owner, _ in published:
+    for name, at, owner, *_ in published:
         owners.setdefault(name, set()).add(owner)
         files_of.setdefault(name, set()).add(at.rsplit(":", 1)[0])
     widget_names = {}
@@ -198,13 +214,13 @@ def main():
             if isinstance(node.get("name"), str):
                 widget_names[str(node["name"])] = widget_names.get(str(node["name"]), 0) + 1
 
-    def read_by_name(name, owner, stem, path):
-        """A text of a test names the key, or the test calls the accessor of that name, and the test is of its class:
-        the name is that class's alone, the test names the class or its file, or the text's key holds a model that
-        the key's file publishes too."""
+    def read_by_name(name, owner, stem, path, returned):
+        """A text of a test names the key, or the test calls the accessor of that name or one that returns the key's
+        value, and the test is of its class: the name is that class's alone, the test names the class or its file,
+        or the text's key holds a model that the key's file publishes too."""
         for keys, called, words in files:
             of_class = len(owners[name]) == 1 or owner in words or stem in words
-            if name in called and of_class:
+            if ({name} | returned) & called and of_class:
                 return True
             if name in keys and (of_class or any(path in files_of.get(other, ()) for other in keys[name] - {name})):
                 return True
@@ -227,14 +243,14 @@ def main():
 
     lines, seen, allowed_seen, faults = [], set(), set(), []
     widget_cache = {}
-    for name, at, owner, stem in published:
+    for name, at, owner, stem, returned in published:
         if name not in bound or (at, name) in seen:
             continue
         seen.add((at, name))
         if name not in widget_cache:
             widget_cache[name] = read_by_widget(name)
         entry = f"{owner}: {name}"
-        read = read_by_name(name, owner, stem, at.rsplit(":", 1)[0]) or widget_cache[name]
+        read = read_by_name(name, owner, stem, at.rsplit(":", 1)[0], returned) or widget_cache[name]
         if entry in ALLOWED:
             allowed_seen.add(entry)
             if read:
