@@ -837,6 +837,10 @@ TEST_F(OpenMail, ABattlesTotalSetsTheAlliesLossesAgainstTheAlliesStrength) {
         battle->AlliedStrengthLost = strength(40);
         battle->EnemyStrengthLost = strength(300);
         battle->RallyOwnerPlayerId = RuntimeEntityRef(*owner ? EntityId(owner) : EntityId::Empty);
+        battle->AllyContributionMvpAmount = 12.4;
+        battle->AllyStrengthMvpAmount = strength(50);
+        battle->EnemyContributionMvpAmount = 8;
+        battle->EnemyStrengthMvpAmount = strength(70);
         auto unit = Make<ItemWithInitialAndCurrentData>();
         unit->Item = "ship_dominion_starfighter";
         unit->Initial = 10;
@@ -854,6 +858,12 @@ TEST_F(OpenMail, ABattlesTotalSetsTheAlliesLossesAgainstTheAlliesStrength) {
         // The local player here has no faction, so not the first one.
         EXPECT_EQ(Field("BattleMail.Image")->AsString(), "bnr_Defeat_cmw");
     }
+    // Each side's best player, by contribution and by strength, with what they did.
+    const std::pair<const char*, int64_t> mvps[] = {{"BattleMail.AlliedContributionMvpAmount", 12},
+                                                    {"BattleMail.AlliedStrengthMvpAmount", 50},
+                                                    {"BattleMail.EnemyContributionMvpAmount", 8},
+                                                    {"BattleMail.EnemyStrengthMvpAmount", 70}};
+    for (const auto& [key, amount] : mvps) EXPECT_EQ(Field(key)->AsLong(), amount) << key;
 }
 
 /// Holds the summary requests until the test answers them with the player's id as the name.
@@ -1567,6 +1577,7 @@ TEST_F(PhaseSummary, TheWinnersListIsHeadedAsTheConflictsLeadersAndScoresFollowT
         EXPECT_EQ(Field("PhaseSummaryMail.PlayerFactionScore")->AsInt(), each.score) << label;
         EXPECT_EQ(Field("PhaseSummaryMail.OpposingFactionScore")->AsInt(), each.opposingScore) << label;
         EXPECT_EQ(Field("PhaseSummaryMail.IsPlayerAttacking")->AsBool(), String(each.faction) == "Insurgency");
+        EXPECT_EQ(Field("PhaseSummaryMail.IsPlayerDefending")->AsBool(), String(each.faction) != "Insurgency");
         EXPECT_EQ(Field("PhaseSummaryMail.AttackingFaction")->AsString(), "Insurgency");
         EXPECT_EQ(Field("PhaseSummaryMail.DefendingFaction")->AsString(), "Dominion");
     }
