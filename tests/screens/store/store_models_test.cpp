@@ -19,6 +19,7 @@
 #include "foundation/time/server_time_util.h"
 #include "foundation/time/time_provider.h"
 #include "processors/player/item_processors.h"
+#include "screens/base/rarity_service.h"
 #include "screens/shared/profile/models/amount_models.h"
 #include "screens/shared/store/reward_list_model.h"
 #include "screens/store/inventory_store_item_model.h"
@@ -526,6 +527,26 @@ TEST_F(StoreModels, AnEntryIsConsumableExactlyWhenItHasAConsumableDefinition) {
     for (const bool consumable : {false, true}) {
         const auto entry = Entry("con_rush_1m", 1, nullptr, nullptr, consumable ? Make<ConsumableData>() : nullptr);
         EXPECT_EQ(entry->TryGetModel<BoolModel>("IsConsumable")->AsBool(), consumable);
+    }
+}
+
+// The price and the rarity show only on an entry that has them, a rarity only where the game knows it.
+TEST_F(StoreModels, AnEntryShowsAPriceAndARarityOnlyWhereItHasThem) {
+    m_services->Register<IRarityService>(Make<RarityService>(*m_services))->Initialize();
+    const struct {
+        bool priced;
+        RarityIdentifier rarity;
+        bool hasRarity;
+    } cases[] = {{true, {"ordered_rarity_set_materials", "rarity_rare"}, true},
+                 {false, RarityIdentifier::None, false},
+                 {false, {"ordered_rarity_set_materials", "rarity_unheard_of"}, false}};
+    for (const auto& [priced, rarity, hasRarity] : cases) {
+        const auto entry = Make<InventoryStoreItemModel>("mat_alloy", EntityId(), 0, nullptr, nullptr, nullptr,
+                                                         priced ? Price("crystals", 5) : nullptr, *m_services, nullptr,
+                                                         nullptr, rarity);
+        EXPECT_EQ(entry->TryGetModel<BoolModel>("HasCost")->AsBool(), priced) << rarity.Rarity;
+        EXPECT_EQ(entry->TryGetModel<BoolModel>("HasRarity")->AsBool(), hasRarity) << rarity.Rarity;
+        EXPECT_EQ(entry->TryGetModel<ProxyModel>("Rarity")->ReferencedModel() != nullptr, hasRarity) << rarity.Rarity;
     }
 }
 
