@@ -158,6 +158,18 @@ TEST_F(GeneralTimers, TheConstructionQueueIsFreeUntilABuildingStartsAndKeepsItsE
     EXPECT_TRUE(Requests->Sent.empty()) << "a rush that is not free is not sent";
     EXPECT_TRUE(RaiseAction(busy, "Goto"));
     EXPECT_THAT(Flows->Links, ElementsAre("goto://base", "goto://base")) << "free builders and a running entry alike";
+
+    // A construction that ends within the free threshold says that its rush is free; the others do not.
+    Define(VipService::VIP_SETTINGS_DEFINITION, {With<VIPSettingsDefinitionData>([](auto& d) {
+               d.RushTypesEligibleForFreeRush = {RushType::BuildingUpgrade};
+               d.FreeRushThreshold.Add(0, 30);
+           })});
+    Building("q", "vault", 1, 3)->AddData(Upgrading(0, 20'000));
+    Store()->Update();
+    std::vector<bool> freeRushes;
+    for (const auto& entry : source->CurrentModels())
+        freeRushes.push_back(entry->TryGetModel<BoolModel>("FreeRush")->AsBool());
+    EXPECT_THAT(freeRushes, ElementsAre(false, false, true));
     source->Dispose();
     for (const auto& model : source->CurrentModels()) model->Dispose();
 }
