@@ -598,6 +598,7 @@ TEST_F(BuildingScreens, TheSelectedBuildingsHudShowsItsRatePerHourTagsAndLevel) 
     EXPECT_FLOAT_EQ(Sub(model, "CurrentProductionRate")->AsFloat(), 1800);
     EXPECT_FLOAT_EQ(Sub(model, "NextProductionRate")->AsFloat(), 3600);
     EXPECT_FLOAT_EQ(Sub(model, "IncreasingProductionRate")->AsFloat(), 1800);
+    EXPECT_FLOAT_EQ(Sub(model, "TotalProductionRate")->AsFloat(), 1800) << "what the level makes now";
     EXPECT_EQ(Text(model, "RateUnit"), "txt_rate_hour");
     EXPECT_EQ(Text(model, "ResourceName"), "credits");
     EXPECT_EQ(Sub<LongModel>(model, "ResourceCount")->Get(), 70);
