@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The finder of keys that no test reads lists a planted key that content binds and no test names, and leaves off one
-that nothing binds, one that a test names in a file that knows its class or in a key beside a model of the key's own
-file, one whose accessor a test calls (by its name, or one that returns its value), and one that a test reaches through its widget's path or the widget that its binder shows; a name that two
+that nothing binds, one that a test names in a file that knows its class, or in a key beside a model of the key's own
+file or a model made as one of its class, one whose accessor a test calls (by its name, or one that returns its value), and one that a test reaches through its widget's path or the widget that its binder shows; a name that two
 classes publish is read only for the class whose test names it, and a path that reaches another widget of the same
 name reads nothing."""
 import subprocess
@@ -39,14 +39,19 @@ PlantedOtherCardModel::PlantedOtherCardModel(String name) : NamedModelCollection
 Ref<NamedModelCollection> PlantedSummaryBuilder::Build() {
     auto block = Make<NamedModelCollection>("PlantedBlock");
     block->Add<IntModel>("PlantedScore", 1);
+    block->Add<IntModel>("PlantedRank", 1);
     return block;
+}
+void PlantedOtherHolder::Build() {
+    AddModel(Make<PlantedOtherBlockModel>("PlantedOtherBlock"));
 }
 }
 """
 # Another file that publishes a key of the same name.
 OTHER_SOURCE = """namespace Brask {
-void PlantedOtherBuilder::Build() {
+void PlantedOtherBlockModel::Build() {
     m_score = Add<IntModel>("PlantedScore", 2);
+    m_rank = Add<IntModel>("PlantedRank", 2);
 }
 }
 """
@@ -68,6 +73,7 @@ objects:
           - {name: PlantedReachedFlag, VisibilityBinder: {DataKey: PlantedCard.PlantedReached, Target: "@."}}
           - {name: PlantedScoreText, LabelBinder: {DataKey: PlantedCard.PlantedBlock.PlantedScore}}
           - {name: PlantedOtherScoreText, LabelBinder: {DataKey: PlantedOther.PlantedScore}}
+          - {name: PlantedOtherRankText, LabelBinder: {DataKey: PlantedOther.PlantedOtherBlock.PlantedRank}}
 """
 TEST = """TEST(PlantedCard, Reads) {
     EXPECT_EQ(Long(*card, "PlantedNamed"), 3);
@@ -78,6 +84,7 @@ TEST = """TEST(PlantedCard, Reads) {
     EXPECT_TRUE(Make<PlantedCardModel>("Card")->PlantedGetter());
     EXPECT_TRUE(card->PlantedDone());
     EXPECT_EQ(Int(*card, "PlantedBlock.PlantedScore"), 1);
+    EXPECT_EQ(Int(*holder, "PlantedOtherBlock.PlantedRank"), 2);
 }
 """
 
@@ -103,11 +110,11 @@ class UnreadKeysTest(unittest.TestCase):
     def test_lists_each_bound_key_that_no_test_reads_by_name_or_widget(self):
         self.assertEqual(self.run_finder(), ["PlantedCardModel: PlantedUnread", "PlantedCardModel: PlantedCommonLabel",
                                              "PlantedOtherCardModel: PlantedShared",
-                                             "PlantedOtherBuilder: PlantedScore"])
+                                             "PlantedOtherBlockModel: PlantedScore"])
 
     def test_a_test_that_no_longer_reads_a_key_puts_it_on_the_list(self):
         listed = self.run_finder(test="TEST(PlantedCard, ReadsNothing) {}\n")
-        self.assertEqual(len(listed), 12)
+        self.assertEqual(len(listed), 15)
         self.assertNotIn("PlantedCardModel: PlantedUnbound", listed)
 
 

@@ -8,7 +8,8 @@ reads it:
 
 - by name: a test (a program of tests/, or a suite of the test automation in src/automation/) holds a key as a text
   ("Key", "Fleet.Selected.Key") that names it, in a file that names the class that publishes it or includes its
-  header, or in a key that holds another model that the key's file publishes; or a test calls, in such a file, the
+  header, or in a key that holds another model that the key's file publishes or a model of the key's class
+  ("Fleet.ShipCount", where code makes the fleet's model as "Fleet"); or a test calls, in such a file, the
   accessor of the key's name (`rally->IsFactionRally()`) or one that returns the value of the member that keeps the
   model (`IsComplete() const { return m_isThresholdReached->AsBool(); }`); a name that only one class publishes counts wherever a test
   names it;
@@ -86,7 +87,8 @@ MEMBER = re.compile(r'\b(m_' + NAME + r')\s*=[^;{}=]*$')
 
 def published_keys(code):
     """Every key that the code publishes: (name, where, class, the file's stem, the accessors that return its value,
-    by the member that keeps it, in the header or the source of the code that publishes it)."""
+    by the member that keeps it, in the header or the source of the code that publishes it, and the class of the
+    model where the code says it)."""
     accessors = {}
     for path, text in code:
         for match in ACCESSOR.finditer(text):
@@ -103,13 +105,13 @@ def published_keys(code):
     for path, text in code:
         spans = class_spans(text)
 
-        def add(name, offset):
+        def add(name, offset, kind=None):
             owner = class_at(spans, offset) or Path(path).stem
             statement = text[max(text.rfind(";", 0, offset), text.rfind("{", 0, offset), text.rfind("}", 0, offset)) +
                              1:offset]
             member = MEMBER.search(statement)
             returned = accessors.get((str(Path(path).with_suffix("")), member.group(1)), set()) if member else set()
-            found.append((name, where(path, text, offset), owner, Path(path).stem, returned))
+            found.append((name, where(path, text, offset), owner, Path(path).stem, returned, kind))
 
         for index, pattern in enumerate(PUBLISHED):
             for match in pattern.finditer(text):
@@ -122,11 +124,11 @@ def published_keys(code):
                 values = {literal} if literal else constants.get((constant or "").split("::")[-1], set())
                 if len(values) == 1:
                     # Where the name is written: two patterns may find one model.
-                    add(next(iter(values)), match.start(at))
+                    add(next(iter(values)), match.start(at), match.group(1).split("<")[0] if index < 3 else None)
         for match in ADDED_UNNAMED.finditer(text):
             names = self_named.get(match.group(1), set())
             if len(names) == 1 and MODEL_TYPES.search(match.group(1)):
-                add(next(iter(names)), match.start())
+                add(next(iter(names)), match.start(), match.group(1))
     return found
 
 
@@ -204,10 +206,11 @@ def main():
     files, paths = test_reads(readers)
 
     published = published_keys(code)
-    owners, files_of = {}, {}
-    for name, at, owner, *_ in published:
+    owners, files_of, kinds_of = {}, {}, {}
+    for name, at, owner, _, _, kind in published:
         owners.setdefault(name, set()).add(owner)
         files_of.setdefault(name, set()).add(at.rsplit(":", 1)[0])
+        kinds_of.setdefault(name, set()).add(kind)
     widget_names = {}
     for document in documents:
         for node, _, _ in document.objects:
@@ -217,12 +220,14 @@ def main():
     def read_by_name(name, owner, stem, path, returned):
         """A text of a test names the key, or the test calls the accessor of that name or one that returns the key's
         value, and the test is of its class: the name is that class's alone, the test names the class or its file,
-        or the text's key holds a model that the key's file publishes too."""
+        or the text's key holds a model that the key's file publishes too, or one that code publishes as a model of
+        the key's class."""
         for keys, called, words in files:
             of_class = len(owners[name]) == 1 or owner in words or stem in words
             if ({name} | returned) & called and of_class:
                 return True
-            if name in keys and (of_class or any(path in files_of.get(other, ()) for other in keys[name] - {name})):
+            if name in keys and (of_class or any(path in files_of.get(other, ()) or owner in kinds_of.get(other, ())
+                                                 for other in keys[name] - {name})):
                 return True
         return False
 
@@ -243,7 +248,7 @@ def main():
 
     lines, seen, allowed_seen, faults = [], set(), set(), []
     widget_cache = {}
-    for name, at, owner, stem, returned in published:
+    for name, at, owner, stem, returned, _ in published:
         if name not in bound or (at, name) in seen:
             continue
         seen.add((at, name))
