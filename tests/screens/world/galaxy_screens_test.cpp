@@ -20,6 +20,7 @@
 #include "server_api/requests/i_faction_leadership_requests_service.h"
 #include "services/game/world/entity_selection_service.h"
 #include "support/game/alliance_requests_stand_in.h"
+#include "support/game/service_stand_ins.h"
 #include "support/raise_action.h"
 #include "ui/binding/ui_action_registry.h"
 
@@ -237,6 +238,10 @@ TEST_F(GalaxyScreens, TheLastGalaxyChosenIsTheOneConsumed) {
 }
 
 TEST_F(GalaxyScreens, EachGalaxyListsItsNameItsAgeAndItsPlayersAsTheServerSentThem) {
+    // The player plays in the first; the list marks that one as theirs.
+    auto session = Make<SessionData>();
+    session->GalaxyId = EntityId("Old").ToString();
+    m_services->Register<IAuthService>(Make<SessionOnlyAuthService>())->SetCurrentSession(session);
     struct Case {
         const char* Name;
         int64_t Created;
@@ -254,6 +259,7 @@ TEST_F(GalaxyScreens, EachGalaxyListsItsNameItsAgeAndItsPlayersAsTheServerSentTh
         EXPECT_EQ(entry->TryGetModel<LongModel>("GalaxyAge")->Get(), c.Created) << "in the unit the server sent";
         EXPECT_EQ(entry->TryGetModel<IntModel>("PlayerCount")->Get(), c.Players);
         EXPECT_EQ(entry->TryGetModel<IntModel>("Number")->Get(), number);
+        EXPECT_EQ(entry->TryGetModel<BoolModel>("IsLocalPlayerGalaxy")->AsBool(), number == 1) << c.Name;
     }
 }
 
