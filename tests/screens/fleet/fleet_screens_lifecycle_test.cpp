@@ -950,6 +950,7 @@ TEST_F(FleetScreensLifecycle, ANewFleetsSendFollowsTheCommandPointsHeld) {
 
     const auto screen = Make<CreateFleetUnitsDataProvider>();
     screen->Initialize(*m_services);
+    EXPECT_EQ(screen->TryGetModel<LongModel>("SendFleetCost")->Get(), 2) << "a launch's points";
     const auto send = [&] {
         return screen->TryGetModel<ModelBase>("AssignedUnits")->TryGetOwnActionContext("SendFleet")->Context();
     };
