@@ -43,7 +43,7 @@ Ref<NamedModelCollection> PlantedSummaryBuilder::Build() {
     return block;
 }
 void PlantedOtherHolder::Build() {
-    AddModel(Make<PlantedOtherBlockModel>("PlantedOtherBlock"));
+    AddModel(Make<PlantedOtherBlockModel>(services, "PlantedOtherBlock"));
 }
 }
 """
@@ -110,11 +110,12 @@ class UnreadKeysTest(unittest.TestCase):
     def test_lists_each_bound_key_that_no_test_reads_by_name_or_widget(self):
         self.assertEqual(self.run_finder(), ["PlantedCardModel: PlantedUnread", "PlantedCardModel: PlantedCommonLabel",
                                              "PlantedOtherCardModel: PlantedShared",
+                                             "PlantedSummaryBuilder: PlantedRank",
                                              "PlantedOtherBlockModel: PlantedScore"])
 
     def test_a_test_that_no_longer_reads_a_key_puts_it_on_the_list(self):
         listed = self.run_finder(test="TEST(PlantedCard, ReadsNothing) {}\n")
-        self.assertEqual(len(listed), 15)
+        self.assertEqual(len(listed), 14)
         self.assertNotIn("PlantedCardModel: PlantedUnbound", listed)
 
 

@@ -81,6 +81,9 @@ def class_spans(text):
 
 # An accessor that returns a model's value: `bool IsComplete() const { return m_isComplete->AsBool(); }`.
 ACCESSOR = re.compile(r'\b(' + NAME + r')\s*\(\s*\)\s*const\s*(?:override\s*)?\{\s*return\s+(m_' + NAME + r')\s*->')
+# A model made with its name among the arguments: `Make<FleetMailModel>(services, "Fleet")`.
+MADE_NAMED = re.compile(r'\b(?:Make|Add)<(?:' + NAME + r'::)*(' + NAME + r')>\((?:[^;()]|\([^;()]*\))*?"(' + NAME +
+                        r')"\s*[,)]')
 # The member that a model is kept in where it is published: `m_count = Add<IntModel>("Count")`.
 MEMBER = re.compile(r'\b(m_' + NAME + r')\s*=[^;{}=]*$')
 
@@ -211,6 +214,11 @@ def main():
         owners.setdefault(name, set()).add(owner)
         files_of.setdefault(name, set()).add(at.rsplit(":", 1)[0])
         kinds_of.setdefault(name, set()).add(kind)
+    # ... and the models made with their name among the arguments, which say their class.
+    for _, text in code:
+        for match in MADE_NAMED.finditer(text):
+            if MODEL_TYPES.search(match.group(1)):
+                kinds_of.setdefault(match.group(2), set()).add(match.group(1))
     widget_names = {}
     for document in documents:
         for node, _, _ in document.objects:
