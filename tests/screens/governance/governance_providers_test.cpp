@@ -275,7 +275,9 @@ std::vector<String> CardOrder(const Ref<GovernanceCardDataProviderBase>& hub) {
 TEST_F(GovernanceHub, ALeaderWhoGovernsASectorSeesOffersAssignmentsGovernanceAndLeadersInThatOrder) {
     AddSector("sec_a", "sec_aurelon", "Dominion");
     AddSector("sec_t", "sec_tarnhollow", "Insurgency");
-    const auto sector = AddSector("sec_v", "sec_velmora", "Dominion");
+    auto evicting = Make<SectorSummaryData>();
+    evicting->EvictEndsAt = Now + 60;
+    const auto sector = AddSector("sec_v", "sec_velmora", "Dominion", evicting);
     Push(sector->UniqueId().Id(), Governance({Planet("p1", "pln_castellan")}));
     JoinAlliance("al", {Governs(GovernorshipTypeEnum::Sector, "sec_v", "sec_velmora")},
                  {Offer(GovernorshipOfferStatus::Pending, Now + 1), Offer(GovernorshipOfferStatus::Declined, Now + 5),
@@ -286,6 +288,10 @@ TEST_F(GovernanceHub, ALeaderWhoGovernsASectorSeesOffersAssignmentsGovernanceAnd
               (std::vector<String>{"CardPendingOffers", "CardAssignLeaders", "CardMyGov", "CardLeaders"}));
     EXPECT_EQ(Int(*hub->Cards()->Item(0), "NumOffers"), 3) << "every offer, whatever its state or expiry";
     EXPECT_EQ(Int(*hub->Cards()->Item(1), "NumOpenPositions"), 1);
+    // The offers' card counts down to the first offer to expire, the assignments' card to the sector's eviction.
+    for (const auto& [card, expiry] : {std::pair{0, Now - 1}, std::pair{1, Now + 60}}) {
+        EXPECT_EQ(hub->Cards()->Item(card)->TryGetModel<LongModel>(String("Expiry"))->Get(), expiry) << card;
+    }
     // The governance card opens the list on the governed sector; the leaders' card on either faction's sectors.
     const auto opened = [&](const Ref<ModelBase>& card, const char* action) {
         m_navigation->Requests.clear();
