@@ -1320,6 +1320,10 @@ TEST_F(AllianceScreens, AnApplicationSaysHowItWentAndIsOfferedAgainOnlyAfterARef
         ASSERT_EQ(m_popups->Open.Count(), 1);
         EXPECT_EQ(m_popups->Front().Message.Text, c.Message);
         EXPECT_EQ(m_registry->GetActionContext("AllianceApplicationSubmit")->Context(), c.After);
+        // The button says that the application is sent once it is, and offers to apply until then.
+        EXPECT_EQ(members->TryGetModel<StringModel>("ApplyButtonText")->AsString(),
+                  c.Status == Success ? AllianceMembersUIDataProvider::APPLICATION_SENT_TXT
+                                      : AllianceMembersUIDataProvider::APPLY_TXT);
         m_requests->Calls.clear();
     }
     members->Dispose();
