@@ -402,8 +402,15 @@ TEST_F(AllianceScreens, FailedFetchesClearTheirMarksAndAnswerTheirWaiters) {
 }
 
 TEST_F(AllianceScreens, APlayerMayApplyToAnotherAllianceWhoseApplicationsWereNeverFetched) {
+    // The player's own alliance has asked to join the other's coalition, which the other's page says.
+    auto subscription = Make<AllianceSubscriptionData>();
+    subscription->Summary = Summary("ally", "ALLY");
+    subscription->Summary->CoalitionApplicationsSubmitted = {RuntimeEntityRef(EntityId("other"))};
+    m_services->EntityManager()->CreateEntity(EntityId("ally"), nullptr, {subscription});
+    m_services->EntityManager()->Update();
     const auto alliance = Shared("other");
     alliance->SetAllianceSummaryData(Summary("other", "OTHR", "boss"));
+    EXPECT_TRUE(Flag(*alliance, "LocalAllianceHasAppliedToCoalition"));
     EXPECT_TRUE(Flag(*alliance, "CanApply"));
     EXPECT_FALSE(Flag(*alliance, "IsLocalPlayerAlliance"));
     EXPECT_EQ(m_requests->Count("Applications"), 0) << "another alliance's applications are not the player's to see";
