@@ -328,6 +328,7 @@ TEST_F(BuffSets, ABuffWithItsOwnStatTextShowsOneRowAndTheSummaryOfIt) {
     EXPECT_EQ(Column(*set, "Stats", "Value"), std::vector<String>{"7 %"});
     EXPECT_EQ(Column(*set, "Stats", "Source"), std::vector<String>{"txt_buff_source_type_commander_skill_label"});
     EXPECT_EQ(Column(*set, "Stats", "HasExpiry"), std::vector<String>{"True"});
+    EXPECT_EQ(Column(*set, "Stats", "Expiry"), std::vector<String>{"99"});
     EXPECT_EQ(set->Summary(), "7 % Mining");
     EXPECT_EQ(Text(*set, "BuffMore"), "");
     EXPECT_TRUE(Flag(*set, "HasMiningSpeedModifier"));
