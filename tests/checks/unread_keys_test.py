@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""The finder of keys that no test reads lists a planted key that content binds and no test names, and leaves off one
+"""The finder of keys that no test reads lists a planted key that content binds (a widget, or a definition's text) and
+no test names, and leaves off one
 that nothing binds, one that a test names in a file that knows its class, or in a key beside a model of the key's own
 file or a model made as one of its class, one whose accessor a test calls (by its name, or one that returns its value), and one that a test reaches through its widget's path or the widget that its binder shows; a name that two
-classes publish is read only for the class whose test names it, and a path that reaches another widget of the same
+classes publish is read only for the class whose test names it, a test that does not reach the screens reads
+nothing, and a path that reaches another widget of the same
 name reads nothing."""
 import subprocess
 import sys
@@ -23,6 +25,7 @@ PlantedCardModel::PlantedCardModel(String name) : NamedModelCollection(std::move
     m_unbound = Add<BoolModel>("PlantedUnbound", false);
     m_getter = Add<BoolModel>("PlantedGetter", false);
     m_reached = Add<BoolModel>("PlantedReached", false);
+    AddModel(StringModel::Create("PlantedSubject", "txt_planted_won"));
     m_named = Add<LongModel>("PlantedNamed", 0);
     m_shared = Add<BoolModel>("PlantedShared", false);
     AddModel(StringModel::Create("PlantedLabelText", ""));
@@ -55,6 +58,11 @@ void PlantedOtherBlockModel::Build() {
 }
 }
 """
+# A definition whose text binds a parameter.
+DEFINITION = """MailLayout:
+  planted_layout:
+    subject: {key: txt_planted, bound_parameters: [PlantedCard.PlantedSubject]}
+"""
 CONTENT = """scene: PlantedPanel
 objects:
   - name: PlantedPanel
@@ -76,7 +84,7 @@ objects:
           - {name: PlantedOtherRankText, LabelBinder: {DataKey: PlantedOther.PlantedOtherBlock.PlantedRank}}
 """
 TEST = """TEST(PlantedCard, Reads) {
-    EXPECT_EQ(Long(*card, "PlantedNamed"), 3);
+    EXPECT_EQ(card->TryGetModel<LongModel>("PlantedNamed")->Get(), 3);
     EXPECT_TRUE(Bool(*card, "PlantedShared"));
     EXPECT_EQ(Text("PlantedPanel/PlantedCard/PlantedLabel"), "shown");
     EXPECT_TRUE(CanSee("PlantedBadge"));
@@ -89,17 +97,27 @@ TEST = """TEST(PlantedCard, Reads) {
 """
 
 
+# A test of the server, which names a text of its own that a key shares.
+SERVER_TEST = """TEST(PlantedServer, Answers) {
+    EXPECT_EQ(Answer("PlantedUnread"), "{}");
+}
+"""
+
+
 class UnreadKeysTest(unittest.TestCase):
     def run_finder(self, test=TEST):
         with tempfile.TemporaryDirectory() as folder:
             files = {"planted_card_model.cpp": SOURCE, "planted_other_builder.cpp": OTHER_SOURCE,
-                     "planted.yaml": CONTENT, "planted_test.cpp": test}
+                     "planted.yaml": CONTENT, "planted_definitions.yaml": DEFINITION, "planted_test.cpp": test,
+                     "planted_server_test.cpp": SERVER_TEST}
             for name, text in files.items():
                 (Path(folder) / name).write_text(text)
             result = subprocess.run([sys.executable, str(FINDER), "--extra-source", f"{folder}/planted_card_model.cpp",
                                      "--extra-source", f"{folder}/planted_other_builder.cpp",
                                      "--extra-content", f"{folder}/planted.yaml",
+                                     "--extra-content", f"{folder}/planted_definitions.yaml",
                                      "--extra-test", f"{folder}/planted_test.cpp",
+                                     "--extra-test", f"{folder}/planted_server_test.cpp",
                                      "--output", f"{folder}/unread-keys.txt"],
                                     capture_output=True, text=True, check=False)
             self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
@@ -108,14 +126,15 @@ class UnreadKeysTest(unittest.TestCase):
         return [line.split(" ", 1)[1] for line in listed if "Planted" in line]
 
     def test_lists_each_bound_key_that_no_test_reads_by_name_or_widget(self):
-        self.assertEqual(self.run_finder(), ["PlantedCardModel: PlantedUnread", "PlantedCardModel: PlantedCommonLabel",
+        self.assertEqual(self.run_finder(), ["PlantedCardModel: PlantedUnread", "PlantedCardModel: PlantedSubject",
+                                             "PlantedCardModel: PlantedCommonLabel",
                                              "PlantedOtherCardModel: PlantedShared",
                                              "PlantedSummaryBuilder: PlantedRank",
                                              "PlantedOtherBlockModel: PlantedScore"])
 
     def test_a_test_that_no_longer_reads_a_key_puts_it_on_the_list(self):
         listed = self.run_finder(test="TEST(PlantedCard, ReadsNothing) {}\n")
-        self.assertEqual(len(listed), 14)
+        self.assertEqual(len(listed), 15)
         self.assertNotIn("PlantedCardModel: PlantedUnbound", listed)
 
 

@@ -3,10 +3,12 @@
 are shown, and that no assertion would miss if they were wrong. `make coverage` cannot see them, since they run.
 
 A key is published by a model or a provider of src/screens or src/ui (`Add<Model>("Key")`, `Model::Create("Key")`, a
-proxy, a model whose constructor names it) and bound where content names it as a segment of a binder's key. A test
+proxy, a model whose constructor names it) and bound where content names it as a segment of a binder's key, or of a
+parameter that a definition's text binds (a mail's subject, `bound_parameters`). A test
 reads it:
 
-- by name: a test (a program of tests/, or a suite of the test automation in src/automation/) holds a key as a text
+- by name: a test (a file of tests/ that reaches the screens: it includes a header of src/screens or src/ui, asks a
+  model for a key or finds a widget; or a suite of the test automation in src/automation/) holds a key as a text
   ("Key", "Fleet.Selected.Key") that names it, in a file that names the class that publishes it or includes its
   header, or in a key that holds another model that the key's file publishes or a model of the key's class
   ("Fleet.ShipCount", where code makes the fleet's model as "Fleet"); or a test calls, in such a file, the
@@ -39,6 +41,8 @@ from navigation_requests import COMMENT, where  # noqa: E402
 # The code whose models the list covers, and the code whose texts read them.
 PUBLISHERS = ("src/screens", "src/ui")
 READERS = ("tests", "src/automation")
+# What a test does that reaches the screens' models or widgets.
+SCREEN_TEST = re.compile(r'#include "(?:screens|ui)/|\bUiDriver\b|\bTryGetModel\b|\bGetModel\(|SceneObject::Find\b')
 # The fields that name a widget that a binder shows, hides or dims.
 TARGET_FIELDS = ("Target", "Targets")
 
@@ -149,6 +153,9 @@ def bound_keys(documents):
             return parents
 
         for number, (owner, parent, field) in enumerate(document.objects):
+            # A text of a definition binds its parameters to the model that it is shown for, as a mail's subject.
+            names |= {piece for each in owner.get("bound_parameters") or [] if isinstance(each, str)
+                      for piece in key_segments(each)}
             keys = [owner.get("DataKey"), owner.get("dataKey")] + list(owner.get("DataKeyList") or [])
             keys = [each for each in keys if isinstance(each, str)]
             if not keys:
@@ -177,7 +184,10 @@ def test_reads(readers):
     keys, the methods that it calls and the words of its code; and every path of a widget that a text holds, as a
     tuple of names."""
     files, paths = [], set()
-    for _, text in readers:
+    for path, text in readers:
+        # A test reads a screen's keys only where it reaches the screens: the server's tests name texts of their own.
+        if not str(path).startswith("src/automation") and not SCREEN_TEST.search(text):
+            continue
         keys = {}
         for match in LITERAL.finditer(text):
             literal = match.group(1)
