@@ -864,6 +864,12 @@ TEST_F(OpenMail, ABattlesTotalSetsTheAlliesLossesAgainstTheAlliesStrength) {
                                                     {"BattleMail.EnemyContributionMvpAmount", 8},
                                                     {"BattleMail.EnemyStrengthMvpAmount", 70}};
     for (const auto& [key, amount] : mvps) EXPECT_EQ(Field(key)->AsLong(), amount) << key;
+    // The subject in the mail list tells a win from a loss.
+    EXPECT_EQ(Field("BattleMail.Outcome")->AsString(), "txt_mail_battle_lost");
+    auto won = Make<BattleResultMailData>();
+    won->Won = true;
+    m_model->SetWrapper(PushMail("won", "defaultMail", {won}));
+    EXPECT_EQ(Field("BattleMail.Outcome")->AsString(), "txt_mail_battle_won");
 }
 
 /// Holds the summary requests until the test answers them with the player's id as the name.
