@@ -941,6 +941,7 @@ TEST_F(FleetScreensLifecycle, ANewFleetsSendFollowsTheCommandPointsHeld) {
     auto fighter = Make<EntityTemplate>("fighter");
     auto unit = Make<UnitData>();
     unit->Classes = {ShipClass::Starfighter};
+    unit->CargoCapacity = 5;
     fighter->AddData<UnitDefinitionData>()->Unit = unit;
     fighter->AddData<ItemDefinitionData>()->SizeInfo = Make<ItemSizeInfoData>();
     fighter->Current<ItemDefinitionData>()->SizeInfo->ItemSize = 4;
@@ -990,6 +991,8 @@ TEST_F(FleetScreensLifecycle, ANewFleetsSendFollowsTheCommandPointsHeld) {
     Entities()->Update();
     ASSERT_TRUE(screen->HandleDataAction(*UIDataKey::CreateDataKey("AssignedUnits[0].Amounts"), "Set", {Value(2)}));
     EXPECT_EQ(screen->TryGetModel<PrimitiveModel>(*UIDataKey::CreateDataKey("Fleet.Size"))->AsInt(), 12);
+    EXPECT_EQ(screen->TryGetModel<PrimitiveModel>(*UIDataKey::CreateDataKey("Fleet.Cargo"))->AsInt(), 15)
+        << "what the two fighters and the flagship carry";
     EXPECT_TRUE(overSize());
     EXPECT_EQ(send(), ActionContextValue::Invalid);
     screen->Dispose();
