@@ -91,6 +91,27 @@ TEST_F(BuildingLevelInfo, EachKindOfBuildingShowsItsOwnRateAtThisLevelAndTheNext
     }
 }
 
+// A building's second action shows only where its definition names one, and goes as the definition changes.
+TEST_F(BuildingLevelInfo, TheSecondActionShowsOnlyWhereTheDefinitionNamesOne) {
+    const auto action = [](const char* secondary) {
+        return With<BuildingActionInfoData>([&](auto& d) {
+            d.PrimaryAction = "txt_collect";
+            d.SecondaryAction = secondary;
+        });
+    };
+    const auto model = Make<BuildingActionInfoModel>("ActionData", nullptr);
+    const struct {
+        Ref<BuildingActionInfoData> Data;
+        const char* Shown;
+        bool HasSecond;
+    } cases[] = {{action("txt_boost"), "txt_boost", true}, {action(""), "", false}, {nullptr, "", false}};
+    for (const auto& [data, shown, hasSecond] : cases) {
+        model->SetActionData(data);
+        EXPECT_EQ(model->TryGetModel<StringModel>("SecondaryAction")->AsString(), shown) << shown;
+        EXPECT_EQ(model->TryGetModel<BoolModel>("HasSecondayAction")->AsBool(), hasSecond) << shown;
+    }
+}
+
 TEST_F(BuildingLevelInfo, OnlyTheRowOfTheBuildingsOwnLevelIsCurrent) {
     DefineBuilding("cantina", BuildingType::Cantina, {Capacities("commanders", {1, 2, 4})});
     const auto cantina = Building("c", "cantina", 1);
