@@ -711,6 +711,9 @@ TEST_F(GovernanceHub, TheLeadershipCardFollowsTheBasesSectorOrTheAlliancesHomeAs
     EXPECT_EQ(sectorOfCard(hub), (std::vector<String>{"sec_v"})) << "the base's sector";
     ASSERT_TRUE(card(hub, "CardFLE"));
     EXPECT_EQ(endOf(card(hub, "CardFLE")), 77'000);
+    const auto capital =
+        card(hub, "CardFLE")->TryGetModel<ProxyModel>("CapitalSector")->TryCastReferencedModel<SectorModel>();
+    EXPECT_EQ(capital ? capital->EntityRef().EntityId().Id() : String(), "sec_a") << "the player's faction's capital";
     EXPECT_EQ(endOf(card(hub, "CardSLE")), 50'000);
     EXPECT_FALSE(isHome(card(hub, "CardSLE"))) << "a player of no alliance";
     hub->Dispose();
