@@ -23,6 +23,7 @@
 #include "screens/shared/profile/models/player_buff_model.h"
 #include "screens/shared/store/item_model.h"
 #include "screens/shared/world/sector_model.h"
+#include "screens/shared/world/space_node_model.h"
 #include "services/account/remote_player_info_service.h"
 #include "services/game/inventory/capacity_service.h"
 #include "services/game/inventory/inventory_service.h"
@@ -222,11 +223,14 @@ TEST_F(PlayerModels, RemoteDeploymentAndMutingFollowThePlayersData) {
     EXPECT_TRUE(Flag(player, "IsRemoteDeploymentStationed"));
     EXPECT_EQ(player.TryGetModel<SectorModel>("RemoteDeploymentSector"),
               m_shared->GetEntityModelProxy<SectorModel>("Same", EntityId("sec_aurelon"))->ReferencedModel());
+    EXPECT_EQ(player.TryGetModel<SpaceNodeModel>("RemoteDeploymentSpaceNode"),
+              m_shared->GetEntityModelProxy<SpaceNodeModel>("Same", EntityId("node"))->ReferencedModel());
 
     bo->Modify<RemoteDeploymentUpdateData>()->RemoteDeployment = nullptr;
     Entities()->Update();
     EXPECT_FALSE(Flag(player, "IsRemoteDeploymentStationed"));
     EXPECT_EQ(player.TryGetModel<SectorModel>("RemoteDeploymentSector")->Name(), "Shared_EmptySectorModel");
+    EXPECT_FALSE(player.TryGetModel<SpaceNodeModel>("RemoteDeploymentSpaceNode")->Entity()) << "no node";
     player.UpdateIsMuted(nullptr);
     EXPECT_TRUE(Flag(player, "IsMuted"));
     const std::vector<RuntimeEntityRef> nobody;
