@@ -373,6 +373,12 @@ TEST_F(FrontDoorProviders, AnEmptyIntroOffersTheFactionsAtOnce) {
     EXPECT_TRUE(Flag(Open<FTUEIntroDataProvider>(), "Tutorial.ShowFactionSelect"));
 }
 
+/// The avatar that a picker shows large.
+Ref<IEntityTemplate> Shown(const Ref<UIDataProviderBase>& picker) {
+    return picker->TryGetModel<PlayerAvatarModel>(*UIDataKey::CreateDataKey("ProfileCreation.SelectedAvatar"))
+        ->Template();
+}
+
 TEST_F(FrontDoorProviders, AFactionListsItsAvatarsAndChoosesTheFirst) {
     const auto profile = Open<ProfileCreationDataProvider>();
     EXPECT_EQ(Text(profile, "ProfileCreation.Faction"), "");
@@ -387,6 +393,7 @@ TEST_F(FrontDoorProviders, AFactionListsItsAvatarsAndChoosesTheFirst) {
     m_actions->TriggerAction("PickAvatar", {Value(String("ProfileCreation.PlayerAvatarList.1")), Value(second)});
     EXPECT_TRUE(second->Selected());
     EXPECT_FALSE(list->Item(0).CastTo<PlayerAvatarModel>()->Selected());
+    EXPECT_EQ(Shown(profile), second->Template()) << "the large portrait shows the one picked";
 
     Raise(profile, "ProfileCreation.Faction", "PlayCommonwealth");
     ASSERT_EQ(list->Count(), 1);
@@ -408,6 +415,7 @@ TEST_F(FrontDoorProviders, AFirstSessionAccountSavesEachAvatarPicked) {
     const auto second = list->Item(1).CastTo<PlayerAvatarModel>();
     m_actions->TriggerAction("PickAvatar", {Value(String("ProfileCreation.PlayerAvatarList.1")), Value(second)});
     EXPECT_TRUE(second->Selected());
+    EXPECT_EQ(Shown(selection), second->Template());
     EXPECT_EQ(account->Avatar, "dom_b");
     EXPECT_THAT(m_auth->SavedAvatars, ElementsAre("FTUE dom_a", "FTUE dom_b"));
 }

@@ -425,8 +425,14 @@ TEST_F(Profile, TheAvatarScreenListsTheSidesAvatarsAndKeepsTheChoiceMarked) {
     EXPECT_EQ(std::ranges::count(marks, true), 1);
 
     const auto second = list->GetAllModels(false)[1];
+    const auto shown = [&] {
+        return screen->TryGetModel<PlayerAvatarModel>(*UIDataKey::CreateDataKey("ChangeAvatar.SelectedAvatar"))
+            ->Template();
+    };
+    EXPECT_EQ(shown(), list->GetAllModels(false)[0].As<PlayerAvatarModel>()->Template()) << "the player's own";
     m_registry->TriggerAction("PickAvatar", {Value("PlayerAvatarList"), Value(second)});
     EXPECT_TRUE(second.As<PlayerAvatarModel>()->Selected());
+    EXPECT_EQ(shown(), second.As<PlayerAvatarModel>()->Template()) << "the large portrait shows the one picked";
     EXPECT_FALSE(list->GetAllModels(false)[0].As<PlayerAvatarModel>()->Selected());
     EXPECT_EQ(screen->TryGetActionContext(UIDataKey("ChangeAvatar"), "Confirm")->Context(), ActionContextValue::Invalid)
         << "the starter definitions have no avatar-change item";
