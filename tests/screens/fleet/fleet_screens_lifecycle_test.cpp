@@ -21,6 +21,7 @@
 #include "screens/fleet/commander_and_fleets_data_provider.h"
 #include "screens/fleet/commander_screen_providers.h"
 #include "screens/fleet/create_fleet_units_data_provider.h"
+#include "screens/shared/fleet/buff_set_model.h"
 #include "screens/shared/fleet/commander_model.h"
 #include "screens/shared/fleet/fleet_hud_providers.h"
 #include "screens/shared/fleet/skill_tree_model.h"
@@ -263,6 +264,8 @@ TEST_F(FleetScreensLifecycle, ASkillNodeOpensUnlessItsCommanderIsDeployedAndUpgr
     auto tree = Make<SkillTreeDefinitionData>();
     auto node = Make<SkillNodeData>();
     node->Levels = {Make<SkillNodeLevelData>(), Make<SkillNodeLevelData>()};
+    node->Levels[0]->Buff = "buff_first";
+    node->Levels[1]->Buff = "buff_second";
     tree->Nodes.Set("n1", node);
     auto summary = Make<CommanderSummaryData>();
     summary->CommanderProperties = Make<CommanderPropertiesData>();
@@ -275,6 +278,18 @@ TEST_F(FleetScreensLifecycle, ASkillNodeOpensUnlessItsCommanderIsDeployedAndUpgr
     skills->TryGetModel<TabGroupModel>("SelectedTab")->SetValue("tree_a");
     const auto shown = Make<SkillNodeModel>(*m_services, "Node", "n1", *tree);
     shown->UpdateFromInstanceData(nullptr);
+    // The node shows the buff of its level and, beside it, the one that the next level brings.
+    const auto buffs = [&] {
+        std::vector<String> names;
+        for (const char* key : {"Buff", "BuffUpgrade"}) {
+            const auto& list = shown->TryGetModel<BuffSetModel>(key)->Buffs();
+            names.push_back(list.empty() ? String("-") : list.front()->Buff);
+        }
+        return names;
+    };
+    EXPECT_THAT(buffs(), testing::ElementsAre("-", "buff_first"));
+    shown->SetLevel(1);
+    EXPECT_THAT(buffs(), testing::ElementsAre("buff_first", "buff_second"));
     const auto view = [&](const Ref<SkillNodeModel>& model) {
         m_registry->TriggerAction("ViewDetails", {Value(String("Tree")), Value::From(Ref<ModelBase>(model))});
     };
