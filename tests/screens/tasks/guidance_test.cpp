@@ -283,6 +283,8 @@ TEST_F(Guidance, DialogueShowsEachLineAndGoesOnToTheNextDialogue) {
     EXPECT_TRUE(Flag(root, "ShowLeftAvatar"));
     EXPECT_TRUE(Flag(root, "ShowRightAvatar"));
     EXPECT_FALSE(Flag(root, "ShowCenterAvatar"));
+    EXPECT_EQ(Text(root, "LeftAvatar") + " " + Text(root, "RightAvatar"), "portrait_a portrait_b")
+        << "each on its side";
 
     m_actions->TriggerAction("AdvanceDialogue");
     EXPECT_EQ(Text(root, "Text"), "txt_tutorial_next");
