@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The finder of keys that no test reads lists a planted key that content binds (a widget, or a definition's text) and
 no test names, and leaves off one
-that nothing binds, one that a test names in a file that knows its class, or in a key beside a model of the key's own
+that nothing binds, one that a test names (in a text it formats too) in a file that knows its class, or in a key beside a model of the key's own
 file or a model made as one of its class, one whose accessor a test calls (by its name, or one that returns its value), and one that a test reaches through its widget's path or the widget that its binder shows; a name that two
 classes publish is read only for the class whose test names it, a test that does not reach the screens reads
 nothing, and a path that reaches another widget of the same
@@ -25,6 +25,7 @@ PlantedCardModel::PlantedCardModel(String name) : NamedModelCollection(std::move
     m_unbound = Add<BoolModel>("PlantedUnbound", false);
     m_getter = Add<BoolModel>("PlantedGetter", false);
     m_reached = Add<BoolModel>("PlantedReached", false);
+    m_formatted = Add<StringModel>("PlantedFormatted");
     AddModel(StringModel::Create("PlantedSubject", "txt_planted_won"));
     m_named = Add<LongModel>("PlantedNamed", 0);
     m_shared = Add<BoolModel>("PlantedShared", false);
@@ -79,6 +80,7 @@ objects:
           - {name: PlantedBadge}
           - {name: PlantedGetterFlag, VisibilityBinder: {DataKey: PlantedCard.PlantedGetter, Target: "@."}}
           - {name: PlantedReachedFlag, VisibilityBinder: {DataKey: PlantedCard.PlantedReached, Target: "@."}}
+          - {name: PlantedFormattedText, LabelBinder: {DataKey: PlantedCard.PlantedFormatted}}
           - {name: PlantedScoreText, LabelBinder: {DataKey: PlantedCard.PlantedBlock.PlantedScore}}
           - {name: PlantedOtherScoreText, LabelBinder: {DataKey: PlantedOther.PlantedScore}}
           - {name: PlantedOtherRankText, LabelBinder: {DataKey: PlantedOther.PlantedOtherBlock.PlantedRank}}
@@ -91,6 +93,7 @@ TEST = """TEST(PlantedCard, Reads) {
     EXPECT_EQ(Text("OtherPanel/Card/Label"), "elsewhere");
     EXPECT_TRUE(Make<PlantedCardModel>("Card")->PlantedGetter());
     EXPECT_TRUE(card->PlantedDone());
+    EXPECT_EQ(Text(Format("PlantedCard.{0}.PlantedFormatted", "Side")), "");
     EXPECT_EQ(Int(*card, "PlantedBlock.PlantedScore"), 1);
     EXPECT_EQ(Int(*holder, "PlantedOtherBlock.PlantedRank"), 2);
 }
@@ -134,7 +137,7 @@ class UnreadKeysTest(unittest.TestCase):
 
     def test_a_test_that_no_longer_reads_a_key_puts_it_on_the_list(self):
         listed = self.run_finder(test="TEST(PlantedCard, ReadsNothing) {}\n")
-        self.assertEqual(len(listed), 15)
+        self.assertEqual(len(listed), 16)
         self.assertNotIn("PlantedCardModel: PlantedUnbound", listed)
 
 

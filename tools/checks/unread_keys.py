@@ -41,6 +41,9 @@ from navigation_requests import COMMENT, where  # noqa: E402
 # The code whose models the list covers, and the code whose texts read them.
 PUBLISHERS = ("src/screens", "src/ui")
 READERS = ("tests", "src/automation")
+# A place of a formatted text, and a key with such places.
+PLACEHOLDER = re.compile(r'\{[0-9]*\}')
+FORMATTED_KEY = re.compile(r'(?:\*|' + NAME + r')(?:\[\d*\])?(?:\.(?:\*|' + NAME + r')(?:\[\d*\])?)*')
 # What a test does that reaches the screens' models or widgets.
 SCREEN_TEST = re.compile(r'#include "(?:screens|ui)/|\bUiDriver\b|\bTryGetModel\b|\bGetModel\(|SceneObject::Find\b')
 # The fields that name a widget that a binder shows, hides or dims.
@@ -191,8 +194,10 @@ def test_reads(readers):
         keys = {}
         for match in LITERAL.finditer(text):
             literal = match.group(1)
-            if KEY_TEXT.fullmatch(literal):
-                segments = key_segments(literal)
+            # A key that the test formats ("{0}.Ships") names its fixed segments.
+            formatted = PLACEHOLDER.sub("*", literal)
+            if KEY_TEXT.fullmatch(literal) or formatted != literal and FORMATTED_KEY.fullmatch(formatted):
+                segments = tuple(piece for piece in key_segments(formatted) if piece != "*")
                 for piece in segments:
                     keys.setdefault(piece, set()).update(segments)
             pieces = tuple(piece for piece in literal.split("/") if piece)
