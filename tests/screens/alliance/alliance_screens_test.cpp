@@ -29,6 +29,7 @@
 #include "screens/shared/profile/shared_model_service.h"
 #include "server_api/requests/i_alliance_requests_service.h"
 #include "services/account/remote_player_info_service.h"
+#include "services/game/platform/name_validation_service.h"
 #include "services/game/player/local_player_service.h"
 #include "services/game/settings/shared_constants_service.h"
 #include "support/engine_fixture.h"
@@ -1113,8 +1114,12 @@ TEST_F(AllianceScreens, TheFormSendsThePoliciesChosenAndAnEditStartsFromTheAllia
 TEST_F(AllianceScreens, TheFormCapitalisesTheTagDropsEmojiAndSaysWhetherTheCoalitionIsOpen) {
     SetLocalPlayer("", false);
     m_services->EntityManager()->GetEntity(m_me)->Current<PlayerSummaryComponent>()->Alliance = "";
+    m_services->Register<INameValidationService>(
+        Make<NameValidationService>(m_services->GetProvider<ISharedConstantsService>()));
+    AddTexts(*m_services, {{"txt_alliances_name_hint", "{0} letters"}, {"txt_alliances_name_hint_lengths", "{0}-{1}"}});
     const auto form = Make<AllianceCreateEditDataProvider>();
     form->Initialize(*m_services);
+    EXPECT_EQ(Text(*form, "CreateEditAlliance.TagHint"), "4 letters") << "a tag of one length names that length";
     const auto type = [&](const char* action, const char* text) {
         EXPECT_TRUE(
             form->HandleDataAction(*UIDataKey::CreateDataKey("CreateEditAlliance"), action, {Value(String(text))}));
