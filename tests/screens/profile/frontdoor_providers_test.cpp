@@ -298,6 +298,7 @@ TEST_F(FrontDoorProviders, TheIntroPlaysByTimeAndByTapWithoutSkippingALine) {
               {StepType::DialogueRight, 0, "right"}});
     const auto intro = Open<FTUEIntroDataProvider>();
     EXPECT_TRUE(Flag(intro, "Tutorial.ShowHeader"));
+    EXPECT_EQ(Text(intro, "Tutorial.Header"), "header");
     StepSeconds(0.5);
     Raise(intro, "Tutorial", "AdvanceTutorial");  // Before the header's second is up.
     EXPECT_EQ(Text(intro, "Tutorial.Dialogue"), "left");
