@@ -572,6 +572,14 @@ TEST_F(StoreModels, AnOffersEndIsItsWholeSecondsLeftAtTheStartOfItsCountdown) {
         Make<OfferDataModel>(Make<Offer>(container, std::nullopt, nullptr, "id", "source"), *m_services, "Offer");
     EXPECT_FALSE(endless->TryGetModel<BoolModel>("HasExpiry")->AsBool());
     EXPECT_FALSE(endless->TryGetModel<LongModel>("ExpirySeconds"));
+
+    // Only an item sold for real money shows the platform's price, which is empty until its catalogue has come.
+    EXPECT_FALSE(endless->TryGetModel<ModelBase>("MTX"));
+    const auto forMoney =
+        Make<StoreItemContainer>(item, offerTemplate, Make<EntityTemplate>("mtx_item"), nullptr, nullptr);
+    const auto sold =
+        Make<OfferDataModel>(Make<Offer>(forMoney, std::nullopt, nullptr, "id", "source"), *m_services, "Offer");
+    EXPECT_EQ(sold->TryGetModel<StringModel>(*UIDataKey::CreateDataKey("MTX.MTXPrice"))->AsString(), "");
 }
 
 // An offer's reward shows the multiplier of its display, and 0 where the display leaves it out or is missing.
