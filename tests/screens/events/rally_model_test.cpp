@@ -84,6 +84,8 @@ TEST_F(RallyModels, ARallyShowsEachTimePlaceAndTotalFromItsOwnField) {
     summary->GatheringSectorId = RuntimeEntityRef(EntityId("sector_gather"));
     summary->DestinationNodeId = RuntimeEntityRef(EntityId("node_target"));
     summary->DestinationSectorId = RuntimeEntityRef(EntityId("sector_target"));
+    summary->GatheringNodeTemplate = "pln_castellan";
+    summary->DestinationNodeTemplate = "pln_aurelon_prime";
     summary->ArrivedFleetsInfo = Totals(7, 4);
     summary->EnrouteFleetsInfo = Totals(3, 2);
     AddEntity("r1", "", {summary});
@@ -104,6 +106,12 @@ TEST_F(RallyModels, ARallyShowsEachTimePlaceAndTotalFromItsOwnField) {
         const auto place = rally->TryGetModel<ProxyModel>(key)->TryCastReferencedModel<EntityListenerModel>();
         EXPECT_EQ(place ? place->EntityRef().EntityId().Id() : String(), String(id)) << key;
     }
+    // The row names both nodes by their templates, also where the client holds no entity of them.
+    const auto named = [&](const char* key) {
+        return rally->TryGetModel<StringModel>(*UIDataKey::CreateDataKey(Format("{0}.Name", key).View()))->AsString();
+    };
+    EXPECT_EQ(named("GatheringSpaceNodeDisplayData"), "txt_pln_castellan_name");
+    EXPECT_EQ(named("DestinationSpaceNodeDisplayData"), "txt_pln_aurelon_prime_name");
 }
 
 TEST_F(RallyModels, AnAllianceRallyListsEveryFleetButSumsOnlyThoseInTheStoreAndFollowsTheirChanges) {
