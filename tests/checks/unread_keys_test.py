@@ -135,6 +135,15 @@ class UnreadKeysTest(unittest.TestCase):
                                              "PlantedSummaryBuilder: PlantedRank",
                                              "PlantedOtherBlockModel: PlantedScore"])
 
+    def test_a_key_that_may_stay_unread_and_that_a_test_reads_fails(self):
+        with tempfile.TemporaryDirectory() as folder:
+            (Path(folder) / "reads_test.cpp").write_text(
+                'TEST(Socket, Retries) { EXPECT_EQ(socket->TryGetModel<IntModel>("RetryCount")->Get(), 0); }\n')
+            result = subprocess.run([sys.executable, str(FINDER), "--extra-test", f"{folder}/reads_test.cpp"],
+                                    capture_output=True, text=True, check=False)
+        self.assertEqual(result.returncode, 1, result.stdout)
+        self.assertIn("SocketStatusDataModel: RetryCount is read by a test now", result.stdout)
+
     def test_a_test_that_no_longer_reads_a_key_puts_it_on_the_list(self):
         listed = self.run_finder(test="TEST(PlantedCard, ReadsNothing) {}\n")
         self.assertEqual(len(listed), 16)

@@ -49,8 +49,21 @@ SCREEN_TEST = re.compile(r'#include "(?:screens|ui)/|\bUiDriver\b|\bTryGetModel\
 # The fields that name a widget that a binder shows, hides or dims.
 TARGET_FIELDS = ("Target", "Targets")
 
-# Keys that may stay unread for a reason of their own: "Class: Key" to the reason.
-ALLOWED: dict[str, str] = {}
+# Keys that may stay unread for a reason of their own: "Class: Key" to the reason. A constant that its screen shows as
+# it is has no rule for a test to read.
+ALLOWED: dict[str, str] = {
+    "SocketStatusDataModel: RetryCount": "0, and never changed: the push channel's status counts no retries",
+    "GalaxyListEntry: FriendCount": "0 for every galaxy: no friend count of a galaxy is computed",
+    "GovernanceCardDataProviderBase: SortAvailable": "false for all three hubs, which offer no sorting",
+    "ResearchItemModel: FreeRush": "false, and it stays false: only a building's construction is rushed for nothing",
+    "ShipConstructionGeneralTimerModel: FreeRush": "false, and it stays false, as for a research",
+    "ShipRepairGeneralTimerModel: FreeRush": "false, and it stays false, as for a research",
+    "ActivityViewDataProvider: IsFactionRally": "false, and the activity view never changes it: the send screens "
+                                                "read it as a fleet's, which is no faction rally's",
+    "TechShopDataProvider: Usable": "the filter's switch, which only refreshes the lists as it flips",
+    "mail_ship_matchup_model: Ships": "read by the matchup's test (OpenMail.AMatchupListsTheShownClassesInOrderWith"
+                                      "EachSidesShipsFromTheSmallestLoss) through a key that it formats from two texts",
+}
 
 
 def read_code(path):
