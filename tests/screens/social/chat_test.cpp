@@ -870,6 +870,7 @@ TEST_F(Chat, TheFriendsScreenCountsEveryInvitationUpTo99PlusListsTheResolvedOnes
     const auto root = provider->TryGetModel<NamedModelCollection>(String("Friends"));
     const auto text = [&](const char* key) { return Text(*root, key); };
     const auto invites = root->TryGetModel<ListModelCollection>(String("FriendsInvites"));
+    const auto blocked = root->TryGetModel<ListModelCollection>(String("FriendsBlocked"));
 
     // The first record's player is not known yet: it is no row, yet it counts.
     const struct {
@@ -886,6 +887,7 @@ TEST_F(Chat, TheFriendsScreenCountsEveryInvitationUpTo99PlusListsTheResolvedOnes
         EXPECT_EQ(text("FriendsInvitesCount"), each.count) << each.records;
         EXPECT_EQ(text("FriendsBlockedCount"), each.count) << each.records;
         EXPECT_EQ(invites->Count(), std::max(each.records - 1, 0)) << each.records;
+        EXPECT_EQ(blocked->Count(), std::max(each.records - 1, 0)) << each.records;
     }
     // A declined invitation asks for the invitations again; a removed friend, for the friends and the blocked.
     friends->Set({});
