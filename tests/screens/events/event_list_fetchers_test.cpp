@@ -6,6 +6,7 @@
 #include "components/messages/times.h"
 #include "definitions/faction_config_provider_service.h"
 #include "foundation/time/i_time_provider.h"
+#include "foundation/time/time_util.h"
 #include "screens/events/leaderboard_fixture.h"
 #include "screens/shared/tasks/event_summaries_fetcher.h"
 #include "support/raise_action.h"
@@ -86,6 +87,27 @@ FactionConfiguration:
     Ref<ConflictEventSummariesFetcher> m_conflicts = Make<ConflictEventSummariesFetcher>();
     Ref<LeadershipEventSummariesFetcher> m_leadership = Make<LeadershipEventSummariesFetcher>();
 };
+
+// A conflict's card says how long the trip from the player's home sector takes, and nothing in the home sector.
+TEST_F(EventLists, AConflictsCardSaysHowLongTheTripFromTheHomeSectorTakes) {
+    m_services->Register<ILocalPlayerService>(Make<LocalPlayerService>(*m_services))->SetLocalPlayerId(EntityId("me"));
+    AddEntity("sec_home", "sec_aurelon", Sector("Dominion", 0, 9000, true));
+    AddEntity("base", "", {NodeIn("sec_home")});
+    auto base = Make<PlayerBaseUpdateData>();
+    base->HomePOI = RuntimeEntityRef(EntityId("base"));
+    Entities()->UpdateEntityData(EntityId("me"), nullptr, {base});
+    Entities()->Update();
+    AddEntity("sec_far", "sec_tarnhollow", Sector("Insurgency", 0, 9000, true));
+    m_conflicts->Initialize(*m_services);
+    std::map<String, String> trips;
+    for (int i = 0; i < m_conflicts->TotalEventsCount(); ++i) {
+        const auto card = m_conflicts->GetEvent(i, 0).As<SectorConflictEventCardModel>();
+        trips[card->SectorEntity()->UniqueId().Id()] = card->TryGetModel<StringModel>("TravelTime")->AsString();
+    }
+    // The home sector's own hyperspace table gives the far one 125 seconds, at the default speed.
+    EXPECT_EQ(trips, (std::map<String, String>{{"sec_far", TimeUtil::TimeString(125, 2)},
+                                               {"sec_home", TimeUtil::TimeString(0, 2)}}));
+}
 
 TEST_F(EventLists, ConflictsAreListedWhileTheirScheduleHoldsAndTheActiveEndCountsDown) {
     AddEntity("sec_scheduled", "", Sector("Insurgency", 3000, 9000, false));
