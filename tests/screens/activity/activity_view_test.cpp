@@ -1,6 +1,9 @@
+#include "components/definitions/items.h"
 #include "components/instances/combat_state.h"
 #include "components/messages/commanders.h"
 #include "components/messages/fleets.h"
+#include "components/messages/inventory.h"
+#include "components/messages/players.h"
 #include "components/messages/unit_stacks.h"
 #include "components/runtime/activity_view_unit_data.h"
 #include "components/runtime/player_data.h"
@@ -10,6 +13,7 @@
 #include "screens/fleet/commander_and_fleets_data_provider.h"
 #include "screens/fleet/commander_slot_model.h"
 #include "screens/shared/activity/activity_view_units.h"
+#include "screens/shared/fleet/fleet_hud_providers.h"
 #include "screens/shared/fleet/unit_class_strength_model.h"
 #include "services/game/inventory/capacity_service.h"
 #include "services/game/player/commander_service.h"
@@ -233,6 +237,41 @@ TEST_F(ActivityViewSides, SendingRalliesAndTheShipListFollowTheirRules) {
     m_provider->Dispose();
     EXPECT_FALSE(m_view->Provider) << "the screen clears itself from the visit";
     m_provider = nullptr;
+}
+
+// The activity view and the computer fleet's panel both offer a faction rally with the count of the player's faction
+// rally items: every stack of an item whose use starts one, and no other consumable.
+TEST_F(ActivityViewSides, BothRallyOffersCountThePlayersFactionRallyItems) {
+    m_services->Register<INavigationService>(Make<RecordingNavigation>(Make<PropertyBlock>()));
+    Entities()->UpdateEntityData(EntityId("me"), nullptr, {[] {
+                                     auto internals = Make<PlayerInternalUpdateData>();
+                                     internals->Inventory = RuntimeEntityRef(EntityId("bag"));
+                                     return internals;
+                                 }()});
+    const auto define = [&](const char* name, FunctionalConsumableType use) {
+        auto item = Make<EntityTemplate>(name);
+        auto consumable = item->AddOrModify<ItemDefinitionData>()->Consumable = Make<ConsumableData>();
+        consumable->Type = ConsumableType::Functional;
+        consumable->Function = Make<FunctionalConsumableData>();
+        consumable->Function->Type = use;
+        m_database->AddDefinition(name, item);
+    };
+    define("con_rally", FunctionalConsumableType::FactionRally);
+    define("con_avatar", FunctionalConsumableType::AvatarChange);
+    const auto inventory = m_services->GetProvider<IInventoryService>();
+    for (const auto& [id, item, count] : {std::tuple("rally_a", "con_rally", 2), std::tuple("rally_b", "con_rally", 3),
+                                          std::tuple("avatar", "con_avatar", 7)}) {
+        auto stack = Make<ItemStackData>();
+        stack->InventoryId = RuntimeEntityRef(EntityId("bag"));
+        stack->Count = count;
+        inventory->AddItem(AddEntity(id, item, {stack}));
+    }
+    const auto node = AddEntity("node", "pln_castellan", {NodeIn("sec_velmora")});
+    EXPECT_EQ(Open(node)->TryGetModel<LongModel>("FactionRallyConsumableCount")->Get(), 5);
+    const auto panel = Make<PVEInspectionDataProvider>();
+    panel->Initialize(*m_services);
+    EXPECT_EQ(panel->TryGetModel<LongModel>("FactionRallyConsumableCount")->Get(), 5);
+    panel->Dispose();
 }
 
 // Where the rally screens end, the rally chosen there is forgotten, so that it does not follow a later fleet.
