@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
 """The finder of keys that no test reads lists a planted key that content binds (a widget, or a definition's text) and
-no test names, and leaves off one
-that nothing binds, one that a test names (in a text it formats too) in a file that knows its class, or in a key beside a model of the key's own
-file or a model made as one of its class, one whose accessor a test calls (by its name, or one that returns its value), and one that a test reaches through its widget's path or the widget that its binder shows; a name that two
-classes publish is read only for the class whose test names it, a test that does not reach the screens reads
-nothing, and a path that reaches another widget of the same
-name reads nothing."""
+no test names, and leaves off one that nothing binds; one that a test names (in a text it formats too) in a file that
+knows its class, or in a key beside a model of the key's own file or a model made as one of its class; one whose
+accessor a test calls, by its name or one that returns its value; and one that a test reaches through its widget's path
+or the widget that its binder shows. A name that two classes publish is read only for the class whose test names it, a
+test that does not reach the screens reads nothing, a path that reaches another widget of the same name reads nothing,
+and a key that may stay unread fails once a test reads it."""
 import subprocess
 import sys
 import tempfile
@@ -70,7 +70,8 @@ objects:
     children:
       - name: PlantedCard
         children:
-          - {name: PlantedBadgeSwitch, VisibilityBinder: {DataKey: PlantedCard.PlantedBadgeShown, Target: "@PlantedBadge"}}
+          - name: PlantedBadgeSwitch
+            VisibilityBinder: {DataKey: PlantedCard.PlantedBadgeShown, Target: "@PlantedBadge"}
           - {name: PlantedCount, LabelBinder: {DataKey: PlantedCard.PlantedUnread}}
           - {name: PlantedNamedCount, LabelBinder: {DataKey: PlantedCard.PlantedNamed}}
           - {name: PlantedSharedFlag, VisibilityBinder: {DataKey: PlantedCard.PlantedShared, Target: "@."}}

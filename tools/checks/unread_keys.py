@@ -4,17 +4,16 @@ are shown, and that no assertion would miss if they were wrong. `make coverage` 
 
 A key is published by a model or a provider of src/screens or src/ui (`Add<Model>("Key")`, `Model::Create("Key")`, a
 proxy, a model whose constructor names it) and bound where content names it as a segment of a binder's key, or of a
-parameter that a definition's text binds (a mail's subject, `bound_parameters`). A test
-reads it:
+parameter that a definition's text binds (a mail's subject, `bound_parameters`). A test reads it:
 
 - by name: a test (a file of tests/ that reaches the screens: it includes a header of src/screens or src/ui, asks a
   model for a key or finds a widget; or a suite of the test automation in src/automation/) holds a key as a text
-  ("Key", "Fleet.Selected.Key") that names it, in a file that names the class that publishes it or includes its
-  header, or in a key that holds another model that the key's file publishes or a model of the key's class
-  ("Fleet.ShipCount", where code makes the fleet's model as "Fleet"); or a test calls, in such a file, the
-  accessor of the key's name (`rally->IsFactionRally()`) or one that returns the value of the member that keeps the
-  model (`IsComplete() const { return m_isThresholdReached->AsBool(); }`); a name that only one class publishes counts wherever a test
-  names it;
+  ("Key", "Fleet.Selected.Key", or one it formats, "{0}.Key") that names it, in a file that names the class that
+  publishes it or includes its header, or in a key that holds another model that the key's file publishes or a model
+  made as one of the key's class ("Fleet.ShipCount", where code makes the fleet's model as "Fleet"); or a test calls,
+  in such a file, the accessor of the key's name (`rally->IsFactionRally()`) or one that returns the value of the
+  member that keeps its model (`IsComplete() const { return m_isThresholdReached->AsBool(); }`). A name that only one
+  class publishes is read wherever a test names it;
 - or through its widget: a test names, as a path ("Menu/Part/Label"), the widget of content that binds the key or
   that a binder of the key shows or hides, after names of the widget's parents in their order, or names it alone where
   no more than two widgets of the content have that name.
@@ -232,7 +231,6 @@ def main():
     code = [(shown(path), read_code(path)) for path in files_under(PUBLISHERS, arguments.extra_source)]
     readers = [(shown(path), read_code(path)) for path in files_under(READERS, arguments.extra_test)]
     documents = [Document(each, index) for index, each in enumerate(content_documents(arguments.extra_content))]
-    # A document shown by a widget (a tooltip) binds under that widget's key, which its relative keys continue.
     bound, widgets = bound_keys(documents)
     files, paths = test_reads(readers)
 
