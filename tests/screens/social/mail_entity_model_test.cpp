@@ -232,9 +232,10 @@ TEST_F(MailModel, AMailIsListedUntilItExpiresAndItsToastLayoutSaysWhetherItIsLis
 }
 
 TEST_F(MailModel, PlainMailHasTheHeaderAndTheBlocksThatEveryMailHas) {
-    m_model->SetWrapper(PushMail("m1", "defaultMail"));
+    m_model->SetWrapper(PushMail("m1", "defaultMail", {}, false, false, 5000));
     EXPECT_THAT(ContentNames(), ElementsAre("PlayerFaction", "OpposingFaction", "NewLeader"));
     EXPECT_EQ(Field("CreationTime")->AsLong(), 1000);
+    EXPECT_EQ(Field("Expiry")->AsLong(), 5000);
     EXPECT_FALSE(Field("Undeletable")->AsBool());
     EXPECT_EQ(Field("NewLeader.AllianceAndPlayerName")->AsString(), "");
     m_model->UpdateTitleAndSubject();
