@@ -60,6 +60,10 @@ ALLOWED: dict[str, str] = {
     "ActivityViewDataProvider: IsFactionRally": "false, and the activity view never changes it: the send screens "
                                                 "read it as a fleet's, which is no faction rally's",
     "TechShopDataProvider: Usable": "the filter's switch, which only refreshes the lists as it flips",
+    "SelectedInventoryItemModel: UseAll": "the use-all button's fixed label",
+    "AllianceMembersUIDataProvider: Report": "holds the report's fixed list of complaint types",
+    "AllianceMembersUIDataProvider: Options": "the report's fixed list of complaint types, the first chosen",
+    "ChatDataProvider: Report": "holds the report's fixed list of complaint types",
     "mail_ship_matchup_model: Ships": "read by the matchup's test (OpenMail.AMatchupListsTheShownClassesInOrderWith"
                                       "EachSidesShipsFromTheSmallestLoss) through a key that it formats from two texts",
 }
