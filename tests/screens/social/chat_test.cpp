@@ -734,6 +734,58 @@ TEST_F(ChatScreen, TheConnectionsErrorShowsBeforeTheChannelListsAndThoseBeforeTh
     EXPECT_EQ(shown(), "") << "the faction room's error went with the last refresh";
 }
 
+// What the rooms answer as the chat comes and goes: a refused faction room shows its tab's error, a reconnection joins
+// each conversation's channel again, and a conversation that goes leaves the faction's room open and to go back to.
+TEST_F(ChatScreen, ARefusedFactionRoomShowsItsErrorAndConversationsRejoinOrGiveWayToTheFactionRoom) {
+    AddTexts(*m_services, {{"txt_err_chat_factiontab_text", "faction"}});
+    m_services->Register<IRemotePlayerInfoService>(Make<NamesAtOnce>());
+    const auto entities = m_services->EntityManager();
+    const auto talks = [&](std::vector<const char*> others) {
+        auto rooms = Make<PlayerChatRoomsData>();
+        rooms->FactionChatRoomName = "dominion";
+        for (const char* other : others) {
+            auto talk = Make<CustomChatRoomInfoData>();
+            talk->RoomId = String("room-") + other;
+            talk->ChannelId = String("ch-") + other;
+            talk->MembersList = {RuntimeEntityRef(EntityId("me")), RuntimeEntityRef(EntityId(other))};
+            rooms->CustomChatRoomList.push_back(talk);
+        }
+        entities->UpdateEntityData(EntityId("me"), {}, {rooms});
+        entities->Update();
+        m_provider->FetchAndUpdateChatRooms(false, true);
+    };
+    const auto shown = [&] {
+        const bool error = m_provider->Chat()->TryGetModel<PrimitiveModel>(String("IsError"))->AsBool();
+        return error ? Text(*m_provider->Chat(), "ErrorMessage") : String();
+    };
+    const auto previous = [&] {
+        return m_provider->Chat()->TryGetModel<ProxyModel>(String("PreviousChat"))->ReferencedModel();
+    };
+
+    m_provider->OnDisconnected();
+    m_chat->Refused.Add("world");
+    m_provider->OnConnectionSucceeded();
+    EXPECT_EQ(shown(), "faction") << "the faction's room was refused";
+    m_chat->Refused.Remove("world");
+
+    talks({"ann", "bob"});
+    ASSERT_EQ(m_provider->CustomRooms().Count(), 2);
+    m_chat->Log.clear();
+    m_provider->OnConnectionSucceeded();
+    EXPECT_THAT(m_chat->Log, testing::IsSupersetOf({"join ch-ann", "join ch-bob"})) << "a reconnection joins again";
+
+    m_provider->SelectRoom(m_provider->CustomRooms().At("room-ann"));
+    m_chat->Log.clear();
+    m_provider->Initiate1on1Chat(EntityId("bob"));
+    EXPECT_EQ(m_provider->SelectedRoom(), m_provider->CustomRooms().At("room-bob")) << "bob's room is there already";
+    EXPECT_THAT(m_chat->Log, testing::Not(testing::Contains("1on1 bob")));
+    ASSERT_EQ(previous(), Ref<ModelBase>(m_provider->CustomRooms().At("room-ann")));
+    talks({});
+    EXPECT_TRUE(m_provider->CustomRooms().IsEmpty());
+    EXPECT_EQ(m_provider->SelectedRoom(), m_provider->FactionRoom()) << "the open conversation went";
+    EXPECT_EQ(previous(), Ref<ModelBase>(m_provider->FactionRoom())) << "the one to go back to went";
+}
+
 TEST_F(ChatScreen, AOneOnOneRequestThatFailsLetsTheNextOneGo) {
     m_provider->Initiate1on1Chat(EntityId("ann"));
     m_provider->Initiate1on1Chat(EntityId("bob"));
@@ -1223,6 +1275,30 @@ TEST_F(Chat, AChangedSenderIsAskedForAgainAndTheIdentityStatusSaysWhetherTheChat
 // A friend's row in the room list: one in another galaxy cannot be written to and says where the friend plays;
 // declining an invitation and removing a friend each ask first, and only a yes goes to the friends service; accepting
 // asks nothing.
+// Selecting a friend's row in the player's own galaxy starts a conversation with that friend.
+TEST_F(Chat, SelectingAFriendsRowInThePlayersGalaxyStartsAConversation) {
+    auto session = Make<SessionData>();
+    session->GalaxyId = "galaxy-9";
+    m_auth->SetCurrentSession(session);
+    auto summary = Make<PlayerSummaryData>();
+    summary->Contents = Make<PlayerSummaryContentsData>();
+    m_services->EntityManager()->UpdateEntityData(EntityId("me"), {}, {summary});
+    m_services->EntityManager()->Update();
+    m_services->Register<IFriendService>(
+        Make<HeldFriends>(IFriendService::FriendList{Make<Friend>("p-ann", "Ann", EntityId("ann"), "galaxy-9")}));
+    const auto provider = Make<ChatDataProvider>();
+    provider->Initialize(*m_services);
+    m_services->GetProvider<IUIDataProvidingService>()->AddDataProvider(provider);
+    provider->OnFriendsListUpdated();
+
+    EXPECT_TRUE(provider->HandleDataAction(*UIDataKey::CreateDataKey("Chat.RoomList[1]"), "SelectRoom", {}));
+    EXPECT_THAT(m_chat->Log, testing::Contains("1on1 ann"));
+    EXPECT_EQ(m_popups->Open.Count(), 0);
+    m_chat->Pending1on1 = nullptr;
+    m_services->GetProvider<IUIDataProvidingService>()->RemoveDataProvider(provider);
+    provider->Dispose();
+}
+
 TEST_F(Chat, AFriendElsewhereSaysWhereAndDecliningOrRemovingAFriendAsksFirst) {
     AddTexts(*m_services, {{"txt_ui_friend_not_in_same_galaxy_message", "elsewhere: {0}"},
                            {"txt_ui_btn_friends_decline_invite", "decline {0}?"},
