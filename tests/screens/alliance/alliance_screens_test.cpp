@@ -402,6 +402,41 @@ TEST_F(AllianceScreens, FailedFetchesClearTheirMarksAndAnswerTheirWaiters) {
     EXPECT_EQ(m_requests->Count("Tree"), 1);
 }
 
+// What each fetch answers its caller with: the details' caller once the answer has come, a coalition's caller with no
+// node at once and with nothing; fresh applications are not asked for again, and the leader is taken from the details
+// when there is no summary, or the summary is asked for when there is neither.
+TEST_F(AllianceScreens, EachFetchAnswersItsCallerAndAsksOnlyForWhatItLacks) {
+    const auto alliance = Shared("other");
+    bool detailed = false;
+    alliance->FetchAllianceDetailsIfNeeded([&] { detailed = true; }, true);
+    EXPECT_FALSE(detailed) << "not before the answer";
+    auto details = Make<AllianceDetailsData>();
+    details->DisplayName = "OTHR";
+    details->LeaderId = RuntimeEntityRef(EntityId("far"));
+    details->Faction = "Dominion";
+    m_requests->Take("Details").Answer(details);
+    EXPECT_TRUE(detailed);
+
+    std::vector<Ref<CoalitionTreeNodeData>> roots;
+    Shared("nodeless")->FetchCoalitionDetailsIfNeeded([&](const auto& root) { roots.push_back(root); }, true);
+    EXPECT_THAT(roots, testing::ElementsAre(nullptr)) << "answered at once, with nothing";
+    EXPECT_EQ(m_requests->Count("Tree"), 0);
+
+    const auto own = Shared("ally");
+    own->FetchAllianceMembershipApplicationsIfNeeded(true);
+    m_requests->Take("Applications").Answer(Make<AllianceMembershipApplicationsViewData>());
+    own->FetchAllianceMembershipApplicationsIfNeeded(false);
+    EXPECT_EQ(m_requests->Count("Applications"), 0) << "fresh";
+
+    alliance->FetchLeaderDetailsIfNeeded(false);
+    ASSERT_EQ(m_players->Asked.size(), 1u);
+    EXPECT_EQ(m_players->Asked.front().first, "far") << "the details name the leader";
+    const auto unknown = Shared("unknown");
+    unknown->FetchLeaderDetailsIfNeeded(false);
+    EXPECT_EQ(m_requests->Count("Summary"), 1) << "neither record: the summary is asked for";
+    EXPECT_EQ(m_players->Asked.size(), 1u);
+}
+
 TEST_F(AllianceScreens, APlayerMayApplyToAnotherAllianceWhoseApplicationsWereNeverFetched) {
     // The player's own alliance has asked to join the other's coalition, which the other's page says.
     auto subscription = Make<AllianceSubscriptionData>();
