@@ -151,6 +151,10 @@ TaskDefinition:
     task_type: Base
     dominion_job: job_relocate
     insurgency_job: job_relocate
+  tsk_operations:
+    task_type: Base
+    dominion_job: job_operations
+    insurgency_job: job_operations
   tsk_rewarded:
     task_type: Base
     rewards: {Insurgency: reward_own, None: reward_any}
@@ -172,6 +176,9 @@ JobObjectiveDefinition:
   job_mine:
     objective_type: mineResources
     mine_resources_objective: {resource: ferralloy, amount: 25}
+  job_operations:
+    objective_type: completeOperations
+    complete_operations_objective: {amount: 2}
   job_train:
     objective_type: trainUnits
     goto_link: "goto://base/DefaultBase/Custom"

@@ -95,6 +95,9 @@ TEST_F(TaskScreens, ACardShowsItsObjectiveProgressAndWhereToGo) {
     row->HandleDataAction(UIDataKey(String("Task")), "Goto");
     EXPECT_THAT(m_flows->Links, ElementsAre("goto://base/DefaultBase/Custom"));
 
+    // An operations objective goes to the operations.
+    EXPECT_EQ(Card("tsk_operations", "job_3")->GotoLink(), BraskGotoLinkUtils::GetGotoOperationsLink());
+
     const auto done = Card("tsk_base");
     EXPECT_TRUE(Flag(*done, "IsComplete"));
     EXPECT_EQ(done->TryGetOwnActionContext("CollectTask")->Context(), ActionContextValue::Valid);
@@ -156,6 +159,15 @@ TEST_F(TaskScreens, AnObjectivesTargetAndDescriptionComeFromTheTableOfItsKind) {
             d.CombatDamageObjective->SectorTier = tier;
         });
     };
+    const auto combat = objective(Kind::CombatResources, [](auto& d) {
+        d.CombatResourcesObjective = Make<CombatResourcesObjectiveData>();
+        d.CombatResourcesObjective->Amount = 70;
+    });
+    const auto contribution = objective(Kind::EarnContribution, [&](auto& d) {
+        d.EarnContributionObjective = Make<EarnContributionObjectiveData>();
+        d.EarnContributionObjective->Amount = 90;
+        d.EarnContributionObjective->DynamicAmount = dynamic(60);
+    });
     const auto upgrade = objective(Kind::UpgradeBuilding, [](auto& d) {
         d.UpgradeBuildingObjective = Make<UpgradeBuildingObjectiveData>();
         d.UpgradeBuildingObjective->Level = 5;
@@ -177,6 +189,8 @@ TEST_F(TaskScreens, AnObjectivesTargetAndDescriptionComeFromTheTableOfItsKind) {
         {"priority targets of level 0", defeat(dynamic(0)), {3}},
         {"damage in a tier", damage(dynamic(3)), {500, 3}},
         {"damage in a tier below 0", damage(dynamic(-1)), {500}},
+        {"resources taken in combat", combat, {70}},
+        {"contribution, by its dynamic amount", contribution, {60}},
     };
     for (const auto& each : cases) {
         std::vector<double> parameters;
@@ -332,6 +346,9 @@ TEST_F(TaskScreens, TasksRankCompleteThenRunningThenBaseThenProgress) {
         {{"tsk_base", "job_early"}, {"tsk_base", "job_late"}, -1},
         {{"tsk_base", "job_running"}, {"tsk_base", "job_early"}, 1},
         {{"tsk_base", "job_running"}, {"tsk_base", "job_missing"}, -1},
+        {{"tsk_base", "job_paused"}, {"tsk_base", "job_running"}, 1},
+        {{"tsk_base", "job_running"}, {"tsk_sector", "job_running"}, -1},
+        {{"tsk_base", "job_early"}, {"tsk_base", "job_running"}, -1},
     };
     for (const auto& each : cases) {
         EXPECT_EQ(Card(each.left[0], each.left[1])->CompareTo(*Card(each.right[0], each.right[1])), each.expected)
