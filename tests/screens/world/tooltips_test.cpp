@@ -166,6 +166,25 @@ TEST_F(PlayerTooltip, MuteAndReportActOnThePlayerShownAndNeverOnAnEarlierOne) {
     EXPECT_EQ(m_popups->Open.Count(), 1) << "and the reporter is offered to mute p2";
 }
 
+// A report raised after the player closed the tooltip's menu is another screen's, and a report on a player whose
+// persona id is unknown names nobody: neither files anything, and the second closes the menu and lets go.
+TEST_F(PlayerTooltip, AReportAfterTheMenuClosedOrOnAPlayerWithoutAPersonaFilesNothing) {
+    m_registry->TriggerAction(PlayerInteractionTooltipDataProvider::SHOW_ACTION,
+                              {String("Key"), Shown("p1", "persona-1")});
+    EXPECT_TRUE(Act("OpenReportMenu"));
+    m_popups->Reset();
+    m_registry->TriggerAction(PlayerInteractionTooltipModel::REPORT_CONTENT_ACTION);
+    EXPECT_TRUE(m_desk->Petitions.empty()) << "the menu was closed";
+
+    m_registry->TriggerAction(PlayerInteractionTooltipDataProvider::SHOW_ACTION, {String("Key"), Shown("p2")});
+    EXPECT_TRUE(Act("OpenReportMenu"));
+    m_registry->TriggerAction(PlayerInteractionTooltipModel::REPORT_CONTENT_ACTION);
+    EXPECT_TRUE(m_desk->Petitions.empty()) << "p2's persona id is unknown";
+    EXPECT_EQ(m_popups->OpenPopups.Count(), 0) << "the menu closed";
+    EXPECT_EQ(m_popups->Open.Count(), 0) << "no mute is offered";
+    EXPECT_FALSE(Tooltip()->IsReportListenerRegistered());
+}
+
 TEST_F(PlayerTooltip, UnmuteLetsThePlayerShownBackAtOnce) {
     m_registry->TriggerAction(PlayerInteractionTooltipDataProvider::SHOW_ACTION, {String("Key"), Shown("p1")});
     EXPECT_TRUE(Act("Unmute"));
