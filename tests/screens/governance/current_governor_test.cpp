@@ -19,6 +19,10 @@ public:
     void RequestMetricsSummary(const String&, MetricsCallback) override {}
     void RequestPersonaIdFromPlayerId(const String&, Delegate<void(const String&)>) override {}
 
+    /// Each request asked for fails: its callers are answered without a summary.
+    void Fail() {
+        for (const auto& [id, callback] : std::exchange(Asked, {})) callback(id, nullptr);
+    }
     void Answer(const String& name, const String& alliance) {
         auto summary = Make<PlayerSummaryContentsData>();
         summary->DisplayName = name;
@@ -80,6 +84,25 @@ TEST_F(CurrentGovernor, AGovernorIsAskedForOnceAndNoGovernorIsToldEachTime) {
     EXPECT_EQ(m_governor->TryGetModel<ProxyModel>("Governor")->ReferencedModel(), player);
     EXPECT_EQ(Text(*m_governor, "Name"), "");
     EXPECT_EQ(Text(*m_governor, "Alliance"), "al");
+    EXPECT_FALSE(Flag(*m_governor, "LocalPlayerIsGovernor"));
+    m_governor->Dispose();
+}
+
+// A new governor whose summary cannot be had leaves the former one's name, alliance and player as they were, and its
+// caller is not told; whether there is a governor, and whether it is the player, is known at once all the same.
+TEST_F(CurrentGovernor, AGovernorWhoseSummaryFailsLeavesTheFormerNamesAndTellsNobody) {
+    m_governor->Update(GovernedBy("me"));
+    m_summaries->Answer("Kestrel", "al");
+    const auto player = m_governor->TryGetModel<ProxyModel>("Governor")->ReferencedModel();
+    bool told = false;
+    m_governor->Update(GovernedBy("them"), [&](const String&, const Ref<PlayerSummaryContentsData>&) { told = true; });
+    ASSERT_EQ(m_summaries->Asked.size(), 1u);
+    m_summaries->Fail();
+    EXPECT_FALSE(told);
+    EXPECT_EQ(Text(*m_governor, "Name"), "Kestrel");
+    EXPECT_EQ(Text(*m_governor, "Alliance"), "al");
+    EXPECT_EQ(m_governor->TryGetModel<ProxyModel>("Governor")->ReferencedModel(), player);
+    EXPECT_TRUE(Flag(*m_governor, "HasGovernor"));
     EXPECT_FALSE(Flag(*m_governor, "LocalPlayerIsGovernor"));
     m_governor->Dispose();
 }
