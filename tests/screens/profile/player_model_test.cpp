@@ -259,6 +259,17 @@ TEST_F(PlayerModels, ARemotePlayerLoadsItsSummaryUntilTheEntityArrives) {
     EXPECT_EQ(Text(player, "Name"), "Cy");
 }
 
+// The entity's summary is newer than an answer asked for before it came: the late answer is dropped.
+TEST_F(PlayerModels, AnAnswerThatComesAfterThePlayersEntityIsDropped) {
+    const EntityId stranger("stranger");
+    const auto proxy = m_shared->GetPlayerModelProxy("Stranger", stranger);
+    auto& player = *proxy->ReferencedModel().CastTo<PlayerModel>();
+    ASSERT_EQ(m_remote->Pending.size(), 1u);
+    AddPlayer(stranger, Summary("Cy"));
+    m_remote->AnswerAll(Summary("Old"));
+    EXPECT_EQ(Text(player, "Name"), "Cy");
+}
+
 TEST_F(PlayerModels, AModelThatIsGoneIgnoresItsAnswerAndItsEntity) {
     const EntityId stranger("stranger");
     const auto proxy = m_shared->GetPlayerModelProxy("Stranger", stranger);
