@@ -130,9 +130,10 @@ public:
     }
     void AddRedirectFleetActiveRequest(IServiceContext&, const EntityId&) override {}
     void RecallFleet(IServiceContext&, const EntityId& fleet, Action answer, RequestCallback,
-                     RequestCallback) override {
+                     RequestCallback failed) override {
         Requests.push_back(Format("recall {0}", fleet));
         Recalls.push_back(std::move(answer));
+        RecallFailures.push_back(std::move(failed));
     }
     void RushFleet(IServiceContext&, const EntityId&) override {}
     void DevRushFleet(IServiceContext&, const EntityId&) override {}
@@ -147,6 +148,7 @@ public:
     std::vector<String> Requests;
     /// The answers of the recalls sent, kept unanswered.
     std::vector<Action> Recalls;
+    std::vector<RequestCallback> RecallFailures;
 };
 
 /// Keeps the system capacity errors it is handed.
@@ -848,6 +850,12 @@ TEST_F(CommandersAndFleets, ARecallNeedsItsCommandPointsNoQueuedRecallAndNoReque
     recalled = Make<FleetActivitySummaryData>();
     Entities()->UpdateEntityData(entity, {recalled});
     Entities()->Update();
+    EXPECT_EQ(retreat(), ActionContextValue::Valid);
+
+    // A recall whose request fails is offered again.
+    EXPECT_TRUE(RaiseAction(fleet, "Retreat"));
+    EXPECT_EQ(retreat(), ActionContextValue::Spinning);
+    fleets->RecallFailures.back()(nullptr);
     EXPECT_EQ(retreat(), ActionContextValue::Valid);
 }
 
