@@ -1,4 +1,5 @@
 #include "components/definitions/objectives.h"
+#include "contracts/ui/i_localization_service.h"
 #include "core/format.h"
 #include "foundation/persistence/player_prefs_util.h"
 #include "foundation/time/time_provider.h"
@@ -689,6 +690,46 @@ TEST_F(TaskScreens, TheStandInListHoldsItsEventsInCategoriesAndListsNone) {
     dummy.Cleanup();
     EXPECT_EQ(dummy.OnEventAdded.Count(), 0u) << "its listeners are forgotten";
     EXPECT_THROW(dummy.GetEvent(0, 0), Error) << "and its events";
+}
+
+// The list of all events runs through the conflicts, then the leadership events, each under its own header, counts
+// both, and knows the two sorting modes alone.
+TEST_F(TaskScreens, TheListOfAllEventsTakesTheConflictsThenTheLeadershipEventsUnderTheirHeaders) {
+    const auto conflicts = Make<StubSource>(2);
+    const auto leadership = Make<StubSource>(1);
+    conflicts->Add("c1", 0);
+    conflicts->Add("c2", 0);
+    leadership->Add("l1", 0);
+    const auto all = Make<AllEventSummariesFetcher>(conflicts, leadership);
+    all->Initialize(*m_services);
+    EXPECT_EQ(all->TotalEventsCount(), 3);
+    EXPECT_EQ(all->ActiveEventsCount(), 3);
+    std::vector<String> names;
+    std::vector<int> categories;
+    for (int i = 0; i < 3; ++i) {
+        const auto event = all->GetEvent(i, 0);
+        names.push_back(Text(*event, "TemplateType"));
+        categories.push_back(all->GetEventCategory(event));
+    }
+    EXPECT_THAT(names, ElementsAre("c1", "c2", "l1"));
+    EXPECT_THAT(categories, ElementsAre(0, 0, 1));
+    EXPECT_EQ(all->GetEventCategory(NamedModelCollection::Create("")), 0) << "a model it never handed out";
+
+    const auto& loc = *m_services->GetProvider<ILocalizationService>();
+    using All = AllEventSummariesFetcher;
+    const struct {
+        int Index;
+        String Title, Label;
+        int Visible;
+    } modes[] = {{0, loc.Translate(All::CONFLICT_EVENTS_HEADER), loc.Translate(All::SORT_FILTER_ENDTIME), 3},
+                 {1, loc.Translate(All::LEADERSHIP_EVENTS_HEADER), loc.Translate(All::SORT_FILTER_PROXIMITY), 3},
+                 {2, "", "", 0}};
+    for (const auto& each : modes) {
+        EXPECT_EQ(all->GetCategoryTitle(each.Index), each.Title) << each.Index;
+        EXPECT_EQ(all->GetFilteringModeLabel(each.Index), each.Label) << each.Index;
+        EXPECT_EQ(all->GetVisibleEventsCount(each.Index), each.Visible) << each.Index;
+    }
+    all->Cleanup();
 }
 
 TEST_F(TaskScreens, TheHubGroupsAListUnderItsCategoriesAndSortsItByTheChosenMode) {
