@@ -356,8 +356,14 @@ TEST_F(BuffSets, RowsOfOneStatMergeInTheAggregate) {
         std::vector<String> Aggregate;
     };
     const std::vector<Case> cases{
-        {{"+10%", "+5%"}, {"15%"}}, {{"x1.5", "x1.2"}, {"2.7x"}},           {{"10%", "x1.5"}, {"60%"}},
-        {{"x1.5", "10%"}, {"60%"}}, {{"10%", "plenty"}, {"10%", "plenty"}},
+        {{"+10%", "+5%"}, {"15%"}},
+        {{"x1.5", "x1.2"}, {"2.7x"}},
+        {{"10%", "x1.5"}, {"60%"}},
+        {{"x1.5", "10%"}, {"60%"}},
+        {{"10%", "plenty"}, {"10%", "plenty"}},
+        // A plain number is added as it is; an aggregate with no number takes no other row.
+        {{"7", "10%"}, {"17%"}},
+        {{"plenty", "10%"}, {"plenty", "10%"}},
     };
     for (const auto& test : cases) {
         BuffSetModel::BuffList list;
@@ -381,6 +387,32 @@ TEST_F(BuffSets, RowsOfOneStatMergeInTheAggregate) {
     ASSERT_TRUE(BuffSetModel::ExtractValueFromString("x2.25", number, Culture::Invariant(), Culture::Invariant()));
     EXPECT_FLOAT_EQ(number, 2.25f);
     EXPECT_FALSE(BuffSetModel::ExtractValueFromString("none", number, Culture::Invariant(), Culture::Invariant()));
+}
+
+// Each kind of modifier raises its own flag and no other; damage, defense and targetability all count as fleet power.
+TEST_F(BuffSets, EachKindOfModifierRaisesItsOwnFlag) {
+    const char* const flags[] = {"HasFleetPowerModifier",  "HasMiningSpeedModifier", "HasCargoCapacityModifier",
+                                 "HasTravelSpeedModifier", "HasXPRateGainModifier",  "HasProgessPointModifier"};
+    const struct {
+        Id Stat;
+        const char* Flag;
+    } cases[] = {{Id::Damage, "HasFleetPowerModifier"},           {Id::Defense, "HasFleetPowerModifier"},
+                 {Id::Targetability, "HasFleetPowerModifier"},    {Id::MiningSpeed, "HasMiningSpeedModifier"},
+                 {Id::CargoCapacity, "HasCargoCapacityModifier"}, {Id::TravelSpeed, "HasTravelSpeedModifier"},
+                 {Id::XPRateGain, "HasXPRateGainModifier"},       {Id::ProgressPoint, "HasProgessPointModifier"}};
+    // Every kind in the stat table, so that each buff shows its row.
+    const auto table = m_database->TryGetDefinition("buffstat_table")->Current<BuffStatTableData>();
+    for (const auto& each : cases) {
+        if (!table->Stats.Contains(EnumName(each.Stat)))
+            table->Stats.Set(EnumName(each.Stat), Make<BuffStatEntryData>());
+    }
+    for (const auto& each : cases) {
+        const String name = String("buff_") + EnumName(each.Stat);
+        AddPercentBuff(name, each.Stat, 0.1f);
+        const auto set = NewSet({Status(name)});
+        ASSERT_EQ(set->GetNumBuffs(), 1) << name;
+        for (const char* flag : flags) EXPECT_EQ(Flag(*set, flag), String(flag) == each.Flag) << name << " " << flag;
+    }
 }
 
 TEST_F(BuffSets, ThreeRowsGiveTheSummaryWithTheCountOfTheOthersAndAnEmptyDescriptionClearsTheAggregates) {
