@@ -207,6 +207,8 @@ TEST_F(BuffTexts, DefinitionQueriesAndLeadershipBuffs) {
     EXPECT_EQ(BuffUtility::GetDisplayNameForBuffSource(BuffSource::RALLY), "txt_buff_source_type_default_label");
     EXPECT_EQ(BuffUtility::GetDisplayNameForBuffSource(BuffSource::GOVERNANCETRICKLEUP),
               "txt_buff_source_type_governance_label");
+    EXPECT_EQ(BuffUtility::GetDisplayNameForBuffSource(BuffSource::GOVERNANCELOCAL),
+              "txt_buff_source_type_governance_label");
 
     auto buff = NewBuff();
     Mods(*buff, BuffableEntityType::Player).FlatBonuses.push_back(Modifier(Id::MiningSpeed, 1));
