@@ -156,6 +156,21 @@ TEST_F(ConflictModels, AnInactivePhaseHoldsItsScoresButStillEstimatesFromTheRate
     phase->Dispose();
 }
 
+// The next threshold's words name the attacking faction and whether it will be taken before the phase ends.
+TEST_F(ConflictModels, TheNextThresholdsWordsNameTheAttackerAndWhetherItWillBeTaken) {
+    const struct {
+        bool DominionAttacks, WillCapture;
+        const char* Text;
+    } cases[] = {{true, true, "txt_will_capture_next_threshold_dom"},
+                 {true, false, "txt_will_not_capture_next_threshold_dom"},
+                 {false, true, "txt_will_capture_next_threshold_cmw"},
+                 {false, false, "txt_will_not_capture_next_threshold_cmw"}};
+    for (const auto& each : cases) {
+        EXPECT_STREQ(ConflictPhaseModel::GetThresholdTransitionDescription(each.DominionAttacks, each.WillCapture),
+                     each.Text);
+    }
+}
+
 TEST_F(ConflictModels, ThresholdsOfNoPointsShowNoProgressRatherThanADivisionByZero) {
     auto phase = Make<ConflictPhaseModel>(*m_services, "Phase0");
     phase->UpdatePhaseSchedule(*Schedule(0, {0, 0}, {"pln_castellan", "pln_aurelon_prime"}), "Dominion");
