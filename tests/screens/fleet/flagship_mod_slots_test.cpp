@@ -97,6 +97,16 @@ TEST_F(FlagshipModSlots, RowsShowUnlockedFilledAndLockedSlotsAndTheTotalsAddUp) 
     EXPECT_EQ(armament->GetSlotsFree(), 1);
     EXPECT_EQ(armament->TryGetModel<ListModelCollection>("EquippedFlagshipMods")->Count(), 1);
 
+    // The mod in the second slot goes from its slot and from the equipped list; a mod that no slot holds changes
+    // nothing.
+    container->SetData(Summary({{"mod_a", Type::Armament}, {"mod_b", Type::Armament}}));
+    armament->RemoveModSlotEntry("mod_b");
+    EXPECT_EQ(Row(*container, Type::Armament), (std::vector<String>{"mod_a", "empty", "locked"}));
+    EXPECT_EQ(armament->TryGetModel<ListModelCollection>("EquippedFlagshipMods")->Count(), 1);
+    armament->RemoveModSlotEntry("mod_z");
+    EXPECT_EQ(Row(*container, Type::Armament), (std::vector<String>{"mod_a", "empty", "locked"}));
+    EXPECT_EQ(armament->GetSlotsFree(), 1);
+
     container->SetData(nullptr);
     EXPECT_TRUE(container->ModSlotModels().IsEmpty());
     EXPECT_EQ(container->TryGetModel("FlagshipModSlots_Armament"), nullptr);
