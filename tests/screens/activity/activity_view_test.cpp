@@ -121,6 +121,14 @@ TEST_F(ActivityViewUnits, HealthAndStrengthSumTheHullOfEachHealthState) {
     EXPECT_EQ(parsed.GetDescription(true, "None"),
               "None\nStrengths\n     Blaster : 120\nHealth\n     Critical : 0\n     Damaged : 0\n     Destroyed : 30\n"
               "     Healthy : 70\n");
+    EXPECT_EQ(parsed.GetDescription(false, "Dominion"), parsed.GetDescription(true, "None")) << "the text is kept";
+
+    // Not left aligned, the space goes after each value.
+    UnitHealthAndStrength right;
+    right.Parse(*status, *m_database);
+    EXPECT_EQ(right.GetDescription(false, "None"),
+              "None\nStrengths\nBlaster : 120     \nHealth\nCritical : 0     \nDamaged : 0     \nDestroyed : 30     \n"
+              "Healthy : 70     \n");
 }
 
 class ActivityViewSides : public ActivityFixture {
