@@ -1275,6 +1275,44 @@ TEST_F(Chat, AChangedSenderIsAskedForAgainAndTheIdentityStatusSaysWhetherTheChat
 // A friend's row in the room list: one in another galaxy cannot be written to and says where the friend plays;
 // declining an invitation and removing a friend each ask first, and only a yes goes to the friends service; accepting
 // asks nothing.
+// A changed player who is in one of the player's conversations is asked for again; one in none of the rooms is not.
+TEST_F(Chat, AChangedPlayerOfAConversationIsAskedForAgain) {
+    const auto names = m_services->Register<IRemotePlayerInfoService>(Make<NamedPlayers>());
+    names->Names.Set("ann", "Ann");
+    const auto entities = m_services->EntityManager();
+    const auto changes = Make<PlayerChangeProcessor>(*m_services);
+    changes->Initialize();
+    entities->AddProcessor(changes);
+    auto summary = Make<PlayerSummaryData>();
+    summary->Contents = Make<PlayerSummaryContentsData>();
+    auto rooms = Make<PlayerChatRoomsData>();
+    rooms->FactionChatRoomName = "dominion";
+    auto talk = Make<CustomChatRoomInfoData>();
+    talk->RoomId = "room-ann";
+    talk->ChannelId = "ch-ann";
+    talk->MembersList = {RuntimeEntityRef(EntityId("me")), RuntimeEntityRef(EntityId("ann"))};
+    rooms->CustomChatRoomList.push_back(talk);
+    entities->UpdateEntityData(EntityId("me"), {}, {summary, rooms});
+    entities->Update();
+    const auto provider = Make<ChatDataProvider>();
+    provider->Initialize(*m_services);
+    ASSERT_TRUE(provider->CustomRooms().Contains("room-ann"));
+
+    const int before = names->Requests;
+    entities->UpdateEntityData(EntityId("cy"), {}, {Make<PlayerDetailsChangeData>()});
+    entities->Update();
+    EXPECT_EQ(names->Requests, before) << "cy is in no room";
+    names->Names.Set("ann", "Ann the Second");
+    entities->UpdateEntityData(EntityId("ann"), {}, {Make<PlayerDetailsChangeData>()});
+    entities->Update();
+    EXPECT_EQ(names->Requests, before + 1);
+    const auto proxy = m_shared->GetPlayerModelProxy("Player", EntityId("ann"));
+    EXPECT_EQ(proxy->TryCastReferencedModel<PlayerModel>()->DisplayName(), "Ann the Second");
+    proxy->Dispose();
+    provider->Dispose();
+    entities->RemoveProcessor(changes);
+}
+
 // Selecting a friend's row in the player's own galaxy starts a conversation with that friend.
 TEST_F(Chat, SelectingAFriendsRowInThePlayersGalaxyStartsAConversation) {
     auto session = Make<SessionData>();
