@@ -786,6 +786,24 @@ TEST_F(ChatScreen, ARefusedFactionRoomShowsItsErrorAndConversationsRejoinOrGiveW
     EXPECT_EQ(previous(), Ref<ModelBase>(m_provider->FactionRoom())) << "the one to go back to went";
 }
 
+// The faction's room found after the chat went down is not joined, and the refresh after the reconnection runs.
+TEST_F(ChatScreen, AWorldRoomFoundAfterTheChatWentDownIsNotJoined) {
+    m_chat->HoldWorldRoom = true;
+    m_provider->FetchAndUpdateChatRooms(false, false);
+    ASSERT_EQ(m_chat->HeldWorldRoom.size(), 1u);
+    m_chat->Connected = false;
+    m_provider->OnDisconnected();
+    m_chat->Log.clear();
+    std::exchange(m_chat->HeldWorldRoom, {}).at(0)();
+    EXPECT_TRUE(m_provider->FactionRoom()->ChannelId().IsNullOrEmpty());
+    EXPECT_THAT(m_chat->Log, testing::Not(testing::Contains("join world")));
+
+    m_chat->Connected = true;
+    m_chat->HoldWorldRoom = false;
+    m_provider->OnConnectionSucceeded();
+    EXPECT_EQ(m_provider->FactionRoom()->ChannelId(), "world");
+}
+
 TEST_F(ChatScreen, AOneOnOneRequestThatFailsLetsTheNextOneGo) {
     m_provider->Initiate1on1Chat(EntityId("ann"));
     m_provider->Initiate1on1Chat(EntityId("bob"));
