@@ -1355,6 +1355,47 @@ TEST_F(Chat, SelectingAFriendsRowInThePlayersGalaxyStartsAConversation) {
     provider->Dispose();
 }
 
+/// Keeps each look-up of a persona id, to be answered by the test.
+class HeldPersonas final : public IRemotePlayerInfoService {
+public:
+    void RequestSummary(const String&, SummaryCallback) override {}
+    void GetBraskIdsFromPersonaIds(const std::vector<String>&, PlayersCallback) override {}
+    void GetBraskIdsByPersonaIds(const std::vector<String>&, PlayersByPersonaCallback) override {}
+    void RequestMetricsSummary(const String&, MetricsCallback) override {}
+    void RequestPersonaIdFromPlayerId(const String& id, Delegate<void(const String&)> callback) override {
+        Held.push_back([id, callback] { callback("p-" + id); });
+    }
+
+    std::vector<std::function<void()>> Held;
+};
+
+// Removing a friend asks once the friend's persona id has come; when it comes after the chat closed, nothing asks.
+TEST_F(Chat, ARemovalWhosePersonaIdComesAfterTheChatClosedAsksNothing) {
+    m_services->Register<IFriendService>(
+        Make<HeldFriends>(IFriendService::FriendList{Make<Friend>("p-ann", "Ann", EntityId("ann"))}));
+    const auto personas = m_services->Register<IRemotePlayerInfoService>(Make<HeldPersonas>());
+    auto summary = Make<PlayerSummaryData>();
+    summary->Contents = Make<PlayerSummaryContentsData>();
+    m_services->EntityManager()->UpdateEntityData(EntityId("me"), {}, {summary});
+    m_services->EntityManager()->Update();
+    const auto provider = Make<ChatDataProvider>();
+    provider->Initialize(*m_services);
+    provider->OnFriendsListUpdated();
+    const auto remove = [&] {
+        return provider->HandleDataAction(*UIDataKey::CreateDataKey("Chat.RoomList[1].Player"), "DeleteFriend", {});
+    };
+    ASSERT_TRUE(remove());
+    EXPECT_EQ(m_popups->Open.Count(), 0) << "not before the persona id";
+    std::exchange(personas->Held, {}).at(0)();
+    EXPECT_EQ(m_popups->Open.Count(), 1);
+    m_popups->Reset();
+
+    ASSERT_TRUE(remove());
+    provider->Dispose();
+    std::exchange(personas->Held, {}).at(0)();
+    EXPECT_EQ(m_popups->Open.Count(), 0);
+}
+
 TEST_F(Chat, AFriendElsewhereSaysWhereAndDecliningOrRemovingAFriendAsksFirst) {
     AddTexts(*m_services, {{"txt_ui_friend_not_in_same_galaxy_message", "elsewhere: {0}"},
                            {"txt_ui_btn_friends_decline_invite", "decline {0}?"},
