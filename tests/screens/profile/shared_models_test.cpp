@@ -94,7 +94,8 @@ TEST_F(SharedModels, CustomKeysBecomeTypedModels) {
                                    {"On", "yes", BoolModel},
                                    {"Big", "5000000000", LongModel},
                                    {"Big", "1", LongModel},
-                                   {"Bad", "x", FloatModel}}) {
+                                   {"Bad", "x", FloatModel},
+                                   {"Icon", "icon_custom", ImageModel}}) {
         auto custom = data->CustomKeys.emplace_back(Make<UICustomModelData>());
         std::tie(custom->Key, custom->Value, custom->Type) = std::tuple(key, text, type);
     }
@@ -102,7 +103,8 @@ TEST_F(SharedModels, CustomKeysBecomeTypedModels) {
     EXPECT_FALSE(model->TryGetModel<PrimitiveModel>("Off")->AsBool());
     EXPECT_TRUE(model->TryGetModel<PrimitiveModel>("On")->AsBool());
     EXPECT_EQ(model->TryGetModel<PrimitiveModel>("Big")->AsLong(), 5'000'000'000);
-    EXPECT_EQ(model->Count(), 4);
+    EXPECT_EQ(model->TryGetModel<IImageModel>("Icon")->GetImageName(UIImageType::Default), "icon_custom");
+    EXPECT_EQ(model->Count(), 5);
 }
 
 TEST_F(SharedModels, ATimerReportsOnlyRealChanges) {
