@@ -137,5 +137,31 @@ TEST_F(MiningModels, ASelectedFieldListsItsFindsAndItsCaches) {
     EXPECT_EQ(finds, (std::vector<String>{"60%", "40%"}));
 }
 
+// A material among a cache's finds shows its rarity on its row, and the cache takes the rarity and the amount of the
+// first find's material.
+TEST_F(MiningModels, AMaterialFoundInACacheShowsItsRarityThereAndOnTheCache) {
+    AddTexts(*m_services, {{"txt_droptable_chance_label", "{0:0.#}%"}});
+    m_services->Register<IRarityService>(Make<RarityService>(*m_services))->Initialize();
+    auto material = Make<ItemWithAmountData>();
+    material->Item = "material_alloy_rare";
+    material->Amount = 2;
+    m_database->FindData<LootPackData>("pack_mining_salvage")->Loot.at(0)->LootItem.push_back(material);
+    AddEntity("sec_aurelon", "sec_aurelon", {});
+    AddEntity("rock", "poi_asteroid_ferralloy", {NodeIn("sec_aurelon"), Mining(), Make<SelectedInstanceData>()});
+    const auto asteroid = m_shared->GetEntityModelProxy<AsteroidSpaceNodeModel>("Node", EntityId("rock"));
+    const auto salvage =
+        Child(*asteroid, "Mining/MiningDrops/Packs").CastTo<ListModelCollection>()->GetIndexedModels().at(0);
+    const auto rare = m_services->GetProvider<IRarityService>()->GetRarityModel(
+        SpaceNodeMiningModel::MATERIAL_RARITY_SET, "rarity_rare");
+    ASSERT_TRUE(rare);
+    EXPECT_EQ(salvage->TryGetModel<ProxyModel>("Rarity")->ReferencedModel(), rare);
+    EXPECT_EQ(salvage->TryGetModel<PrimitiveModel>("Amount")->AsLong(), 2);
+    const auto firstFind = Child(*salvage, "List").CastTo<ListModelCollection>()->GetIndexedModels().at(0);
+    const auto items = Child(*firstFind, "Items").CastTo<ListModelCollection>()->GetIndexedModels();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_FALSE(items[0]->TryGetModel<ProxyModel>("Rarity")) << "credits are no material";
+    EXPECT_EQ(items[1]->TryGetModel<ProxyModel>("Rarity")->ReferencedModel(), rare);
+}
+
 }  // namespace
 }  // namespace Brask
