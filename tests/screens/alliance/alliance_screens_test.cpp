@@ -26,6 +26,7 @@
 #include "screens/register_types.h"
 #include "screens/shared/alliance/alliance_membership_models.h"
 #include "screens/shared/alliance/alliance_model.h"
+#include "screens/shared/profile/models/player_model.h"
 #include "screens/shared/profile/shared_model_service.h"
 #include "server_api/requests/i_alliance_requests_service.h"
 #include "services/account/remote_player_info_service.h"
@@ -435,6 +436,22 @@ TEST_F(AllianceScreens, EachFetchAnswersItsCallerAndAsksOnlyForWhatItLacks) {
     unknown->FetchLeaderDetailsIfNeeded(false);
     EXPECT_EQ(m_requests->Count("Summary"), 1) << "neither record: the summary is asked for";
     EXPECT_EQ(m_players->Asked.size(), 1u);
+}
+
+// The leader's key read before the leader is known shows the empty player, and the leader once the summary names them.
+TEST_F(AllianceScreens, TheLeaderShownBeforeTheLeaderIsKnownIsTheEmptyPlayerUntilTheSummaryNamesThem) {
+    const auto alliance = Shared("other");
+    const auto leader = alliance->TryGetModel<ProxyModel>("Leader");
+    ASSERT_TRUE(leader);
+    EXPECT_EQ(leader->ReferencedModel(), m_shared->GetEmptyPlayerModelProxy("Empty")->ReferencedModel());
+    m_requests->Take("Summary").Answer(Summary("other", "OTHR", "far"));
+    auto far = Make<PlayerSummaryContentsData>();
+    far->DisplayName = "Far";
+    for (const auto& [id, callback] : std::exchange(m_players->Asked, {})) callback(id, far);
+    const auto shown = leader->TryCastReferencedModel<PlayerModel>();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->PlayerId(), EntityId("far"));
+    EXPECT_EQ(Text(*alliance, "LeaderName"), "Far");
 }
 
 TEST_F(AllianceScreens, APlayerMayApplyToAnotherAllianceWhoseApplicationsWereNeverFetched) {
