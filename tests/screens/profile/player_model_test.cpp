@@ -201,6 +201,10 @@ TEST_F(PlayerModels, AMemberOfTheLocalLeadersAllianceCanBeKickedButHasNoGovernor
     ASSERT_TRUE(again);
     EXPECT_EQ(again->AllianceName(), "Vanguard");
     EXPECT_EQ(member.TryGetOwnActionContext(PlayerModel::KICK_ACTION)->Context(), ActionContextValue::Valid);
+    // Pointed at no alliance, it answers with the empty one (and, its summary naming an alliance, goes back to it).
+    const auto none = member.UpdateAllianceModel("");
+    ASSERT_TRUE(none);
+    EXPECT_TRUE(none->IsEmptyModel());
     // A faction that the configuration does not know shows as none.
     EXPECT_EQ(member.TryGetModel<FactionModel>("Faction")->ID(), "None");
     EXPECT_EQ(member.TryGetModel<FactionModel>("OpposingFaction")->ID(), "None");
