@@ -160,6 +160,11 @@ TEST_F(FTUEGalaxyTest, AConflictRunsItsLastPhaseAndGrowsTheAttackersScore) {
     Host->Now += 10'000;
     EXPECT_EQ(score.AsLong(), 5);
     EXPECT_EQ(conflict.CurrentConflictPhaseSummary->FactionPointsPerMinute.At("Dominion"), 30);
+    // A score set later is where the attackers stand from then on, and its record carries that time: the client counts
+    // the rate on from the record's time, and would count the ten seconds since the claim again on top of the score.
+    sector->SetConflictScore(*Services, *Host, 40);
+    Host->Deliver();
+    EXPECT_EQ(Current<SectorSummaryData>(sector->Id)->ConflictSummary->MessageTimestamp, Host->Now);
 
     sector->EndConflict(*Services, *Host);
     EXPECT_FALSE(conflict.Active);

@@ -291,6 +291,9 @@ void FTUESectorContent::SetConflictScore(IServiceContext& /*services*/, IFTUEWor
     attackerScore->SetData(attackerScore->NowMillis(), static_cast<float>(score), attackerScore->GrowthRateInSeconds);
     Conflict->CurrentConflictPhaseSummary->FactionScores.Set(Brask::Faction::GetOpposingFaction(Conflict->Defender),
                                                              ToInt(score));
+    // The client counts the rate on from the record's time, as from a claim: a score set later without it would be
+    // counted again from the claim, on top of the points already in it.
+    Conflict->MessageTimestamp = ftueService.CurrentTime();
     SendUpdate(ftueService);
 }
 
