@@ -2,6 +2,10 @@
 
 include(GoogleTest)
 
+# Every file of the tests reads first how a failed comparison prints our types (tests/support/printers.h): gtest picks
+# a type's printer as its template is made, and two files that picked differently would leave one of the two.
+list(APPEND BRASK_TEST_PCH "SHELL:-include ${PROJECT_SOURCE_DIR}/tests/support/printers.h")
+
 # tests/support/ knows only the engine; tests/support/game/ may use everything.
 brask_sources(sources tests/support)
 list(FILTER sources EXCLUDE REGEX "/tests/support/game/")

@@ -371,6 +371,16 @@ TEST_F(StoreOrdersTest, AGiftGoesToAMemberOfTheAllianceAndIsClaimedOnceItArrives
     EXPECT_EQ(held(), before + 36);
     m_game->Step();
     EXPECT_EQ(m_game->Mail().Of("wren").size(), 2u) << "the resources arrive once";
+
+    // All that the sender has left may go too, to the last unit.
+    const int64_t rest = Count("ferralloy");
+    ASSERT_GT(rest, 0);
+    EXPECT_EQ(send("wren", rest), "Success");
+    EXPECT_EQ(Count("ferralloy"), 0);
+    mails = m_game->Mail().Of("wren");
+    ASSERT_EQ(mails.size(), 3u);
+    EXPECT_EQ(mails[2].Type, WorldMails::TransferMailType);
+    EXPECT_EQ(mails[2].Content["ResourceTransferMail"]["player_id"], me);
 }
 
 // A gift is held to the alliance settings as the gift screen reckons it (resources of the settings' list alone, from

@@ -287,6 +287,37 @@ TEST_F(TaskOrdersTest, AnOperationIsStartedRushedAndCompletedForItsReward) {
     EXPECT_EQ(Errors, 5);
 }
 
+// A paid rush costs the whole seconds left at the rush price: a player who holds exactly that pays it all; one short,
+// the rush is refused, saying what it costs, and neither the crystals nor the operation change.
+TEST_F(TaskOrdersTest, APaidRushIsPaidWithExactlyItsPriceAndOneShortIsRefusedWithNothingSpent) {
+    Join();
+    m_game->Live().HoldClock();
+    const std::string patrol = Operations().begin()->first;
+    Order("/brask/player/operations/start", fmt::format(R"({{"OperationId": "{}"}})", patrol));
+    ASSERT_TRUE(PumpUntil([&] { return Last<OperationUpdateData>(patrol)->UpdateData->InProgress; }));
+    const auto request = Make<RushOperationRequestData>();
+    request->OperationId = patrol;
+    const auto refusal = [&] {
+        try {
+            TaskOrders(m_game->Live(), m_session->PlayerId.Str()).RushOperation(*request);
+            m_game->Live().Flush();
+        } catch (const RefusedOrder& error) {
+            return std::string(error.what());
+        }
+        return std::string();
+    };
+    // The patrol's five minutes, at 0.02 crystals a second.
+    constexpr int64_t price = 6;
+    const auto crystals = Player()->Inventory->GetItemStack("crystals");
+    crystals->Count = price - 1;
+    EXPECT_EQ(refusal(), "You do not have 6 \"crystals\"");
+    EXPECT_EQ(Count("crystals"), price - 1) << "nothing spent";
+    crystals->Count = price;
+    EXPECT_EQ(refusal(), "");
+    EXPECT_EQ(Count("crystals"), 0);
+    ASSERT_TRUE(PumpUntil([&] { return Last<OperationUpdateData>(patrol)->UpdateData->IsComplete; }));
+}
+
 TEST_F(TaskOrdersTest, RushItemsTakeTimeOffARunningOperationAndARefusedUseSaysWhyAndSpendsNothing) {
     Join();
     const std::string patrol = Operations().begin()->first;

@@ -160,6 +160,11 @@ TEST_F(FTUEGalaxyTest, AConflictRunsItsLastPhaseAndGrowsTheAttackersScore) {
     Host->Now += 10'000;
     EXPECT_EQ(score.AsLong(), 5);
     EXPECT_EQ(conflict.CurrentConflictPhaseSummary->FactionPointsPerMinute.At("Dominion"), 30);
+    // A score set later is where the attackers stand from then on, and its record carries that time: the client counts
+    // the rate on from the record's time, and would count the ten seconds since the claim again on top of the score.
+    sector->SetConflictScore(*Services, *Host, 40);
+    Host->Deliver();
+    EXPECT_EQ(Current<SectorSummaryData>(sector->Id)->ConflictSummary->MessageTimestamp, Host->Now);
 
     sector->EndConflict(*Services, *Host);
     EXPECT_FALSE(conflict.Active);
@@ -218,8 +223,11 @@ TEST_F(FTUEGalaxyTest, AClaimGrowsTheScoreFromTheLargerOfTheTwoScoresAndASetScor
         int32_t Claimer;
         int64_t TenSecondsOn;
         int32_t NodeRate;
+        /// The side's score in the record, which the client counts on from: the attackers' is where they now stand.
+        int32_t Recorded;
     };
-    const Case cases[] = {{"Dominion", 300, 305, 0}, {"Dominion", 50, 125, 0}, {"Insurgency", 50, 125, 30}};
+    const Case cases[] = {
+        {"Dominion", 300, 305, 0, 300}, {"Dominion", 50, 125, 0, 50}, {"Insurgency", 50, 125, 30, 120}};
     for (const auto& test : cases) {
         SCOPED_TRACE(testing::Message() << test.Faction << " " << test.Claimer);
         CreateWorld(test.Faction);
@@ -235,6 +243,9 @@ TEST_F(FTUEGalaxyTest, AClaimGrowsTheScoreFromTheLargerOfTheTwoScoresAndASetScor
         EXPECT_EQ(summary.PoiSummaries.at(0)->OwnerFaction, test.Faction);
         EXPECT_EQ(planet->ConflictScoreRate, test.NodeRate);
         EXPECT_EQ(summary.FactionPointsPerMinute.At(test.Faction), 30);
+        Host->Deliver();
+        const auto& recorded = Current<SectorSummaryData>(sector->Id)->ConflictSummary->CurrentConflictPhaseSummary;
+        EXPECT_EQ(recorded->FactionScores.At(test.Faction), test.Recorded);
         Host->Now += 10'000;
         EXPECT_EQ(summary.AttackerScore->AsLong(), test.TenSecondsOn);
 

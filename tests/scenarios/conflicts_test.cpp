@@ -177,6 +177,12 @@ TEST_P(ConflictOnScreen, TheAttackersScoreGrowsFromTheirPlanetAndTheNextBeachhea
     // player looks at the sector's map.
     Order(
         [&](auto&) { DevServer::DebugOrders(m_server.Game().Live(), m_playerId).AddConflictContribution(Sector, 40); });
+    // The points come on top of what the server's own score made of the planet's rate since it was taken, a point a
+    // second, and the screen counts on from there: what it shows is still a point a second since the planet was
+    // taken, and the 40, within the server's rounding to a whole point.
+    const auto grown = [&] { return start + static_cast<float>(clock->NowMillis() - startTime) / 1000.0f + 40.0f; };
+    EXPECT_TRUE(Await([&] { return std::abs(AttackersScore() - grown()) <= 1.0f; }))
+        << AttackersScore() << " shown for " << grown();
     Navigate("open_leadership_event");
     ASSERT_TRUE(Await([] { return IsIn("global", "Leadership Event"); })) << StateOf("global") << Log();
     const std::string contributions = "FactionLeadershipEventMenu/Body/Content/TabGroup/Pages/Standing/Contributions/";

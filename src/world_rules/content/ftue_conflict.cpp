@@ -291,6 +291,9 @@ void FTUESectorContent::SetConflictScore(IServiceContext& /*services*/, IFTUEWor
     attackerScore->SetData(attackerScore->NowMillis(), static_cast<float>(score), attackerScore->GrowthRateInSeconds);
     Conflict->CurrentConflictPhaseSummary->FactionScores.Set(Brask::Faction::GetOpposingFaction(Conflict->Defender),
                                                              ToInt(score));
+    // The client counts the rate on from the record's time, as from a claim: a score set later without it would be
+    // counted again from the claim, on top of the points already in it.
+    Conflict->MessageTimestamp = ftueService.CurrentTime();
     SendUpdate(ftueService);
 }
 
@@ -309,9 +312,12 @@ void FTUESectorContent::ClaimPlanet(IServiceContext& /*services*/, IFTUEWorldHos
         const int64_t claimed = summary->FactionScores.GetOrDefault(node->Faction, 0);
         const int64_t attacker = summary->AttackerScore->AsLong();
         summary->FactionPointsPerMinute.Set(node->Faction, static_cast<float>(scoreRate));
-        summary->AttackerScore->SetData(summary->AttackerScore->NowMillis(),
-                                        static_cast<float>(std::max(claimed, attacker)),
+        const int64_t score = std::max(claimed, attacker);
+        summary->AttackerScore->SetData(summary->AttackerScore->NowMillis(), static_cast<float>(score),
                                         static_cast<float>(scoreRate / 60.0));
+        // The record says where the attackers stand now, with the time below: the client counts on from the two, and
+        // from the score of their last record it would lose what they gained since.
+        if (Conflict->Defender != player->Faction) summary->FactionScores.Set(node->Faction, ToInt(score));
     }
     Conflict->MessageTimestamp = ftueService.CurrentTime();
     SendUpdate(ftueService);
