@@ -771,8 +771,9 @@ TEST_F(FleetScreensLifecycle, TheFleetCreationScreenCountsANewFlagshipAsSoonAsIt
     flagship->UnitTemplate = "ship_dominion_capitalship";
     Entities()->UpdateEntityData(*commander, {flagship});
     Entities()->Update();
-    EXPECT_NE(flagshipStrength(), "0");
-    EXPECT_NE(flagshipStrength(), "");
+    // The capital ship's heavy beam of 110 over its hull of 600 against its vulnerability of 4/3 on average:
+    // the square root of 110 x 600 / (4/3).
+    EXPECT_EQ(flagshipStrength(), "222");
     screen->Dispose();
 }
 
