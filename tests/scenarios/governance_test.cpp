@@ -656,6 +656,12 @@ TEST_F(GovernanceScenario, ALeaderAcceptsThePlanetOfferedToTheAllianceAndTheBadg
                !shows(std::string(Offer) + "Faction");
     })) << Log();
     EXPECT_EQ(UiDriver::Find<Engine::CanvasText>(std::string(Offer) + "Planet")->Text(), "Planet");
+    // So does what the planet's governor gains.
+    EXPECT_TRUE(Await([] {
+        const auto perks =
+            UiDriver::Find<Engine::CanvasText>("PendingOffersMenu/Body/Content/Cards/Rows/Offer(Clone)/Buffs/Summary");
+        return perks && perks->Text() == "+10% Cargo";
+    })) << Log();
     Step(30);
     SaveScreenshot("pending_offers");
 
