@@ -683,6 +683,12 @@ TEST_F(GovernanceScenario, ALeaderAcceptsThePlanetOfferedToTheAllianceAndTheBadg
     Navigate("open_governance_hub");
     ASSERT_TRUE(Await([] { return IsIn("global", "GovernanceHub"); })) << StateOf("global") << Log();
     EXPECT_TRUE(Await([] { return HubCard("CardMyGov") >= 0 && HubCard("CardPendingOffers") < 0; })) << Log();
+    // The card of the player's own governance sums up what governing the planet brings.
+    EXPECT_TRUE(Await([] {
+        const auto perks = Shown<StringModel>(
+            Format("GovernanceHub.GovernanceCards[{0}].BuffSet.Summary", HubCard("CardMyGov")).Str());
+        return perks && perks->AsString() == "+10% Cargo";
+    })) << Log();
     Navigate("global_menu_close");
     // In the sector, the planet's summary names its new governor, so that its card on the map does.
     Navigate("global_menu_close");
