@@ -191,10 +191,9 @@ TEST_F(DownloaderTest, TheReportAddsUpTheBatchAndTheNextBatchStartsFromNothing) 
     for (const auto& [name, bytes] : {std::pair{"third", 500}, std::pair{"fourth", 200}}) {
         reports.clear();
         const auto request = sized(name, bytes);
-        // A small file may come whole before the queue's next update, and a batch begun and ended between two
-        // updates is never reported; one that is reported counts from nothing.
-        ASSERT_TRUE(Await([&] { return !reports.empty() || request->State() == DownloadState::Success; }));
-        if (!reports.empty()) EXPECT_EQ(reports.front().RequestedBytes, bytes) << name;
+        // Asked at once, before a small file may have come whole: a batch begun and ended between two of the queue's
+        // updates is never reported.
+        EXPECT_EQ(m_downloader->GetCurrentStatus().RequestedBytes, bytes) << name;
         ASSERT_TRUE(Await([&] { return request->State() == DownloadState::Success; }));
         StepFrames(2);
     }

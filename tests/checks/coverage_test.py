@@ -128,6 +128,20 @@ class CoverageListsTest(unittest.TestCase):
                         "-fcoverage-compilation-dir=.", f"../src/{name}.cpp", "-o", name], cwd=self.build, check=True)
         return str(self.build / name)
 
+    def test_a_block_of_braces_alone_is_one_line(self):
+        # The empty body of a loop whose condition never held, its braces on two lines.
+        spin = self.program("spin", "void Spin(volatile bool& busy) {\n    while (busy) {\n    }\n}\n"
+                                    "int main() { volatile bool busy = false; Spin(busy); return 0; }\n")
+        raw = self.build / "spin_pool" / "%m.profraw"
+        subprocess.run([spin], env=dict(os.environ, LLVM_PROFILE_FILE=str(raw)), check=True)
+        profile = self.build / "spin_pool.profdata"
+        coverage.merge(sorted((self.build / "spin_pool").glob("*.profraw")), profile)
+        functions = coverage.functions_of({"unit": coverage.export(self.build, profile, [spin])}, self.build,
+                                          self.root)
+        exported = coverage.export(self.build, profile, [spin], "text")
+        self.assertEqual(coverage.unrun_blocks(exported, functions, self.build, self.root),
+                         ["src/spin.cpp:2 Spin: { }"])
+
     def test_only_a_function_built_unlike_the_one_that_ran_is_mismatched(self):
         # The inline function that one program uses and the other leaves as a placeholder, and each program's `main`,
         # are no mismatch; a function of one name built two ways is.

@@ -183,6 +183,21 @@ TEST_F(ShipWeaponsTest, ALargeShipAimsAtTheNearestLiveEnemyAndFiresOnItsOwnOnlyW
     ASSERT_EQ(CountOf(m_audio->Posted), CountOf(bolts));
     for (size_t i = 0; i < bolts.size(); ++i)
         EXPECT_EQ(m_audio->Posted[i], bolts[i].Position.z > 0 ? "Fore" : "Aft") << i;
+    // Which gun a check fires is drawn at random; with the one that fired held cooling, the other fires, so that
+    // each gun's shot is seen to sound on it whatever the draw. A bolt tells its gun by its heading: the fore gun,
+    // above the target's line, shoots down across it.
+    const bool foreFired = bolts[0].Velocity.z < 0;
+    guns->LaserSettings[foreFired ? 0 : 1].GunCooldown = 1000;
+    ClearBolts();
+    m_audio->Posted.clear();
+    StepSeconds(1.1);
+    const auto others = Bolts(0);
+    ASSERT_FALSE(others.empty());
+    ASSERT_EQ(CountOf(m_audio->Posted), CountOf(others));
+    for (size_t i = 0; i < others.size(); ++i) {
+        EXPECT_EQ(others[i].Velocity.z < 0, !foreFired) << i;
+        EXPECT_EQ(m_audio->Posted[i], foreFired ? "Aft" : "Fore") << i;
+    }
 
     // With the nearest destroyed they turn to the other; with none left alive nothing fires.
     near->Destroyed.SetValue(true);

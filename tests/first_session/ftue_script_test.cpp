@@ -397,6 +397,15 @@ TEST_F(FTUEScriptTest, ObjectivesOfEachKind) {
     EXPECT_FALSE(Holds(Custom("createFleet")));
     EXPECT_TRUE(Holds(Custom("fleetReturned")));
     EXPECT_TRUE(Holds(Custom("recallFleet")));
+    // With a fleet out, the recall holds once that fleet has been recalled.
+    const auto fleet = Make<FTUEFleet>();
+    player.ActiveFleets.push_back(fleet);
+    EXPECT_TRUE(Holds(Custom("createFleet")));
+    EXPECT_FALSE(Holds(Custom("fleetReturned")));
+    EXPECT_FALSE(Holds(Custom("recallFleet")));
+    fleet->IsRecalled = true;
+    EXPECT_TRUE(Holds(Custom("recallFleet")));
+    player.ActiveFleets.clear();
     Service->OnEnterStatelyState("TrainUnitsMenu");
     Service->OnTrainUnitSelected("unit_fighter");
     EXPECT_TRUE(Holds(Custom("enterTrainUnit", {{"unit", "unit_fighter"}})));
@@ -405,10 +414,18 @@ TEST_F(FTUEScriptTest, ObjectivesOfEachKind) {
     Service->OnEnterStatelyState("DefaultSectorMap");
     EXPECT_TRUE(Holds(Custom("waitForSectorLoaded")));
 
-    EXPECT_EQ(Requirements::CreateGotoLink(*Services, *Custom("delay")), "");
     EXPECT_FALSE(Requirements::HasGoto(*Services, *Custom("delay")));
-    EXPECT_EQ(Requirements::CreateGotoLink(*Services, *Custom("createFleet")),
-              BraskGotoLinkUtils::GetCommanderSidebarLink(0));
+    // The task card's go-to of each kind that has one of its own; the rest have none.
+    for (const auto& [type, link] : std::vector<std::pair<const char*, String>>{
+             {"enterTrainUnit", BraskGotoLinkUtils::GetGotoUnitConstructionLink()},
+             {"recallFleet", BraskGotoLinkUtils::GetCommanderSidebarLink(0)},
+             {"fleetReturned", BraskGotoLinkUtils::GetCommanderSidebarLink(0)},
+             {"createFleet", BraskGotoLinkUtils::GetCommanderSidebarLink(0)},
+             {"enterBase", BraskGotoLinkUtils::GetGoToBaseLink()},
+             {"delay", ""},
+             {"waitForSectorLoaded", ""}}) {
+        EXPECT_EQ(Requirements::CreateGotoLink(*Services, *Custom(type, {{"unit", "unit_fighter"}})), link) << type;
+    }
 }
 
 TEST_F(FTUEScriptTest, EnteringTheBaseHoldsWhileTheCameraMovesThereAndIsCheckedAgainMeanwhile) {

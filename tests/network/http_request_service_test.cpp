@@ -485,6 +485,7 @@ TEST_F(HttpRequestServiceTest, MobileDataDeclinedInTheGameCancelsTheDownloadsAnd
     m_network->DeclineMobileData();
     EXPECT_EQ(downloads->Cancellations, 1);
     EXPECT_TRUE(m_transitions->Open.IsEmpty());
+    EXPECT_EQ(m_transitions->Resets, std::vector<bool>{true}) << "at once, before the game quits";
     EXPECT_EQ(navigation->Requests, std::vector<String>{"quit_game"});
     EXPECT_FALSE(m_network->DownloadsAllowed());
 }

@@ -656,6 +656,12 @@ TEST_F(GovernanceScenario, ALeaderAcceptsThePlanetOfferedToTheAllianceAndTheBadg
                !shows(std::string(Offer) + "Faction");
     })) << Log();
     EXPECT_EQ(UiDriver::Find<Engine::CanvasText>(std::string(Offer) + "Planet")->Text(), "Planet");
+    // So does what the planet's governor gains.
+    EXPECT_TRUE(Await([] {
+        const auto perks =
+            UiDriver::Find<Engine::CanvasText>("PendingOffersMenu/Body/Content/Cards/Rows/Offer(Clone)/Buffs/Summary");
+        return perks && perks->Text() == "+10% Cargo";
+    })) << Log();
     Step(30);
     SaveScreenshot("pending_offers");
 
@@ -677,6 +683,12 @@ TEST_F(GovernanceScenario, ALeaderAcceptsThePlanetOfferedToTheAllianceAndTheBadg
     Navigate("open_governance_hub");
     ASSERT_TRUE(Await([] { return IsIn("global", "GovernanceHub"); })) << StateOf("global") << Log();
     EXPECT_TRUE(Await([] { return HubCard("CardMyGov") >= 0 && HubCard("CardPendingOffers") < 0; })) << Log();
+    // The card of the player's own governance sums up what governing the planet brings.
+    EXPECT_TRUE(Await([] {
+        const auto perks = Shown<StringModel>(
+            Format("GovernanceHub.GovernanceCards[{0}].BuffSet.Summary", HubCard("CardMyGov")).Str());
+        return perks && perks->AsString() == "+10% Cargo";
+    })) << Log();
     Navigate("global_menu_close");
     // In the sector, the planet's summary names its new governor, so that its card on the map does.
     Navigate("global_menu_close");

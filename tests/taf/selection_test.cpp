@@ -3,6 +3,7 @@
 #include "engine/platform/device.h"
 #include "foundation/logging/log.h"
 #include "foundation/logging/log_group.h"
+#include "taf/global_settings.h"
 #include "taf/taf_core.h"
 #include "taf/taf_game_controller.h"
 #include "taf/test_filter.h"
@@ -56,6 +57,21 @@ TEST(TestRecordsTest, SortSelfSufficientFirstThenByOrderTypeAndIndex) {
     TestInfo byName("Lower", "Brask.Taf.alpha", nullptr, 0);
     ASSERT_TRUE(byName.Function());
     EXPECT_FALSE(TestInfo("", "Brask.Taf.alpha", nullptr, 0).Function());
+}
+
+// The framework's default flags join every collected test's own: set to passive error monitoring, no test that an
+// error is logged in stops for it, and the self-sufficient one keeps its place and its short limit.
+TEST(TestRecordsTest, TheDefaultFlagsJoinEveryCollectedTestsOwn) {
+    TestRegistry::AddSuite<Zeta>();
+    GlobalSettings::Instance().DefaultTestFlags = TestFlags::PassiveErrorsMonitoring;
+    const auto tests = TestRunner::CollectTests();
+    ASSERT_EQ(tests.size(), 4u);
+    for (const auto& test : tests) {
+        EXPECT_FALSE(test.NeedStopOnLogError()) << test.DisplayName();
+        EXPECT_TRUE(test.NeedStoreLogErrors()) << test.DisplayName();
+    }
+    EXPECT_TRUE(tests.front().IsSelfSufficient());
+    EXPECT_EQ(tests.front().TestTimeLimit().TotalSeconds(), 30);
 }
 
 TEST(TestRecordsTest, DeriveTimeLimitsAndLogMonitoringFromTheMarker) {

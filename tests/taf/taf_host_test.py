@@ -232,43 +232,70 @@ class RequiredBlocksTest(unittest.TestCase):
 
 
 class CloseOrderTest(unittest.TestCase):
-    """--close-order fails a passing test whose monitor did not report the blocks named in that order: each monitor
-    reports the blocks a test closed in the order they closed, then those left open."""
+    """--close-order fails a passing test whose monitor did not report the blocks named in that order, or that did not
+    close one of them: each monitor reports the blocks a test closed in the order they closed, then those left open."""
 
     @staticmethod
-    def run_of(framework, custom=()):
+    def closed(name, monitor="framework"):
+        message = "_StopPerformanceMonitor" if monitor == "framework" else "StopPerfMon"
+        return f'[Info] TAF: The game has sent the message {message}<["{name}"] to the test'
+
+    @classmethod
+    def run_of(cls, framework, custom=(), left_open=("GLOBAL",)):
         lines = ["[TAF>DeviceInfo" + "\tx" * 12 + "<TAF]", "[TAF>RunTests\t1\tP.GameSections<TAF]",
                  "[TAF>TestStarted\tP.GameSections\tFalse\t600.0<TAF]"]
+        lines += [cls.closed(name) for name in framework if name not in left_open]
+        lines += [cls.closed(name, "custom") for name in custom if name not in left_open]
         lines += [PerfTableTest.fps_line(name, 20, {30: 10}) for name in framework]
         lines += [f"[TAF>PerfMonitor\t{name}\tActiveSeconds\t2.0\t{name}_Dlc\t0\t0<TAF]" for name in custom]
-        return reports(*lines, "[TAF>TestFinished\tP.GameSections\tSuccess\t\t<TAF]")
+        lines += ["[TAF>TestFinished\tP.GameSections\tSuccess\t\t<TAF]",
+                  # After the test, the game's answers are no longer the test's.
+                  cls.closed("base_to_sector")]
+        run = host.Run()
+        joiner = host.Reassembler()
+        for line in lines:
+            run.on_log(line)
+            report = joiner.feed(line)
+            if report is not None:
+                run.on_report(*host.parse_report(report), 0.0)
+        return run
 
-    def test_a_block_closed_at_another_hop_is_out_of_place(self):
+    def test_a_block_closed_at_another_hop_or_never_is_out_of_place(self):
         hops = ["base_to_galaxy", "galaxy_to_base", "base_to_sector"]
         cases = [
             # As the route closes them, with a block of its own before and one left open after them.
-            (["HotLoadTime", "base_to_galaxy", "galaxy_to_base", "base_to_sector", "GLOBAL"], [], []),
+            (["HotLoadTime", "base_to_galaxy", "galaxy_to_base", "base_to_sector", "GLOBAL"], [], (), []),
             # The second hop's block closed a hop late, after the third's.
-            (["base_to_galaxy", "base_to_sector", "galaxy_to_base"], [],
+            (["base_to_galaxy", "base_to_sector", "galaxy_to_base"], [], (),
              ["framework: base_to_galaxy, base_to_sector, galaxy_to_base"]),
             # Left open to the end, it is reported after the last.
-            (["base_to_galaxy", "base_to_sector", "GLOBAL", "galaxy_to_base"], [],
-             ["framework: base_to_galaxy, base_to_sector, galaxy_to_base"]),
+            (["base_to_galaxy", "base_to_sector", "GLOBAL", "galaxy_to_base"], [], ("GLOBAL", "galaxy_to_base"),
+             ["framework: base_to_galaxy, base_to_sector, galaxy_to_base", "framework: galaxy_to_base never closed"]),
+            # The last left open is reported in its own place, but was never closed.
+            (["base_to_galaxy", "galaxy_to_base", "base_to_sector", "GLOBAL"], [], ("GLOBAL", "base_to_sector"),
+             ["framework: base_to_sector never closed"]),
             # One missing is the business of --require-block; the rest keep their order.
-            (["base_to_galaxy", "base_to_sector"], [], []),
+            (["base_to_galaxy", "base_to_sector"], [], (), []),
             # The custom monitor's order is its own.
-            (["base_to_galaxy", "galaxy_to_base", "base_to_sector"], ["base_to_sector", "base_to_galaxy"], []),
+            (["base_to_galaxy", "galaxy_to_base", "base_to_sector"], ["base_to_sector", "base_to_galaxy"], (), []),
         ]
-        for framework, custom, wrong in cases:
-            run = self.run_of(framework, custom)
+        for framework, custom, left_open, wrong in cases:
+            run = self.run_of(framework, custom, left_open)
             self.assertEqual(run.misplaced_blocks("P.GameSections", [("framework", hops)]), wrong, framework)
         run = self.run_of(["base_to_galaxy", "galaxy_to_base"], ["galaxy_to_base", "base_to_galaxy"])
         self.assertEqual(run.misplaced_blocks("P.GameSections", [("both", ["base_to_galaxy", "galaxy_to_base"])]),
                          ["custom: galaxy_to_base, base_to_galaxy"])
+        # Each monitor's closes are its own: a block that only the framework's meter closed is open in the other.
+        run = self.run_of(["base_to_galaxy"], ["base_to_galaxy"], left_open=())
+        run.closed[("P.GameSections", "custom")].clear()
+        self.assertEqual(run.misplaced_blocks("P.GameSections", [("both", ["base_to_galaxy"])]),
+                         ["custom: base_to_galaxy never closed"])
 
     def test_fails_the_passing_test_in_its_result_and_refuses_an_order_without_a_monitor(self):
         with tempfile.TemporaryDirectory() as bin_dir:
-            lines = RequiredBlocksTest.CLIENT
+            # The test closed both blocks, as the game's answers in its log say.
+            lines = RequiredBlocksTest.CLIENT[:-1] + [self.closed("GLOBAL"), self.closed("LOGIN")]
+            lines += RequiredBlocksTest.CLIENT[-1:]
             server = ("import time; print('brask-devserver is listening on http://127.0.0.1:4321', flush=True); "
                       "time.sleep(60)")
             client = "import sys; sys.stdout.write(" + repr("\n".join(lines) + "\n") + ")"

@@ -1270,6 +1270,8 @@ TEST_F(AllianceScreens, EveryAnswerToTheFormOpensTheAlliancesPageOrSaysWhatWentW
     }
 }
 
+// Each answer to a disband says how it went and offers the button again; a refusal, or a request that fails, leaves
+// the alliance in place, so its model fetches again.
 TEST_F(AllianceScreens, ARefusedDisbandLetsTheAllianceFetchAgainAndAClosedScreenTakesLateAnswersSafely) {
     SetLocalPlayer("ally", true);
     auto members = Make<AllianceMembersUIDataProvider>();
@@ -1278,20 +1280,43 @@ TEST_F(AllianceScreens, ARefusedDisbandLetsTheAllianceFetchAgainAndAClosedScreen
     alliance->SetAllianceSummaryData(Summary("ally", "ALLY"));
     EXPECT_EQ(Text(*members, "LeaveAllianceButtonLabel"), "txt_btn_alliancelist_disband_label");
 
-    m_registry->TriggerAction("LeaveAlliance");
-    EXPECT_TRUE(alliance->IsDisbanding());
-    Confirm();
-    m_requests->Take("Disband").Answer([] {
-        auto result = Make<AllianceDisbandResultData>();
-        result->AllianceDisbandOutcome = AllianceDisbandResultData::AllianceDisbandOutcomeEnum::NotAllianceLeader;
-        return result;
-    }());
-    EXPECT_FALSE(alliance->IsDisbanding()) << "the alliance is still there, and its model must follow it";
-    EXPECT_EQ(m_popups->Front().Message.Text, "txt_err_disband_alliance_not_leader");
-    EXPECT_EQ(m_registry->GetActionContext("LeaveAlliance")->Context(), ActionContextValue::Valid);
+    using Outcome = AllianceDisbandResultData::AllianceDisbandOutcomeEnum;
+    using enum Outcome;
+    const std::pair<std::optional<Outcome>, const char*> cases[] = {
+        {NotInAlliance, "txt_err_disband_alliance_not_member"},
+        {NotAllianceLeader, "txt_err_disband_alliance_not_leader"},
+        {CannotBeHoldingGovernorship, "txt_err_disband_alliance_holding_governorship"},
+        {static_cast<Outcome>(9), "txt_err_disband_alliance_general"},  // An outcome this client does not know.
+        {std::nullopt, "txt_err_disband_alliance_general"},
+        {Success, ""}};
+    for (const auto& [outcome, message] : cases) {
+        SCOPED_TRACE(outcome ? message : "failed");
+        m_popups->Reset();
+        m_registry->TriggerAction("LeaveAlliance");
+        EXPECT_TRUE(alliance->IsDisbanding());
+        EXPECT_EQ(m_registry->GetActionContext("LeaveAlliance")->Context(), ActionContextValue::Spinning);
+        Confirm();
+        m_popups->Reset();
+        auto call = m_requests->Take("Disband");
+        if (outcome) {
+            auto result = Make<AllianceDisbandResultData>();
+            result->AllianceDisbandOutcome = *outcome;
+            call.Answer(result);
+        } else {
+            call.Fail();
+        }
+        EXPECT_EQ(m_registry->GetActionContext("LeaveAlliance")->Context(), ActionContextValue::Valid);
+        if (String(message).IsNullOrEmpty()) {
+            EXPECT_EQ(m_popups->Open.Count(), 0);
+            continue;
+        }
+        EXPECT_FALSE(alliance->IsDisbanding()) << "the alliance is still there, and its model must follow it";
+        ASSERT_EQ(m_popups->Open.Count(), 1);
+        EXPECT_EQ(m_popups->Front().Title.Text, "txt_general_error_title");
+        EXPECT_EQ(m_popups->Front().Message.Text, message);
+    }
 
     // A leave request out when the screen closes: its answer changes nothing the screen had.
-    Confirm();
     SetLocalPlayer("ally", false);
     m_registry->TriggerAction("LeaveAlliance");
     Confirm();

@@ -1,10 +1,12 @@
 #include "screens/shared/alliance/rally_model.h"
 
+#include "components/definitions/constants.h"
 #include "network/http/http_request_service.h"
 #include "screens/events/rally_fixture.h"
 #include "screens/shared/alliance/rally_fleet_details_tooltip_model.h"
 #include "screens/shared/fleet/unit_template_model.h"
 #include "server_api/requests/rally_requests_service.h"
+#include "services/game/settings/shared_constants_service.h"
 #include "support/game/definition_packages.h"
 #include "support/game/service_stand_ins.h"
 #include "support/raise_action.h"
@@ -269,6 +271,19 @@ TEST_F(RallyModels, TheTooltipSumsShipsPerClassInTheRallyDetailsOrderAndRebuilds
     EXPECT_TRUE(tooltip->IsLoading());
     EXPECT_EQ(tooltip->Fleets().size(), 1u);
     tooltip->Dispose();
+
+    // The rally details' order must place every class that the fleet holds; one it lacks is a data error.
+    const auto sorting = m_services->GetProvider<ISharedConstantsService>()->GetCreateFleetSorting();
+    ASSERT_TRUE(sorting && sorting->SortingWhenRallyDetails);
+    sorting->SortingWhenRallyDetails->Order.Remove(ShipClass::Bomber);
+    const auto unsorted = Make<RallyFleetDetailsTooltipModel>(*m_services);
+    try {
+        unsorted->SetEntity(RuntimeEntityRef(EntityId("f1")), stacks);
+        ADD_FAILURE() << "sorted without a place for the bombers";
+    } catch (const KeyNotFoundError& error) {
+        EXPECT_EQ(std::string(error.what()), "Could not find ShipClass with the name Bomber in the sorting method");
+    }
+    unsorted->Dispose();
 }
 
 // Opened on a rally's row, the tooltip asks the server for the units of the rally's fleets and adds up the ships in
@@ -297,6 +312,24 @@ TEST_F(RallyModels, TheOpenedTooltipAsksForItsFleetsUnitsAndAddsUpEachTypesShips
     EXPECT_EQ(rows, (std::vector<std::pair<ShipClass, int>>{{ShipClass::Bomber, 3}, {ShipClass::Starfighter, 7}}));
     EXPECT_FALSE(tooltip->IsLoading());
     tooltip->Dispose();
+
+    // A request that the server refuses stops the spinner and leaves the ships that the fleet's own stacks showed.
+    auto stacks = Make<FleetUnitStacksData>();
+    auto stack = Make<UnitStackData>();
+    stack->Type = "ship_dominion_bomber";
+    stack->ActiveCount = 4;
+    stacks->Stacks.push_back(stack);
+    auto refused = Make<RallyFleetDetailsTooltipModel>(*m_services);
+    refused->SetEntity(RuntimeEntityRef(EntityId("f1")), stacks);
+    refused->OnTooltipOpened();
+    ASSERT_EQ(http->Sent.size(), 1u);
+    http->Answer(500, "{}");
+    EXPECT_FALSE(refused->IsLoading());
+    ASSERT_EQ(refused->ShipClassList()->Count(), 1);
+    const auto ships = refused->ShipClassList()->Item(0)->TryGetModel<ListModelCollection>("Ships");
+    ASSERT_EQ(ships->Count(), 1);
+    EXPECT_EQ(Number(*ships->Item(0), "ShipCount"), 4);
+    refused->Dispose();
 }
 
 }  // namespace

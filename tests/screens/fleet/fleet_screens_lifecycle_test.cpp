@@ -301,6 +301,28 @@ TEST_F(FleetScreensLifecycle, ASkillNodeOpensUnlessItsCommanderIsDeployedAndUpgr
     shown->SetLevel(2);
     view(shown);
     EXPECT_EQ(upgrade(), ActionContextValue::Invalid) << "at its top level";
+    // A node whose requirement is unmet is blocked, even with points to spend.
+    auto required = Make<SkillNodeLevelKeyData>();
+    required->NodeName = "n1";
+    required->Level = 1;
+    auto locked = Make<SkillNodeData>();
+    locked->Levels = {Make<SkillNodeLevelData>()};
+    locked->Requirements = {required};
+    tree->Nodes.Set("n2", locked);
+    const auto blocked = Make<SkillNodeModel>(*m_services, "Blocked", "n2", *tree);
+    blocked->UpdateFromInstanceData(nullptr);
+    view(blocked);
+    EXPECT_EQ(selected(), Ref<ModelBase>(blocked));
+    EXPECT_EQ(upgrade(), ActionContextValue::Invalid) << "blocked, with 3 points to spend";
+    // The commander's points, spent elsewhere, arrive: the node below its top can no longer be upgraded.
+    shown->SetLevel(0);
+    view(shown);
+    ASSERT_EQ(upgrade(), ActionContextValue::Valid);
+    auto spent = Make<CommanderExpertiseData>();
+    spent->AvailableSkillPoints = 0;
+    Entities()->UpdateEntityData(*commander, {spent});
+    Entities()->Update();
+    EXPECT_EQ(upgrade(), ActionContextValue::Invalid) << "no point to spend";
 
     auto config = Make<ClientConfigData>();
     config->FeatureSwitches.Set("BlockDeployedCommanderSkillUpgrades", true);
@@ -764,8 +786,9 @@ TEST_F(FleetScreensLifecycle, TheFleetCreationScreenCountsANewFlagshipAsSoonAsIt
     flagship->UnitTemplate = "ship_dominion_capitalship";
     Entities()->UpdateEntityData(*commander, {flagship});
     Entities()->Update();
-    EXPECT_NE(flagshipStrength(), "0");
-    EXPECT_NE(flagshipStrength(), "");
+    // The capital ship's heavy beam of 110 over its hull of 600 against its vulnerability of 4/3 on average:
+    // the square root of 110 x 600 / (4/3).
+    EXPECT_EQ(flagshipStrength(), "222");
     screen->Dispose();
 }
 

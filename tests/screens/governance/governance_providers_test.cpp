@@ -392,6 +392,20 @@ TEST_F(GovernanceHub, TheCardsCountWhatTheirAllianceGovernsAndOffersAndTheLeader
     EXPECT_EQ(count("Dominion"), 2);
     EXPECT_EQ(count("Commonwealth"), 3);
     leaders->Dispose();
+
+    // The card shows the player's own faction on one side and the other faction opposite, by the player's faction.
+    for (const auto& [faction, own, opposing] : {std::tuple{"Dominion", 2, 3}, std::tuple{"Insurgency", 3, 2}}) {
+        SCOPED_TRACE(faction);
+        SetPlayer(faction, "");
+        const auto card = Make<ListOfLeadersCardModel>(*m_services);
+        const auto shown = [&](const char* side) {
+            return card->TryGetModel<IntModel>(*UIDataKey::CreateDataKey(Format("{0}.NumAssignedGovernorships", side)))
+                ->Get();
+        };
+        EXPECT_EQ(shown("PlayerFaction"), own);
+        EXPECT_EQ(shown("OpposingFaction"), opposing);
+        card->Dispose();
+    }
 }
 
 // A faction leader assigns no planets; only an offer still pending and not lapsed brings the offers' card, and one a

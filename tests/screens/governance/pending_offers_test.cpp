@@ -200,17 +200,27 @@ TEST_F(PendingOffers, AcceptingOpensThePopupWhoseAnswerDecidesWhereItGoes) {
         if (error) EXPECT_EQ(m_popups->Front().Message.Text, error);
     }
 
-    // Declining from the popup goes back to the hub only when it was declined; a refusal stays.
-    m_navigation->Requests.clear();
-    m_popups->Reset();
-    popup->HandleDataAction(*key, "Decline");
-    ASSERT_EQ(m_popups->Open.Count(), 1);
-    m_popups->Front().Options.at(0).ButtonCallback();
-    m_popups->Reset();
-    ASSERT_EQ(m_requests->Sent.back(), "decline sec_a");
-    m_requests->Reply(Status::AlreadyHasBetterGovernorship);
-    EXPECT_TRUE(m_navigation->Requests.empty());
-    EXPECT_EQ(m_popups->Open.Count(), 0);
+    // Declining from the popup goes back to the hub once it was declined, or after saying why it could not be; a
+    // refusal for another reason stays.
+    for (const auto& [answer, navigation, error] :
+         {Case{Status::Success, "open_governance_hub", nullptr},
+          Case{Status::Expired, "open_governance_hub", "txt_err_governorship_offer_expired"},
+          Case{std::nullopt, "open_governance_hub", "txt_err_general"},
+          Case{Status::AlreadyHasBetterGovernorship, nullptr, nullptr}}) {
+        SCOPED_TRACE(error ? error : navigation ? navigation : "stays");
+        m_navigation->Requests.clear();
+        m_popups->Reset();
+        popup->HandleDataAction(*key, "Decline");
+        ASSERT_EQ(m_popups->Open.Count(), 1);
+        EXPECT_EQ(m_popups->Front().Layer, UILayerId::GlobalPopupLayer);
+        m_popups->Front().Options.at(0).ButtonCallback();
+        m_popups->Reset();
+        ASSERT_EQ(m_requests->Sent.back(), "decline sec_a");
+        answer ? m_requests->Reply(*answer) : m_requests->Error(nullptr);
+        EXPECT_EQ(m_navigation->Requests, navigation ? std::vector<String>{navigation} : std::vector<String>{});
+        EXPECT_EQ(m_popups->Open.Count(), error ? 1 : 0);
+        if (error) EXPECT_EQ(m_popups->Front().Message.Text, error);
+    }
 
     const auto accepted = Open<OfferAcceptedDataProvider>();
     const auto shown = accepted->TryGetModel<PendingOfferModel>("GovernanceOfferAccepted");

@@ -116,6 +116,14 @@ TEST_F(PlanetGovernorAssignment, CandidatesLeaveOutThePlayersOwnAllianceAndRankF
     m_provider->HandleDataAction(*UIDataKey::CreateDataKey("EligiblePlayers[1]"), "Prev");
     m_provider->HandleDataAction(*UIDataKey::CreateDataKey("EligiblePlayers[1]"), "Next");
     EXPECT_EQ(m_requests->PageStarts, (std::vector<int>{0, 5, 15}));
+    // The page asked for takes the leaderboard's rows; the coalition's stay.
+    m_requests->PageAnswer(Page(15, 3, 25));
+    const auto next = Rows("Leaderboard");
+    ASSERT_EQ(next.size(), 3u);  // Two candidates and the paging row.
+    EXPECT_EQ(next[0].CastTo<LeaderboardEntryModel>()->Rank(), 16);
+    EXPECT_EQ(next[1].CastTo<LeaderboardEntryModel>()->Rank(), 18);
+    EXPECT_EQ(Text(*next[2], "TemplateType"), "Paging");
+    EXPECT_TRUE(Rows("Coalition").empty());
 }
 
 // The coalition's section lists its alliances but the player's own, each offered a governorship by what it holds, and
@@ -189,7 +197,8 @@ TEST_F(PlanetGovernorAssignment, AnOfferGoesToTheAlliancesLeaderAndEveryRefusalR
         const char* Message;
     };
     for (const auto& [outcome, message] :
-         {Case{1, "txt_err_appoint_invalid_target"}, Case{4, "txt_err_appoint_existing_incumbent"},
+         {Case{1, "txt_err_appoint_invalid_target"}, Case{2, "txt_err_appoint_not_sector_governor"},
+          Case{3, "txt_err_appoint_existing_offer"}, Case{4, "txt_err_appoint_existing_incumbent"},
           Case{9, "txt_err_appoint_general"}}) {
         m_actions->SetActionContext("AssignPlanetaryGovernor", ActionContextValue::Spinning);
         auto result = Make<AppointPlanetaryGovernorResultData>();

@@ -987,12 +987,15 @@ SectorDefinition:
     m_model->SetWrapper(PushMail("f1", "fleResolution", {fle, rewards}));
     names->AnswerAll();
     bodies.push_back(body());
-    // No perks here: the sector's leadership holds no buffs in these definitions.
+    // No perks for the sector defined here; the faction's capital sector brings its leader's, for the leader and for
+    // the alliance, each buff by its display.
     EXPECT_EQ(bodies, (std::vector<std::string>{
                           "txt_faction_dominion_name|txt_title_prefect|Rim|name of ann||4|2|7|name of ann: 10.5\n|Gold|"
                           "Gold: \n",
-                          "txt_faction_dominion_name|txt_title_regent|name of ann||4|2|7|name of ann: 10.5\n|Gold|"
-                          "Gold: \n"}));
+                          "txt_faction_dominion_name|txt_title_regent|name of ann|txt_buff_governance_personal:\n"
+                          "txt_skill_stat_speed - txt_skill_value_15 \ntxt_skill_stat_hull - txt_skill_value_10 \n"
+                          "txt_buff_governance_members:\ntxt_skill_stat_speed - txt_skill_value_5 \n|4|2|7|"
+                          "name of ann: 10.5\n|Gold|Gold: \n"}));
 }
 
 // The bodies of the special projects and the prizes of the events: what each kind of mail passes to its text.

@@ -420,6 +420,12 @@ TEST_F(TaskScreens, TheHubOpensOnTheListItIsSentToAndGroupsTasksByState) {
     EXPECT_EQ(counters->TryGetModel<IntModel>("TasksInProgress")->AsInt(), 1);
     Close(counters);
 
+    // A card whose task has a request out opens nothing until the request is done.
+    m_playerEntity->AddOrModify<ActiveRequestsData>()->ActiveRequestHandlers.push_back(
+        Make<TaskCompleteActiveRequestHandler>(*m_time, Entities()->GetProcessor<ITasksProcessor>(), "tsk_base"));
+    EXPECT_TRUE(hub->HandleDataAction(*UIDataKey::CreateDataKey("TasksAndOps.Events[1]"), "SelectTask"));
+    EXPECT_THAT(Rows(events), ElementsAre("txt_tasks_category_in_progress", "tsk_base"));
+    m_playerEntity->RemoveData<ActiveRequestsData>();
     hub->HandleDataAction(*UIDataKey::CreateDataKey("TasksAndOps.Events[1]"), "SelectTask");
     EXPECT_THAT(Rows(events), ElementsAre("tsk_base"));
     bool left = false;

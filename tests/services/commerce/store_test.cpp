@@ -7,6 +7,8 @@
 #include "foundation/binding/ui_data_key.h"
 #include "foundation/property_block.h"
 #include "navigation/brask_navigation_manager.h"
+#include "screens/shared/profile/models/amount_models.h"
+#include "screens/store/offer_data_model.h"
 #include "screens/store/store_menus.h"
 #include "services/commerce/commerce_fixture.h"
 #include "services/commerce/offer_service.h"
@@ -269,6 +271,68 @@ TEST_F(StoreTest, AnOfferBoughtWithMoneyOpensItsOwnScreenInsteadOfTheBox) {
     EXPECT_EQ(shown->AsObject().TryAs<Ref<Object>>().value_or(nullptr),
               Ref<Object>(m_store->FindByStoreItemName("pack_small")));
     EXPECT_FALSE(offers->IsStoreItemActive("pack_small")) << "the bought offer goes";
+}
+
+// An offer sold for real money shows the catalog's price beside what it holds, and the screen of a purchased offer
+// shows it; a pack that is no offer shows only its price, and its purchase shows no offer.
+TEST_F(StoreTest, AnOfferSoldForRealMoneyShowsTheCatalogsPriceAndAPackThatIsNoOfferShowsNone) {
+    DefineMtxItem("pack_offer", "100001");
+    DefineMtxItem("pack_small", "100002");
+    auto& entries = m_definitions->TryGetDefinition("pack_offer")->Current<StoreItemDefinitionData>()->Offers;
+    entries = {Make<OfferItemData>()};
+    entries[0]->Offer = "offer_pack";
+    Define<OfferDefinitionData>("offer_pack")->TotalValue = 1200;
+    DefineCurrencyItem("bundle", 250);
+    ASSERT_TRUE(Await([&] { return m_purchases->GetActiveMtxItems().size() == 2; }));
+    m_store->Initialize();
+
+    const auto purchased = [&](const char* item) {
+        auto screen = Make<PurchasedOffersDataProvider>();
+        screen->PurchasedItem = m_store->FindByStoreItemName(item);
+        screen->Initialize(*m_services);
+        return screen;
+    };
+    const auto text = [](ModelBase& model, std::string_view key) {
+        const auto value = model.TryGetModel<PrimitiveModel>(*UIDataKey::CreateDataKey(key));
+        return value ? value->AsString() : String("(none)");
+    };
+    const auto bought = purchased("pack_offer");
+    const auto offers = bought->TryGetModel<ListModelCollection>(*UIDataKey::CreateDataKey("PurchasedOffers.ItemList"));
+    ASSERT_EQ(offers->Count(), 1);
+    const auto offer = offers->Item(0);
+    EXPECT_EQ(offer->Name(), "pack_offer");
+    EXPECT_TRUE(offer->TryGetModel<BoolModel>("IsMTX")->AsBool());
+    EXPECT_EQ(text(*offer, "MTX.MTXPrice"), "4.99 USD");
+    EXPECT_EQ(text(*offer, "TotalValue"), "1200");
+    EXPECT_TRUE(bought->TryGetModel<BoolModel>(*UIDataKey::CreateDataKey("PurchasedOffers.OffersAvailable"))->AsBool());
+    bought->Dispose();
+
+    const auto pack = purchased("pack_small");
+    EXPECT_EQ(pack->TryGetModel<ListModelCollection>(*UIDataKey::CreateDataKey("PurchasedOffers.ItemList"))->Count(),
+              0);
+    EXPECT_FALSE(pack->TryGetModel<BoolModel>(*UIDataKey::CreateDataKey("PurchasedOffers.OffersAvailable"))->AsBool());
+    pack->Dispose();
+
+    // A store item without an offer shows only how it is paid for: the catalog's price, or its cost.
+    const struct {
+        const char* Item;
+        bool IsMTX;
+        const char* Price;
+        int64_t Cost;  // 0: none.
+    } plain[] = {{"pack_small", true, "9.99 USD", 0}, {"bundle", false, "(none)", 250}};
+    for (const auto& each : plain) {
+        SCOPED_TRACE(each.Item);
+        const auto model = Make<OfferDataModel>(
+            Make<Brask::Offer>(m_store->FindByStoreItemName(each.Item), std::nullopt, nullptr, "", ""), *m_services,
+            each.Item);
+        EXPECT_EQ(model->TryGetModel<BoolModel>("IsMTX")->AsBool(), each.IsMTX);
+        EXPECT_EQ(text(*model, "MTX.MTXPrice"), each.Price);
+        const auto cost = model->TryGetModel<ItemWithAmountModel>("Cost");
+        EXPECT_EQ(cost ? cost->Amount() : 0, each.Cost);
+        for (const char* offerOnly : {"DisplayData", "HasExpiry", "TotalValue", "Prefab", "Items"})
+            EXPECT_FALSE(model->TryGetModel<ModelBase>(offerOnly)) << offerOnly;
+        model->Dispose();
+    }
 }
 
 // The premium store lists the packs of the platform's catalog cheapest first, with the crystals each holds; an offer's
