@@ -818,6 +818,27 @@ TEST_F(Presentation, AGroupShownAgainWhileItsPanelsLeaveKeepsItsProviders) {
     EXPECT_THAT(m_data->AllProviders(), IsEmpty());
 }
 
+// A navigation state's group takes the state's instance id, which counts up from 1; a group made from panel ids alone
+// takes an id of its own, so that hiding it never withdraws a state's request for the same panel.
+TEST_F(Presentation, AGroupMadeFromItsPanelsNeverSharesItsIdWithANavigationStatesGroup) {
+    const auto first = BraskPanelGroup::Create(*m_services, {"Fleet"});
+    const auto second = BraskPanelGroup::Create(*m_services, {"Fleet"});
+    for (const int stateId : {1, 2}) {
+        const auto state = Make<BraskPanelGroup>(stateId, *m_services, std::vector<String>{"Fleet"});
+        state->Show();
+        for (const auto& group : {first, second}) {
+            group->Show();
+            Settle();
+            group->Hide();
+            Settle();
+            EXPECT_TRUE(m_panels->IsPanelDisplayed("Fleet")) << "the state of id " << stateId << " still asks for it";
+        }
+        state->Hide();
+        Settle();
+        EXPECT_FALSE(m_panels->IsPanelDisplayed("Fleet"));
+    }
+}
+
 // A group's panels, the panels it puts away and its providers change only while it is hidden.
 TEST_F(Presentation, AGroupIsEditedOnlyWhileItIsHidden) {
     const auto hint = BraskPanelGroup::Create(*m_services, {"Hint"});
