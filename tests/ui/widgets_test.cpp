@@ -1077,6 +1077,14 @@ TEST_F(WidgetsTest, ALayoutSizeTakesThePartOfItsTimeThatIsLeftAndHidesAtZero) {
     EXPECT_TRUE(element->GetSceneObject()->ActiveSelf());
     StepSeconds(0.5);
     EXPECT_THAT(ended, ElementsAre("closing", "closed")) << "nothing was started";
+
+    // Each size has a tween of its own, so the width and the height of one pair animate at once, each to its end.
+    animator->SetProperty(PreferredWidth, 10);
+    animator->AnimateProperty(PreferredWidth, 60, 10, 0.3f);
+    animator->AnimateProperty(PreferredHeight, 0, 40, 0.3f);
+    StepSeconds(0.5);
+    EXPECT_EQ(element->PreferredWidth(), 60);
+    EXPECT_EQ(element->PreferredHeight(), 0);
 }
 
 // A rectangle pulses between its sizes on the axes it animates, and a spinner turns once a period; both stop where
