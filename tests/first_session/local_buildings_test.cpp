@@ -69,6 +69,11 @@ protected:
 };
 
 TEST_F(LocalBuildingsTest, AnUpgradeFinishesOnTheFrameThatReachesItsEnd) {
+    // Reaching level 1 brings two frigates; level 2 brings nothing.
+    const auto reward = Make<ItemWithAmountData>();
+    reward->Item = "unit_frigate";
+    reward->Amount = 2;
+    Define<BuildingLevelTableData>("lvl_yard")->Levels.front()->RewardsForAchievingLevel = {reward};
     const auto yard = Place("bld_yard");
     EXPECT_TRUE(yard->UnitTrainer);
     EXPECT_FALSE(yard->ResGen);
@@ -94,6 +99,7 @@ TEST_F(LocalBuildingsTest, AnUpgradeFinishesOnTheFrameThatReachesItsEnd) {
     EXPECT_TRUE(Host->CheckRequirements);
     EXPECT_EQ(Data<BuildingInstanceData>(yard->Id.View())->Level, 1);
     EXPECT_EQ(Data<BuildingInstanceData>(yard->Id.View())->SlotId, 3);
+    EXPECT_EQ(Units("unit_frigate"), 2) << "the level's rewards";
     EXPECT_FALSE(Data<BuildingUpgradeInProgressData>(yard->Id.View())->ProgressState);
 
     // A rush finishes the next upgrade at once.
@@ -103,6 +109,7 @@ TEST_F(LocalBuildingsTest, AnUpgradeFinishesOnTheFrameThatReachesItsEnd) {
     Deliver(StreamOf(Bytes, Types));
     EXPECT_EQ(Data<BuildingInstanceData>(yard->Id.View())->Level, 2);
     EXPECT_FALSE(Data<BuildingUpgradeInProgressData>(yard->Id.View())->ProgressState);
+    EXPECT_EQ(Units("unit_frigate"), 2) << "each level brings its own rewards, once";
 }
 
 TEST_F(LocalBuildingsTest, TrainingDeliversEachUnitAsItsPointsAreEarned) {
