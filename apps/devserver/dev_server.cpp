@@ -125,8 +125,8 @@ void Server::Stop() {
             try {
                 m_game.Save();
             } catch (const std::exception& error) {
-                // Every order answered was written before its answer; what the ticks since the last save made is
-                // made again from the clock at the next start.
+                // Every order answered was written before its answer, unless the disk refused it; what the ticks
+                // since the last save made is made again from the clock at the next start.
                 EngineLog::Exception(error, "the world's last save");
             }
         });

@@ -5,6 +5,7 @@
 #include "components/messages/chat.h"
 #include "components/messages/players.h"
 #include "core/crypto.h"
+#include "core/engine_log.h"
 #include "core/numbers.h"
 #include "devserver/game/base_orders.h"
 #include "devserver/game/commander_orders.h"
@@ -204,7 +205,7 @@ GameBackend::GameBackend(const Path& folder, Path content, PlatformBackend& plat
     // The news of the alliances and the governorships is kept at once, as the orders that make it are.
     m_alliances.SendMail = [this](const std::string& playerId, DevServer::Mail mail) {
         m_mailboxes.Send(playerId, std::move(mail));
-        m_mailboxes.Save();
+        SaveMailOfOrder();
     };
     // Every frame tells the client the world's time, as the ping does.
     m_broker.Clock = [this] { return m_live.CurrentTime(); };
@@ -379,7 +380,11 @@ void GameBackend::AddSendOrder(std::string_view destination, SendRoutes::Handler
         if (!m_live.FindPlayer(player.Id)) m_live.AddPlayer(player.Id, player.Faction, player.Name, player.Avatar);
         handler(player, request);
         m_live.Flush();
-        m_live.Save(player.Id);
+        try {
+            m_live.Save(player.Id);
+        } catch (const StoreUnavailable& error) {
+            KeepUnsaved({player.Id}, {}, error);
+        }
     });
 }
 
@@ -437,11 +442,13 @@ void GameBackend::MountSends() {
 
     AddSendOrder(PlayerEndpoint::SwitchFaction, [this](const Player& player, const SendRequest& request) {
         const std::string& faction = request.Parameters.at("faction");
-        RelocationOrders(m_live, player.Id).SwitchFaction(faction, m_alliances);
-        // The account follows, so that the next session opens in the new faction.
-        Player switched = player;
-        switched.Faction = faction;
-        m_players.Update(switched);
+        // The account is written first, so that the next session opens in the new faction, and an account that
+        // cannot be written refuses the switch rather than leave it half made.
+        RelocationOrders(m_live, player.Id).SwitchFaction(faction, m_alliances, [&] {
+            Player switched = player;
+            switched.Faction = faction;
+            m_players.Update(switched);
+        });
     });
 
     // Mail, kept apart from the world.
@@ -449,12 +456,12 @@ void GameBackend::MountSends() {
         return [this, order, flag](const Player& player, const SendRequest& request) {
             MailOrders orders(m_mailboxes, m_live, player.Id);
             (orders.*order)(request.Parameters.at("msgId"), MailOrders::ParseFlag(request.Parameters.at(flag)));
-            m_mailboxes.Save();
+            SaveMailOfOrder();
         };
     };
     m_sends.Add(PlayerMailEndpoint::DeleteMail, [this](const Player& player, const SendRequest& request) {
         MailOrders(m_mailboxes, m_live, player.Id).Delete(request.Parameters.at("msgId"));
-        m_mailboxes.Save();
+        SaveMailOfOrder();
     });
     m_sends.Add(PlayerMailEndpoint::MarkRead, mail(&MailOrders::MarkRead, "msgRead"));
     m_sends.Add(PlayerMailEndpoint::MarkSaved, mail(&MailOrders::MarkSaved, "msgSaved"));
@@ -807,11 +814,37 @@ void GameBackend::SaveOrders() {
     const std::set<std::string> fleetsOnly = std::exchange(m_unsavedFleetsOnly, {});
     try {
         m_live.Save(players, fleetsOnly);
+    } catch (const StoreUnavailable& error) {
+        KeepUnsaved(players, fleetsOnly, error);
     } catch (...) {
         // Written with the next orders, or the next tick.
         m_unsaved.insert(players.begin(), players.end());
         m_unsavedFleetsOnly.insert(fleetsOnly.begin(), fleetsOnly.end());
         throw;
+    }
+}
+
+void GameBackend::KeepUnsaved(const std::set<std::string>& players, const std::set<std::string>& fleetsOnly,
+                              const StoreUnavailable& error) {
+    EngineLog::Warning(
+        fmt::format("The orders of {} player(s) are kept for the next save: {}", players.size(), error.what()));
+    // Written with the next orders, or the next tick: what the refused save wrote is reported changed still.
+    for (const std::string& id : players) {
+        if (fleetsOnly.contains(id) && !m_unsaved.contains(id)) {
+            m_unsavedFleetsOnly.insert(id);
+        } else {
+            m_unsavedFleetsOnly.erase(id);
+        }
+        m_unsaved.insert(id);
+    }
+}
+
+void GameBackend::SaveMailOfOrder() {
+    try {
+        m_mailboxes.Save();
+    } catch (const StoreUnavailable& error) {
+        // The mailboxes keep what they could not write, and the tick's save writes it.
+        EngineLog::Warning(fmt::format("The mail of an order is kept for the next save: {}", error.what()));
     }
 }
 
@@ -862,7 +895,7 @@ void GameBackend::MountSummaries(Router& router) {
 void GameBackend::MountMail(Router& router) {
     AddOrder(router, PlayerMailEndpoint::ClaimGifts, [this](Player& player, const Request& request) {
         MailOrders(m_mailboxes, m_live, player.Id).ClaimGifts(request.Parameters.at("msgId"));
-        m_mailboxes.Save();
+        SaveMailOfOrder();
         return Json::object();
     });
 }

@@ -89,7 +89,7 @@ private:
     /// The routes of the SEND frames, at the destinations of the client's endpoint tables.
     void MountSends();
     /// Adds a SEND that is a game order of the player: the player's place in the world is made first, and what the
-    /// order changed is pushed and written before it is answered, as for `AddOrder`.
+    /// order changed is pushed and written before it is answered, or kept for the next save, as for `AddOrder`.
     template <class Operation>
     void AddSendOrder(const Operation& operation, SendRoutes::Handler handler) {
         AddSendOrder(operation.Destination, std::move(handler));
@@ -122,7 +122,8 @@ private:
     /// Adds a game order of a player, answered with `handler`'s record. A refused order answers 400, or 403 when it
     /// names another player's entity, and changes nothing. What a carried-out order changed is pushed and written
     /// before it is answered, by `SaveOrders`, which the server runs once for the orders of many players when they
-    /// come in together.
+    /// come in together. A carried-out order whose write the disk refuses is answered as carried out all the same
+    /// (`KeepUnsaved`).
     /// An order that moves the player's fleets and changes nothing else of the player (`isFleetsOnly`) writes the
     /// fleets and the nodes that list them, and the player's own parts only if it reported a change to the player.
     void AddOrder(Router& router, std::string method, std::string_view pattern, PlayerHandler handler,
@@ -161,6 +162,15 @@ private:
 
     /// Pushes what the orders answered since the last time changed, then writes it in one transaction.
     void SaveOrders();
+    /// Keeps for the next save what an order carried out and the disk refused to write (`error`): the world and the
+    /// mailboxes hold it, and their next save that gets through writes it, the next tick's among them. The order
+    /// stands, and is answered as carried out: a refusal would say that nothing of it was kept, and the player who
+    /// sends it again would have it twice (a purchase paid twice).
+    void KeepUnsaved(const std::set<std::string>& players, const std::set<std::string>& fleetsOnly,
+                     const StoreUnavailable& error);
+    /// Writes the mailboxes after an order of the mail or the news that an order sends, or keeps them for the next
+    /// save, as `KeepUnsaved`.
+    void SaveMailOfOrder();
 
     Response Login(const Request& request);
     Response CreatePlayer(const Json& request);

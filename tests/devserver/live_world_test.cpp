@@ -2156,8 +2156,9 @@ TEST_F(LiveWorldTest, AFactionsCapitalSectorTakesNoFleetOfTheOtherFaction) {
               200);
 }
 
-// A full disk: a sign-in, a new player and an order are each refused with the reason, in the server's words; nothing
-// that was answered before is lost, and once there is room the same server takes them, and a restart finds them.
+// A full disk: a sign-in and a new player are each refused with the reason, in the server's words, and an order, which
+// the world holds, is carried out and written by the next save; nothing that was answered before is lost, and once
+// there is room the same server takes the refused ones, and a restart finds them all.
 TEST_F(LiveWorldTest, AFullDiskRefusesWritesClearlyAndServesAgainOnceThereIsRoom) {
     const auto session = Create("Kestrel", "one", "Dominion");
     const auto player = PlayerOf(session);
@@ -2174,16 +2175,19 @@ TEST_F(LiveWorldTest, AFullDiskRefusesWritesClearlyAndServesAgainOnceThereIsRoom
         request->TesselToken = Token;
         return m_server->Routes().Answer({"POST", "/player/kivo", {}, Serializer::Serialize(request).Str(), {}});
     };
-    const std::string send = fmt::format("/fleet/v2/send/{}/{}", fleetId, nodes.at(nodes.size() - 2)->Id);
+    const std::string sentTo = nodes.at(nodes.size() - 2)->Id.Str();
+    const std::string send = fmt::format("/fleet/v2/send/{}/{}", fleetId, sentTo);
 
     struct Room {
         ~Room() { Store::FailWritesAfter(std::nullopt); }
     } roomAgain;
     Store::FailWritesAfter(0);
-    for (const Response& refused : {signIn("Kestrel", "one"), signIn("Corsair", "two"), Order(session, "POST", send)}) {
+    for (const Response& refused : {signIn("Kestrel", "one"), signIn("Corsair", "two")}) {
         EXPECT_EQ(refused.Status, 503);
         EXPECT_THAT(refused.Body, testing::HasSubstr("The server cannot save now: the disk is full"));
     }
+    const Response sent = Order(session, "POST", send);
+    EXPECT_EQ(sent.Status, 200) << sent.Body;
     Store::FailWritesAfter(std::nullopt);
     // The refused sign-up left no world without an account, which the next save would write.
     EXPECT_EQ(m_game->Live().PlayerIds(), std::vector{player->Id.Str()});
@@ -2191,10 +2195,10 @@ TEST_F(LiveWorldTest, AFullDiskRefusesWritesClearlyAndServesAgainOnceThereIsRoom
     EXPECT_EQ(signIn("Kestrel", "one").Status, 200);
     const Response created = signIn("Corsair", "two");
     EXPECT_EQ(created.Status, 200);
-    EXPECT_EQ(Order(session, "POST", send).Status, 200);
     const auto corsair = Serializer::Deserialize<Ref<CreateSessionResultData>>(created.Body)->Session;
     Restart();
-    EXPECT_TRUE(m_game->Live().Galaxy()->GetFleet(fleetId));
+    ASSERT_TRUE(m_game->Live().Galaxy()->GetFleet(fleetId));
+    EXPECT_EQ(m_game->Live().Galaxy()->GetFleet(fleetId)->MoveOrders.back()->Destination()->Id, sentTo);
     EXPECT_TRUE(m_game->Accounts().FindBySession(session->Id.Str()));
     EXPECT_TRUE(m_game->Accounts().FindBySession(corsair->Id.Str()));
     EXPECT_TRUE(PlayerOf(corsair));
@@ -2231,7 +2235,7 @@ TEST_F(LiveWorldTest, AStoreThatRefusedCommitsHoldsTheWorldOnceTheyAreTakenAgain
 
     std::mt19937 random(83);
     const auto pick = [&](size_t count) { return std::uniform_int_distribution<size_t>(0, count - 1)(random); };
-    int failedOrders = 0, failedTicks = 0;
+    int keptOrders = 0, failedTicks = 0;
     for (int round = 0; round < 40; ++round) {
         // Every third round one commit fails: the order's, or the tick's.
         const bool failsOrder = round % 3 == 1 && pick(2) == 0, failsTick = round % 3 == 1 && !failsOrder;
@@ -2254,7 +2258,9 @@ TEST_F(LiveWorldTest, AStoreThatRefusedCommitsHoldsTheWorldOnceTheyAreTakenAgain
                              : Order(session, "PUT", "/fleet/recall/" + fleet);
         }
         Store::FailWritesAfter(std::nullopt);
-        if (failsOrder && answer.Status == 503) ++failedOrders;
+        // An order whose commit fails is carried out all the same: the world holds it.
+        EXPECT_NE(answer.Status, 503) << "round " << round;
+        if (failsOrder && answer.Status == 200) ++keptOrders;
         for (size_t ticks = 1 + pick(6); ticks > 0; --ticks) {
             m_game->Live().AdvanceClock(std::chrono::seconds(1 + pick(20)));
             m_game->Step();
@@ -2268,12 +2274,12 @@ TEST_F(LiveWorldTest, AStoreThatRefusedCommitsHoldsTheWorldOnceTheyAreTakenAgain
             }
         }
         if (round % 3 == 1) continue;
-        // What a refused order changed is written with the next order, and what a refused tick changed with the
-        // next ticks.
+        // What an order changed whose commit was refused is written with the next order or tick, and what a refused
+        // tick changed with the next ticks.
         ASSERT_EQ(Json::diff(TheStoredWorld(store), TheWholeWorld(m_game->Live())), Json::array())
             << "after round " << round;
     }
-    EXPECT_GT(failedOrders, 0);
+    EXPECT_GT(keptOrders, 0);
     EXPECT_GT(failedTicks, 0);
 
     const Json before = TheWholeWorld(m_game->Live());

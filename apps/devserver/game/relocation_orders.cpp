@@ -196,7 +196,8 @@ void RelocationOrders::RemoveRemoteDeployment() {
     SendDeployment();
 }
 
-void RelocationOrders::SwitchFaction(const std::string& faction, const AllianceBook& alliances) {
+void RelocationOrders::SwitchFaction(const std::string& faction, const AllianceBook& alliances,
+                                     const std::function<void()>& keep) {
     if (faction == m_player->Faction.Str()) throw RefusedOrder(fmt::format("The player is already in {}", faction));
     const auto home = m_world.StartingHome(faction);
     if (!home) throw RefusedOrder(fmt::format("There is no faction \"{}\"", faction));
@@ -221,6 +222,7 @@ void RelocationOrders::SwitchFaction(const std::string& faction, const AllianceB
     if (placement.LastFactionSwitchTime != 0 && now < placement.LastFactionSwitchTime + cooldown) {
         throw RefusedOrder("The player switched factions too recently");
     }
+    keep();
     placement.LastFactionSwitchTime = now;
     // A remote deployment belongs to the faction that was left.
     placement.DeploymentSector = String();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include "components/enums.h"
@@ -62,8 +63,9 @@ public:
 
     /// Moves the player to the other faction, settled where the faction's new players settle, when the player is in no
     /// alliance, has no fleet out in space, and the cooldown of the last switch is over. Throws `RefusedOrder` when
-    /// not.
-    void SwitchFaction(const std::string& faction, const AllianceBook& alliances);
+    /// not. `keep` runs once the switch is allowed and before anything of the player changes, so that what it throws
+    /// (an account that cannot be written) leaves the player as it was.
+    void SwitchFaction(const std::string& faction, const AllianceBook& alliances, const std::function<void()>& keep);
 
     /// What the player's own subscription starts with: the base's relocation times and the remote deployment.
     static Bytes Snapshot(LiveWorld& world, const std::string& playerId, const std::string& destination);

@@ -192,16 +192,20 @@ void StoreOrders::ChangeProfile(FunctionalConsumableType change, const Map<Strin
         if (ToLower(name) != ToLower(account->Name) && m_accounts->IsNameTaken(name.View()))
             throw RefusedOrder("Another player has that name");
         account->Name = name.Str();
-        m_player->DisplayName = name;
     } else {
         const String avatar = parameters.GetOrDefault("avatar", "");
         const auto definition = TemplatesOf(m_world.Services()).FindData<PlayerAvatarDefinitionData>(avatar);
         if (!definition || definition->Faction != m_player->Faction)
             throw RefusedOrder("Your faction offers no such portrait");
         account->Avatar = avatar.Str();
-        m_player->Avatar = avatar;
     }
+    // The account is written before the world shows it: one that cannot be written refuses the change.
     m_accounts->Update(*account);
+    if (change == FunctionalConsumableType::NameChange) {
+        m_player->DisplayName = String(account->Name);
+    } else {
+        m_player->Avatar = String(account->Avatar);
+    }
 }
 
 Ref<PurchaseItemResultData> StoreOrders::PurchaseItem(const std::string& storeItem, int quantity) {
