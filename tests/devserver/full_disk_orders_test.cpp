@@ -1,9 +1,12 @@
 #include <gmock/gmock.h>
 
+#include "components/definitions/galaxy.h"
+#include "devserver/game/governance_orders.h"
 #include "devserver/player_fixture.h"
 #include "world_rules/content/ftue_building.h"
 #include "world_rules/content/ftue_commander.h"
 #include "world_rules/content/ftue_fleet.h"
+#include "world_rules/content/ftue_galaxy_content.h"
 #include "world_rules/content/ftue_sector_content.h"
 #include "world_rules/content/ftue_space_node_content.h"
 
@@ -57,7 +60,19 @@ public:
         m_server->Start();
     }
 
-    std::string m_mailId;
+    /// Has the player govern a sector, beside the leader of an alliance of its faction, "leader".
+    void Govern() {
+        const auto sector = m_game->Live().Galaxy()->GetSectorByTemplate("sec_aurelon");
+        for (const auto& node : sector->SpaceNodes) {
+            if (node->IsPlanet && node->Template != sector->SectorDef->CapitalSpaceNode) m_planetId = node->Id.Str();
+        }
+        m_sectorId = sector->Id.Str();
+        GovernanceOrders(m_game->Live()).AppointSectorGovernor(m_sectorId, Me());
+        m_game->Live().AddPlayer("leader", "Dominion", "Reeve", "")->Alliance = "a1";
+        m_game->Save();
+    }
+
+    std::string m_mailId, m_sectorId, m_planetId;
 };
 
 struct Case {
@@ -131,6 +146,15 @@ const Case Cases[] = {
     {"mail deleted", [](FullDiskOrdersTest& t) { t.Mail({}); },
      [](FullDiskOrdersTest& t) { return t.Send("/brask/mailbox/delete/" + t.m_mailId); },
      [](FullDiskOrdersTest& t) { return fmt::format("{} mails", t.m_game->Mail().Of(t.Me()).size()); }, "0 mails"},
+    {"governorship offer", [](FullDiskOrdersTest& t) { t.Govern(); },
+     [](FullDiskOrdersTest& t) {
+         return t.Call("PUT", fmt::format("/sector/{}/governor/appoint/{}/leader", t.m_sectorId, t.m_planetId))
+                    .Status == 200;
+     },
+     [](FullDiskOrdersTest& t) {
+         return fmt::format("{} offers", GovernanceOrders(t.m_game->Live()).OffersTo({"leader"}).size());
+     },
+     "1 offers"},
     {"faction switch", [](FullDiskOrdersTest&) {},
      [](FullDiskOrdersTest& t) { return t.Send("/brask/player/switchFaction/Insurgency"); },
      [](FullDiskOrdersTest& t) {

@@ -4,6 +4,7 @@
 #include "components/instances/coalition_tree_node_data.h"
 #include "components/messages/sectors.h"
 #include "core/crypto.h"
+#include "core/engine_log.h"
 #include "core/numbers.h"
 #include "devserver/game/event_orders.h"
 #include "devserver/game/governance_mails.h"
@@ -891,7 +892,16 @@ void AllianceOrders::RepublishAlliancesOf(const std::vector<std::string>& player
     for (const auto& playerId : playerIds) {
         if (const auto alliance = m_book.OfPlayer(playerId)) m_changedAlliances.insert(alliance->Id);
     }
-    Publish();
+    const auto alliances = m_changedAlliances;
+    const auto players = m_changedPlayers;
+    try {
+        Publish();
+    } catch (const StoreUnavailable& error) {
+        EngineLog::Warning(fmt::format("The alliances' views are pushed before they are saved: {}", error.what()));
+        m_changedAlliances = alliances;
+        m_changedPlayers = players;
+        PushChanges();
+    }
 }
 
 void AllianceOrders::Publish() {
@@ -905,6 +915,10 @@ void AllianceOrders::Publish() {
         TakeBack();
         throw;
     }
+    PushChanges();
+}
+
+void AllianceOrders::PushChanges() {
     const auto changed = std::exchange(m_changedAlliances, {});
     // A pledge or a withdrawal changes the coalition room of every alliance below it too, so the whole coalition of a
     // changed alliance hears of its rooms again.

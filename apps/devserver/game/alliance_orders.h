@@ -135,7 +135,9 @@ public:
     static constexpr size_t MaxDescriptionLength = 300;
 
     /// Pushes the views of these players' alliances again, after orders of another kind changed what they show (the
-    /// governorships they hold and the offers made to them).
+    /// governorships they hold and the offers made to them). Nothing of the book changes, so a disk that refuses the
+    /// write leaves nothing to undo: the world holds what those orders changed and writes it with its next save, and
+    /// the views show it all the same.
     void RepublishAlliancesOf(const std::vector<std::string>& playerIds);
 
 private:
@@ -163,6 +165,8 @@ private:
     /// transaction, then pushes what changed. An order that fails on the way leaves nothing of itself: the book and
     /// its players' memberships are as they were before it (`TakeBack`), and it is answered with its error.
     void Publish();
+    /// Pushes what changed, once it is kept.
+    void PushChanges();
     void TakeBack();
 
     AllianceBook& m_book;
