@@ -956,6 +956,17 @@ protected:
             EXPECT_EQ(ValueAt("UnitTraining.BuildShips.NumToTrain.Current"), "5");
             Step(2);
             EXPECT_FALSE(CanSee(DialogueNext)) << "a page over the shipyard's Order";
+            // The Order lights up at the count; the crystals' button stays dim, since the first session's world
+            // trains the five over time whichever is pressed.
+            constexpr const char* Buttons = "UnitTrainingMenu/Header/Body/Order/OrderBody/Buttons/";
+            const auto live = [](const std::string& button) {
+                return UiDriver::Find(button)->GetComponent<Engine::Selectable>()->IsInteractable();
+            };
+            EXPECT_TRUE(live(std::string(Buttons) + "OrderButton"));
+            EXPECT_FALSE(live(std::string(Buttons) + "InstantButton/btn_Premium_pfb")) << "a training at once offered";
+            EXPECT_THAT(ValueAt("UnitTraining.BuildShips.NumTrainableReason").Str(),
+                        testing::Not(testing::HasSubstr("Instant")));
+            SaveScreenshot(Format("{0}_shipyard_five_to_order", LocalPlayer()->Faction));
             Tap("UnitTrainingMenu/Header/Body/Order/OrderBody/Buttons/OrderButton");
             EXPECT_TRUE(Await([] { return ValueAt("UnitTraining.BuildQueue[0].IsTraining") == "True"; }))
                 << "the five ordered at the first tap; " << Log();
