@@ -686,6 +686,45 @@ TEST_F(ChatScenario, TheCollapsedChatShowsEachLineOnceAlsoAfterTheChatCameBack) 
     Close();
 }
 
+// The collapsed chat ends on the room's two newest lines: also when three came at once, the third waiting behind the
+// two on show, and when they came while the room was open, where the strip does not show them.
+TEST_F(ChatScenario, TheCollapsedChatEndsOnTheRoomsNewestLinesHoweverTheyCame) {
+    EnterTheGameAndCloseItsMenus();
+    const Person bob = Join("Bob");
+    const auto together = [&](std::vector<const char*> texts) {
+        Act(bob, "chat/joinWorld", {{"name", "Dominion"}});
+        m_server.Invoke([&] {
+            for (const char* text : texts) {
+                const Json line{{"token", bob.Token}, {"channel", "world:Dominion"}, {"text", text}};
+                m_server.Platform().Handle("POST", "/platform/chat/send", PrintJson(line).Str());
+            }
+        });
+    };
+    // The words of the strip's lines: a line that comes before the chat has heard its writer's name shows none.
+    const auto words = [] {
+        std::vector<std::string> texts;
+        for (const std::string& line : StripLines()) texts.push_back(line.substr(line.find(": ") + 2));
+        return texts;
+    };
+    together({"One", "Two", "Three"});
+    ASSERT_TRUE(Await([] { return Shows("Bob: Three"); })) << Listed() << Log();
+    EXPECT_TRUE(Await([&] { return words() == std::vector<std::string>{"Two", "Three"}; }))
+        << testing::PrintToString(StripLines());
+
+    Tap("ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatClosed_VISBOUND");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Chat Rooms"); })) << StateOf("global").Str() << Log();
+    together({"Four", "Five", "Six"});
+    ASSERT_TRUE(Await([] { return Shows("Bob: Six"); })) << Listed() << Log();
+    Step(100);
+    Tap("ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatOpen_VISBOUND/Title/CloseButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global").Str();
+    EXPECT_TRUE(Await([&] { return words() == std::vector<std::string>{"Five", "Six"}; }))
+        << testing::PrintToString(StripLines());
+    Step(10);
+    SaveScreenshot("chat_strip_newest_lines");
+    Close();
+}
+
 // More lines than the platform keeps for the player between two polls drop the chat's feed: the strip says the chat
 // is offline, and the chat takes its connection up again by itself and shows the room's lines again, the latest
 // among them, with the lines said after.
