@@ -9,6 +9,7 @@
 #include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_auth_service.h"
 #include "contracts/services/i_local_player_service.h"
+#include "contracts/services/i_transition_coordinator_service.h"
 #include "contracts/ui/i_ui_popup_service.h"
 #include "core/json.h"
 #include "devserver/game/alliance_orders.h"
@@ -685,6 +686,45 @@ TEST_F(ChatScenario, TheCollapsedChatShowsEachLineOnceAlsoAfterTheChatCameBack) 
     Close();
 }
 
+// The collapsed chat ends on the room's two newest lines: also when three came at once, the third waiting behind the
+// two on show, and when they came while the room was open, where the strip does not show them.
+TEST_F(ChatScenario, TheCollapsedChatEndsOnTheRoomsNewestLinesHoweverTheyCame) {
+    EnterTheGameAndCloseItsMenus();
+    const Person bob = Join("Bob");
+    const auto together = [&](std::vector<const char*> texts) {
+        Act(bob, "chat/joinWorld", {{"name", "Dominion"}});
+        m_server.Invoke([&] {
+            for (const char* text : texts) {
+                const Json line{{"token", bob.Token}, {"channel", "world:Dominion"}, {"text", text}};
+                m_server.Platform().Handle("POST", "/platform/chat/send", PrintJson(line).Str());
+            }
+        });
+    };
+    // The words of the strip's lines: a line that comes before the chat has heard its writer's name shows none.
+    const auto words = [] {
+        std::vector<std::string> texts;
+        for (const std::string& line : StripLines()) texts.push_back(line.substr(line.find(": ") + 2));
+        return texts;
+    };
+    together({"One", "Two", "Three"});
+    ASSERT_TRUE(Await([] { return Shows("Bob: Three"); })) << Listed() << Log();
+    EXPECT_TRUE(Await([&] { return words() == std::vector<std::string>{"Two", "Three"}; }))
+        << testing::PrintToString(StripLines());
+
+    Tap("ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatClosed_VISBOUND");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Chat Rooms"); })) << StateOf("global").Str() << Log();
+    together({"Four", "Five", "Six"});
+    ASSERT_TRUE(Await([] { return Shows("Bob: Six"); })) << Listed() << Log();
+    Step(100);
+    Tap("ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatOpen_VISBOUND/Title/CloseButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global").Str();
+    EXPECT_TRUE(Await([&] { return words() == std::vector<std::string>{"Five", "Six"}; }))
+        << testing::PrintToString(StripLines());
+    Step(10);
+    SaveScreenshot("chat_strip_newest_lines");
+    Close();
+}
+
 // More lines than the platform keeps for the player between two polls drop the chat's feed: the strip says the chat
 // is offline, and the chat takes its connection up again by itself and shows the room's lines again, the latest
 // among them, with the lines said after.
@@ -737,7 +777,9 @@ TEST_F(ChatScenario, TheCollapsedChatShowsTheRoomsLinesAgainAfterARestart) {
 // The server goes down while two members of an alliance talk in its room. The open room keeps its lines and says that
 // the chat is on its way back, in a header whose notes each keep to one line; once the server is back, the box that
 // said it was gone goes by itself, and the player is still in the room, with the line written meanwhile still in the
-// field. When the server goes again and the player answers the box, its OK leaves them there too.
+// field. When the server goes again and the player answers the box, its OK leaves them there too: the loading screen
+// that then covers the room is the game's connection's, come under the box once it had been shut a while, and it goes
+// as the connection opens again.
 TEST_F(ChatScenario, AnAlliancesRoomSaysItIsReconnectingInAnOutageAndItsLinesComeBackAfter) {
     constexpr const char* Open = "ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatOpen_VISBOUND/";
     EnterTheGameAndCloseItsMenus();
@@ -825,12 +867,24 @@ TEST_F(ChatScenario, AnAlliancesRoomSaysItIsReconnectingInAnOutageAndItsLinesCom
                message->GetComponent<Engine::CanvasText>()->Text().Str().find("cannot be reached") != std::string::npos;
     };
     ASSERT_TRUE(PassUntil(outageBox, 61)) << Log();
+    // The game's connection has been shut since the server went: once the connectivity time-out is over, the loading
+    // screen covers the room until the connection opens again, under the box, which neither brings nor takes it.
+    const auto transitions = Services().GetProvider<ITransitionCoordinatorService>();
+    const auto socketLoading = [&] {
+        return Contains(transitions->OpenRequests(), TransitionId::VIEW_SERVICE_LOADING);
+    };
+    ASSERT_TRUE(PassUntil(socketLoading, 20)) << Log();
+    ASSERT_TRUE(CanSee(Box)) << Log();
     const String base = StateOf("base");
     Tap(Box);
     ASSERT_TRUE(Await([] { return !Engine::SceneObject::Find(Box); })) << Log();
     for (int second = 0; second < 20; ++second) Pass(1);
     EXPECT_FALSE(Engine::SceneObject::Find(Box)) << "the box of the same outage came back";
     ASSERT_EQ(StateOf("base"), base) << "the OK loaded the game again";
+    EXPECT_THAT(transitions->OpenRequests(), testing::ElementsAre(TransitionId::VIEW_SERVICE_LOADING))
+        << "the OK asked for a loading of its own";
+    Step(10);
+    SaveScreenshot("chat_alliance_room_under_the_loading_screen_of_an_outage");
     ASSERT_TRUE(Chat()) << Log();
     EXPECT_TRUE(IsIn("global", "Chat Rooms")) << StateOf("global").Str();
     EXPECT_EQ(Chat()->SelectedRoom(), Chat()->AllianceRoom());
@@ -838,6 +892,7 @@ TEST_F(ChatScenario, AnAlliancesRoomSaysItIsReconnectingInAnOutageAndItsLinesCom
     m_server.Start();
     ASSERT_TRUE(Await([&] { return !CanSee("NetworkWarning"); })) << Log();
     EXPECT_TRUE(Await([] { return !Chat()->AllianceRoom()->ChannelId().IsNullOrEmpty(); })) << Log();
+    EXPECT_TRUE(Await([&] { return !transitions->IsLoadingScreenActive(); })) << "the room stays covered";
     EXPECT_TRUE(IsIn("global", "Chat Rooms")) << StateOf("global").Str();
     EXPECT_EQ(Chat()->SelectedRoom(), Chat()->AllianceRoom());
     EXPECT_EQ(field(), "Holding the ford");

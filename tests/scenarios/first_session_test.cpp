@@ -249,7 +249,10 @@ protected:
         EXPECT_FALSE(ShownText("InventoryMenu/Header/Context/HeaderRow/Countdown/HeaderTimer").IsNullOrEmpty());
         EXPECT_FALSE(CanSee("InventoryMenu/Header/Context/HeaderRow/Countdown/InstantRushButton"));
         Tap("InventoryMenu/Header/Items/Rows/ItemRow(Clone)");
-        Tap("InventoryMenu/Header/Selected/SelectedButtons/UseButton");
+        constexpr const char* Use = "InventoryMenu/Header/Selected/SelectedButtons/UseButton";
+        ASSERT_TRUE(AwaitTappable(Use)) << Log();
+        EXPECT_TRUE(IsMarked(Use)) << "the Use of the speed-up picked has no ring";
+        Tap(Use);
         // With more than one held, the store asks how many: one is enough.
         if (held > 1) {
             ASSERT_TRUE(Await([] { return IsIn("global", "Use Multiple Items Menu"); })) << StateOf("global") << Log();
@@ -467,19 +470,16 @@ protected:
             "Rally", EntityId(rallies.front()->Id));
         return m_rally->ReferencedModel().As<RallyModel>();
     }
+    /// A fleet's ships, each counted once, whatever hangar space it takes.
     static int64_t ShipsOf(const FTUEFleet& fleet) {
         int64_t ships = 0;
-        const auto definitions = Services().GetProvider<IDefinitionDatabase>();
-        for (const auto& stack : fleet.Units) {
-            const auto item = definitions->FindData<ItemDefinitionData>(stack->Type);
-            ships += stack->ActiveCount * (item && item->SizeInfo ? item->SizeInfo->ItemSize : 0);
-        }
+        for (const auto& stack : fleet.Units) ships += stack->ActiveCount;
         return ships;
     }
     /// The ships of the rally as its row shows them, once the row shows what the rally's model counts.
     String RallyRowShips() {
         const auto rally = SharedRally();
-        const auto size = rally ? rally->TryGetModel<PrimitiveModel>("Size") : nullptr;
+        const auto size = rally ? rally->TryGetModel<PrimitiveModel>("Ships") : nullptr;
         const String shown = Ink(RallyShips).Text;
         return size && size->AsInt() > 0 && shown == String(std::to_string(size->AsInt())) ? shown : String("");
     }
@@ -489,7 +489,7 @@ protected:
         ASSERT_TRUE(AwaitLong([] { return IsIn("global", "Rallies") && ListedRallies() == 1; }))
             << StateOf("global") << Log();
         ASSERT_TRUE(AwaitLong([&] { return !RallyRowShips().IsNullOrEmpty(); })) << Ink(RallyShips).Text.Str();
-        const int64_t before = SharedRally()->TryGetModel<PrimitiveModel>("Size")->AsInt();
+        const int64_t before = SharedRally()->TryGetModel<PrimitiveModel>("Ships")->AsInt();
         const auto& rally = Services().GetProvider<IFTUEService>().As<FTUEService>()->Galaxy()->RallyList.front();
         ASSERT_EQ(rally->Fleets.size(), 1u) << "the ally's fleet alone";
         EXPECT_EQ(before, ShipsOf(*rally->Fleets.front()));
@@ -508,9 +508,9 @@ protected:
         EXPECT_EQ(rally->Fleets.back()->OwnerId, LocalPlayer()->Id);
         EXPECT_GT(squadron, 0);
         EXPECT_TRUE(AwaitLong([&] {
-            return SharedRally()->TryGetModel<PrimitiveModel>("Size")->AsInt() == before + squadron;
+            return SharedRally()->TryGetModel<PrimitiveModel>("Ships")->AsInt() == before + squadron;
         })) << "the rally counts "
-            << SharedRally()->TryGetModel<PrimitiveModel>("Size")->AsInt() << " ships";
+            << SharedRally()->TryGetModel<PrimitiveModel>("Ships")->AsInt() << " ships";
     }
     /// The conflict cards of the conflicts' hub.
     static int ConflictCards() {
@@ -843,15 +843,18 @@ protected:
             SaveScreenshot(Format("{0}_strike_rally_fleet_aboard", LocalPlayer()->Faction));
             const auto rally = SharedRally();
             ASSERT_TRUE(rally);
-            const int64_t before = rally->TryGetModel<PrimitiveModel>("Size")->AsInt();
+            const int64_t before = rally->TryGetModel<PrimitiveModel>("Ships")->AsInt();
             ASSERT_NO_FATAL_FAILURE(BackOnTheScreen("new fleet aboard", DeployToRally));
             Tap(DeployToRally);
             ASSERT_TRUE(Await([] { return IsIn("global", "Rally Join Fleets"); })) << StateOf("global") << Log();
             const auto& joined = Services().GetProvider<IFTUEService>().As<FTUEService>()->Galaxy()->RallyList.front();
             ASSERT_TRUE(AwaitLong([&] { return joined->Fleets.size() == 2; })) << "the new fleet joined; " << Log();
-            EXPECT_EQ(ShipsOf(*joined->Fleets.back()), 5);
-            EXPECT_TRUE(AwaitLong([&] { return rally->TryGetModel<PrimitiveModel>("Size")->AsInt() == before + 5; }))
-                << "the rally counts " << rally->TryGetModel<PrimitiveModel>("Size")->AsInt() << " ships";
+            const int64_t brought = ShipsOf(*joined->Fleets.back());
+            EXPECT_EQ(brought, 6) << "the flagship and the five starfighters";
+            EXPECT_TRUE(AwaitLong([&] {
+                return rally->TryGetModel<PrimitiveModel>("Ships")->AsInt() == before + brought;
+            })) << "the rally counts "
+                << rally->TryGetModel<PrimitiveModel>("Ships")->AsInt() << " ships";
             EXPECT_TRUE(Await([] { return !CanSee(NewFleetForRally); })) << "the commander leads the new fleet";
             Step(20);
             SaveScreenshot(Format("{0}_strike_rally_fleet_sent", LocalPlayer()->Faction));
@@ -951,12 +954,29 @@ protected:
             for (const auto& row : units->Children())
                 EXPECT_FALSE(CanSee(row->Path().Str() + "/UnitButton")) << row->Name().Str() << " can be chosen";
             ASSERT_NO_FATAL_FAILURE(BackOnTheScreen("shipyard", TrainMore));
+            constexpr const char* Order = "UnitTrainingMenu/Header/Body/Order/OrderBody/Buttons/OrderButton";
+            EXPECT_TRUE(IsMarked(TrainMore));
+            EXPECT_FALSE(IsMarked(Order)) << "a ring on the Order while it is dim";
             for (int taps = 0; taps < 8 && ValueAt("UnitTraining.BuildShips.NumToTrain.Current") != "5"; ++taps)
                 Tap(TrainMore);
             EXPECT_EQ(ValueAt("UnitTraining.BuildShips.NumToTrain.Current"), "5");
             Step(2);
             EXPECT_FALSE(CanSee(DialogueNext)) << "a page over the shipyard's Order";
-            Tap("UnitTrainingMenu/Header/Body/Order/OrderBody/Buttons/OrderButton");
+            // The Order lights up at the count; the crystals' button stays dim, since the first session's world
+            // trains the five over time whichever is pressed.
+            constexpr const char* Buttons = "UnitTrainingMenu/Header/Body/Order/OrderBody/Buttons/";
+            const auto live = [](const std::string& button) {
+                return UiDriver::Find(button)->GetComponent<Engine::Selectable>()->IsInteractable();
+            };
+            EXPECT_TRUE(live(std::string(Buttons) + "OrderButton"));
+            EXPECT_FALSE(live(std::string(Buttons) + "InstantButton/btn_Premium_pfb")) << "a training at once offered";
+            EXPECT_THAT(ValueAt("UnitTraining.BuildShips.NumTrainableReason").Str(),
+                        testing::Not(testing::HasSubstr("Instant")));
+            // The ring goes from the count to the Order, which the step now waits on.
+            EXPECT_TRUE(Await([&] { return IsMarked(Order); })) << "the Order lit without a ring";
+            Step(10);
+            SaveScreenshot(Format("{0}_shipyard_five_to_order", LocalPlayer()->Faction));
+            Tap(Order);
             EXPECT_TRUE(Await([] { return ValueAt("UnitTraining.BuildQueue[0].IsTraining") == "True"; }))
                 << "the five ordered at the first tap; " << Log();
         } else if (task == "tsk_ftue_offline_13_03_rushTraining") {
@@ -2087,9 +2107,10 @@ TEST_F(FirstSession, TheAllysRallyTakesANewFleetAndItsRowCountsIt) {
     const auto max = Ink(Max);
     EXPECT_LT(max.Left - used.Right, 0.4f * 20 * used.Scale) << used.Text.Str() << " " << max.Text.Str();
     EXPECT_GT(max.Left - used.Right, 0.f);
-    EXPECT_EQ(ShipsOf(*rallies.front()->Fleets.back()), 3);
+    // The new fleet: its commander's flagship and the three starfighters.
+    EXPECT_EQ(ShipsOf(*rallies.front()->Fleets.back()), 4);
     EXPECT_TRUE(Await([&] { return !RallyRowShips().IsNullOrEmpty(); })) << Ink(RallyShips).Text.Str();
-    EXPECT_EQ(RallyRowShips(), String(std::to_string(ShipsOf(*rallies.front()->Fleets.front()) + 3)));
+    EXPECT_EQ(RallyRowShips(), String(std::to_string(ShipsOf(*rallies.front()->Fleets.front()) + 4)));
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
@@ -2102,14 +2123,7 @@ TEST_F(FirstSession, TheAllysRallyCountsTheShipsItsStrengthComesFrom) {
     const auto& rallies = ftue->Galaxy()->RallyList;
     ASSERT_EQ(rallies.size(), 1u);
     int64_t ships = 0;
-    const auto definitions = Services().GetProvider<IDefinitionDatabase>();
-    for (const auto& fleet : rallies.front()->Fleets) {
-        for (const auto& stack : fleet->Units) {
-            const auto item = definitions->FindData<ItemDefinitionData>(stack->Type);
-            ASSERT_TRUE(item && item->SizeInfo) << stack->Type.Str();
-            ships += stack->ActiveCount * item->SizeInfo->ItemSize;
-        }
-    }
+    for (const auto& fleet : rallies.front()->Fleets) ships += ShipsOf(*fleet);
     ASSERT_GT(ships, 0) << "the ally brings ships";
     EXPECT_TRUE(Await([&] { return Ink("Slots/Ships").Text == String(std::to_string(ships)); }))
         << Ink("Slots/Ships").Text.Str() << " ships shown of " << ships;

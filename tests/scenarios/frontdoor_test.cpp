@@ -248,6 +248,38 @@ TEST_F(FrontDoor, TheAgeTypedStaysBehindTheQuestionWhetherToLeave) {
     EXPECT_EQ(TesselUtil::Instance().GetPlayerAge(), 30);
 }
 
+// The boot flow's boxes dim the screens under them and keep their buttons from a tap: the notice keeps the loading
+// screen's Sign in, which would be taken and kept until the next step, and the question whether to leave the game
+// keeps the age that it stands over.
+TEST_F(FrontDoor, TheBootsBoxesKeepTheScreensBelowFromATap) {
+    constexpr const char* SignIn = "LoginDownloadingMenu/Account/SignInButton";
+    constexpr const char* Submit = "CoppaInput/SubmitAge";
+    constexpr const char* Stay = "GenericMessageBox/Options/Option0";
+    Start(Engine::DisplayMode::Offscreen);
+    ASSERT_TRUE(AwaitWidget(MessageBoxButton)) << Log();
+    ASSERT_TRUE(Shown(SignIn)) << "the loading screen's Sign in under the notice";
+    EXPECT_FALSE(CanSee(SignIn)) << UiDriver::WhatIsHit(SignIn);
+    Step(30);
+    SaveScreenshot("boot_notice_over_the_loading_screen");
+    Tap(MessageBoxButton);
+    ASSERT_TRUE(AwaitWidget(Submit)) << Log();
+    Step(30);
+    // The back key's question stands over the age, which it dims.
+    Ui().Press(Engine::Key::Escape);
+    ASSERT_TRUE(AwaitWidget(Stay)) << "the question whether to leave; " << Log();
+    Step(30);
+    EXPECT_FALSE(CanSee(Submit)) << UiDriver::WhatIsHit(Submit);
+    SaveScreenshot("boot_leave_question_over_the_age");
+    Tap(Stay);
+    ASSERT_TRUE(Await([&] { return !CanSee(Stay); })) << "the question stays";
+    Tap("CoppaInput/Age/Older");
+    Tap(Submit);
+    Tap("LoginLegalMenu/Accept");
+    // No sign-in was asked for: the boot goes on to the game's own screens.
+    EXPECT_TRUE(Await([] { return !StateOf("base").IsNullOrEmpty(); })) << Log();
+    EXPECT_FALSE(Shown("LoginAuthenticationMenu/Card/Email"));
+}
+
 TEST_F(FrontDoor, AnInvalidNameIsAdvisedAtTheFieldAndTheServersRefusalSaysWhy) {
     Start();
     FirstRun();

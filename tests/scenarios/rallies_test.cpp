@@ -257,6 +257,8 @@ TEST_F(RallyScenario, ALeaderGathersASecondPlayerJoinsAndTheRallyLaunchesWithBot
         << Log();
     // Each fleet brought its flagship and two starfighters.
     EXPECT_THAT(shipRows(), testing::ElementsAre("Sovereign 2", "Lancet 4"));
+    // The row's count is of the same ships, each once, not of the hangar space they take.
+    EXPECT_EQ(textOf("RallyTemplate(Clone)/Slots/Ships"), "6");
     Step(20);
     SaveScreenshot("rally_fleet_tooltip");
     // A tap beside the tooltip closes it.
@@ -267,6 +269,20 @@ TEST_F(RallyScenario, ALeaderGathersASecondPlayerJoinsAndTheRallyLaunchesWithBot
     // The buttons of a row act on its rally: its details open, where its leader launches it.
     Tap("RallyTemplate(Clone)/Buttons/ViewButton");
     ASSERT_TRUE(Await([] { return IsIn("global", "Rally Details"); })) << StateOf("global") << Log();
+    // Each fleet's row counts its flagship and its two starfighters.
+    const auto fleetShips = [] {
+        std::vector<std::string> counts;
+        const auto rows = Engine::SceneObject::Find("Entries/Rows");
+        for (const auto& row : rows ? rows->Children() : std::vector<Ref<Engine::SceneObject>>()) {
+            const auto ships = row->ActiveInHierarchy() && row->Name() == "FleetRow(Clone)"
+                                   ? row->FindChild("Line")->FindChild("Ships")
+                                   : nullptr;
+            if (ships) counts.push_back(ships->GetComponent<Engine::CanvasText>()->Text().Str());
+        }
+        return counts;
+    };
+    EXPECT_TRUE(Await([&] { return fleetShips() == std::vector<std::string>{"3", "3"}; }))
+        << testing::PrintToString(fleetShips());
 
     // Only the leader launches it.
     m_server.Invoke([&] {

@@ -64,8 +64,6 @@ ALLOWED: dict[str, str] = {
     "AllianceMembersUIDataProvider: Report": "holds the report's fixed list of complaint types",
     "AllianceMembersUIDataProvider: Options": "the report's fixed list of complaint types, the first chosen",
     "ChatDataProvider: Report": "holds the report's fixed list of complaint types",
-    "mail_ship_matchup_model: Ships": "read by the matchup's test (OpenMail.AMatchupListsTheShownClassesInOrderWith"
-                                      "EachSidesShipsFromTheSmallestLoss) through a key that it formats from two texts",
 }
 
 

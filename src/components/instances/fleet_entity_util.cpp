@@ -81,6 +81,7 @@ FleetUnitInfo GetFleetUnitInfo(const RuntimeEntity& fleet, IServiceContext& serv
         const int count = stack->ActiveCount;
         info.Size = WrappingAdd(
             info.Size, WrappingMultiply(count, unitTemplate->Current<ItemDefinitionData>()->SizeInfo->ItemSize));
+        info.Ships = WrappingAdd(info.Ships, count);
         info.Hull = WrappingAdd(info.Hull, WrappingMultiply(count, unit->Hull));
         info.MiningRate += static_cast<float>(count) * unit->ResourcesPerSecond;
         AddHealthStates(*stack, unit->Hull, info.FleetHealth);
@@ -99,6 +100,7 @@ FleetUnitInfo GetFleetUnitInfo(const RuntimeEntity& fleet, IServiceContext& serv
 
 void Brask::FleetUnitInfo::AddInfo(const FleetUnitInfo& other) {
     Size = WrappingAdd(Size, other.Size);
+    Ships = WrappingAdd(Ships, other.Ships);
     Hull = WrappingAdd(Hull, other.Hull);
     MiningRate += other.MiningRate;
     CurrentHealth += other.CurrentHealth;

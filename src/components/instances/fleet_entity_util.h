@@ -17,7 +17,10 @@ BRASK_ENUM(HealthState, Healthy, Damaged, Critical, Destroyed);
 struct FleetUnitInfo {
     void AddInfo(const FleetUnitInfo& other);
 
+    /// Hangar space taken: each ship counted by its size.
     int Size = 0;
+    /// Ships, each counted once.
+    int Ships = 0;
     int64_t Hull = 0;
     float MiningRate = 0;  ///< Per second.
     double CurrentHealth = 0;

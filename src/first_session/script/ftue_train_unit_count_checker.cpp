@@ -69,10 +69,8 @@ void FTUETrainUnitCountChecker::Check() {
     const bool reached = model && model->AsInt() == m_targetCount;
     // Until the count is the script's, the shipyard orders nothing: an order of fewer would take the queue and leave
     // the step waiting for a count that can no longer be set.
-    if (const auto ships = providers ? providers->TryGetModel<ModelBase>(BuildShipsKey()) : nullptr) {
-        for (const char* order : {"Order", "Instant"})
-            ships->SetActionContextValue(order, reached ? ActionContextValue::Valid : ActionContextValue::Invalid);
-    }
+    if (const auto ships = providers ? providers->TryGetModel<ModelBase>(BuildShipsKey()) : nullptr)
+        ships->SetActionContextValue("Order", reached ? ActionContextValue::Valid : ActionContextValue::Invalid);
     if (!reached) return;
     Stop();
     UnitTrainingBuildShipsModel::SetSliderActionContext(ActionContextValue::Invalid);

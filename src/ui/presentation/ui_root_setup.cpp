@@ -14,6 +14,7 @@ namespace Brask {
 
 void UIRootSetup::RegisterBootflowRoot(Engine::SceneObject& root) {
     const auto layers = m_services.GetProvider<IUILayerService>();
+    if (const auto scrims = root.GetComponentInChildren<ScrimProviderBase>()) layers->SetScrimProvider(scrims);
     for (const auto& layer : root.GetComponentsInChildren<UILayer>()) layers->RegisterLayer(layer);
     if (const auto panels = root.GetComponent<PanelManifest>()) {
         panels->Services = &m_services;

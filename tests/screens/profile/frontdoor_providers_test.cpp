@@ -853,6 +853,23 @@ TEST_F(FrontDoorProviders, AnAddressCheckThatFailsLeadsToTheRefusalAndUnlocksThe
     EXPECT_EQ(m_http->Sent.size(), 1u) << "a screen that could not be left can check again";
 }
 
+// An empty field, or one of spaces, names no address: Continue is off and asks the server nothing; typed, it is on.
+TEST_F(FrontDoorProviders, AnEmptyAddressIsNotSentForTheCheck) {
+    const auto signIn = Open<LoginAuthenticationDataProvider>();
+    const auto continueContext = [&] { return m_actions->GetActionContext("CheckEmailWhitelist")->Context(); };
+    EXPECT_EQ(continueContext(), ActionContextValue::Invalid) << "nothing typed yet";
+    m_actions->TriggerAction("CheckEmailWhitelist");
+    Raise(signIn, "KivoAccountEmail", "Set", {Value(String("  "))});
+    EXPECT_EQ(continueContext(), ActionContextValue::Invalid);
+    m_actions->TriggerAction("CheckEmailWhitelist");
+    EXPECT_TRUE(m_http->Sent.empty()) << m_http->Sent.front().EndPoint.Str();
+    Raise(signIn, "KivoAccountEmail", "Set", {Value(String("ada@example.com"))});
+    EXPECT_EQ(continueContext(), ActionContextValue::Valid);
+    m_actions->TriggerAction("CheckEmailWhitelist");
+    ASSERT_EQ(m_http->Sent.size(), 1u);
+    EXPECT_EQ(m_http->Sent[0].EndPoint, "/player/ada%40example.com/validate");
+}
+
 // Outside the boot flow the sign-in's ways go out as navigation requests: an allowed address on to the code, the
 // refusal's back to the address, and going on without an account or leaving to the game.
 TEST_F(FrontDoorProviders, TheSignInsWaysGoOutAsRequestsOutsideTheBootFlow) {

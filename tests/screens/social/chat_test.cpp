@@ -425,23 +425,31 @@ TEST_F(Chat, ThePreviewQueuesNewLinesFromPooledModelsAndKeepsTheLastThree) {
     preview->Dispose();
 }
 
-TEST_F(Chat, ATimedOutPreviewLineIsHandedOutOnceSoTwoNewLinesNeverShareAModel) {
+TEST_F(Chat, ATimedOutPreviewLineIsHandedOutOnceAndTheRoomsNewestWaitsForItsTurn) {
     const auto room = Room(ChatType::Faction, "f1");
     m_chat->Say("f1", "ann", "old", Noon(1));  // The room's first lines come as its history, not as new ones.
     const auto preview = Make<ChatPreviewModel>("Preview", *m_services);
     preview->SetActiveChannelModel(room);
     const auto& lines = preview->MessageList();
     m_chat->Say("f1", "bob", "soon gone", Noon(1, 1));
-    ASSERT_EQ(lines->QueuedModelCount(), 1);
-    // Its time runs out, which announces it as timed out and as removed: two returns of one model.
+    m_chat->Say("f1", "bob", "newest", Noon(1, 2));
+    ASSERT_EQ(lines->QueuedModelCount(), 2);
+    // Their time runs out, which announces each as timed out and as removed: two returns of one model. The room's
+    // newest line waits on for its turn, with no time-out, so that the strip does not end on the lines before it.
     StepSeconds(ChatPreviewModel::MESSAGE_TIMEOUT + 1);
-    EXPECT_EQ(lines->QueuedModelCount(), 0);
+    EXPECT_EQ(lines->QueuedModelCount(), 1);
+    StepSeconds(ChatPreviewModel::MESSAGE_TIMEOUT + 1);
+    ASSERT_EQ(lines->QueuedModelCount(), 1);
 
-    m_chat->Say("f1", "bob", "first", Noon(1, 2));
-    m_chat->Say("f1", "cat", "second", Noon(1, 3));
+    m_chat->Say("f1", "bob", "first", Noon(1, 3));
+    m_chat->Say("f1", "cat", "second", Noon(1, 4));
+    const auto kept = lines->BeginConsumingNextModel();
     const auto first = lines->BeginConsumingNextModel(), second = lines->BeginConsumingNextModel();
-    ASSERT_TRUE(first && second);
+    ASSERT_TRUE(kept && first && second);
+    EXPECT_EQ(kept.As<ChatMessageModel>()->Message()->Contents, "newest");
     EXPECT_NE(first, second);
+    EXPECT_NE(kept, first);
+    EXPECT_NE(kept, second);
     preview->Dispose();
 }
 

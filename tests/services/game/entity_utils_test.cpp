@@ -68,12 +68,12 @@ TEST(FleetHealthTest, AStackAndACombatStateAddTheirHullPerStateByTheHealthTheyLo
 
 class EntityUtilsTest : public GameServicesFixture {
 protected:
-    /// A fleet of stacks of ships of size 1 and hull 10, each given as its count and how many of them were lost, and
-    /// one stack of a type that the definitions no longer hold.
-    Ref<RuntimeEntity> Fleet(std::vector<std::pair<int, int>> stacks) {
+    /// A fleet of stacks of ships of hull 10 that take `size` each of the hangar, each stack given as its count and
+    /// how many of them were lost, and one stack of a type that the definitions no longer hold.
+    Ref<RuntimeEntity> Fleet(std::vector<std::pair<int, int>> stacks, int size = 1) {
         auto item = Define<ItemDefinitionData>("lancet");
         item->SizeInfo = Make<ItemSizeInfoData>();
-        item->SizeInfo->ItemSize = 1;
+        item->SizeInfo->ItemSize = size;
         Define<UnitDefinitionData>("lancet")->Unit = Make<UnitData>();
         Define<UnitDefinitionData>("lancet")->Unit->Hull = 10;
         auto data = Make<FleetUnitStacksData>();
@@ -99,10 +99,16 @@ TEST_F(EntityUtilsTest, FleetsAddUpOnceEachIntoTheirRallysTotals) {
     EXPECT_EQ(first.Size, 3) << "a type without a template is left out";
     EXPECT_EQ(units.size(), 2u);
     EXPECT_EQ(rally.Size, 7);
+    EXPECT_EQ(rally.Ships, 7);
     EXPECT_EQ(rally.Hull, 70);
     EXPECT_EQ(rally.FleetHealth.GetOrDefault(HealthState::Healthy), 70);
     EXPECT_EQ(rally.FleetHealth.GetOrDefault(HealthState::Damaged), 0);
     EXPECT_EQ(rally.FleetHealth.GetOrDefault(HealthState::Destroyed), 10);
+    // Ships that take three places each: the hangar space is three times the ships.
+    const auto large = FleetEntityUtil::GetFleetUnitInfo(*Fleet({{4, 0}}, 3), *Services, &rally, nullptr);
+    EXPECT_EQ(large.Size, 12);
+    EXPECT_EQ(large.Ships, 4);
+    EXPECT_EQ(rally.Ships, 11);
 }
 
 TEST_F(EntityUtilsTest, ACommandersLevelTableAnswersPastItsEndOrSaysWhyNot) {

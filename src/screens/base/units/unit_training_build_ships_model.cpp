@@ -3,6 +3,7 @@
 #include "components/definitions/factions.h"
 #include "components/definitions/i_definition_database.h"
 #include "components/definitions/items.h"
+#include "contracts/first_session/i_ftue_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/services/i_shared_model_service.h"
 #include "contracts/ui/i_localization_service.h"
@@ -118,6 +119,13 @@ void UnitTrainingBuildShipsModel::SetUnit(const String& unit) {
     UpdateCount(1);
 }
 
+bool UnitTrainingBuildShipsModel::SellsTrainingAtOnce() const {
+    // The first session's world trains every order over time: a training at once would ask for crystals that it never
+    // takes, for ships that come no sooner.
+    const auto services = m_services.Lock();
+    return services && !services->TryGetServiceProvider<IFTUEService>();
+}
+
 int64_t UnitTrainingBuildShipsModel::ResourceLimit() const {
     if (!m_unitDefinition) return 0;
     return m_services.Lock()->GetProvider<IInventoryService>()->GetNumMultiplesOfItems(InventoryId(),
@@ -132,7 +140,9 @@ void UnitTrainingBuildShipsModel::UpdateTrainableAmount() {
     const int64_t onePrice =
         m_trainableUnit && m_trainableUnit->InstantPurchaseCost ? m_trainableUnit->InstantPurchaseCost->Amount : 0;
     const int64_t premium =
-        onePrice > 0 ? inventory->GetNumMultiplesOfItems(InventoryId(), {ItemAmount(PremiumCurrency, onePrice)}) : 0;
+        onePrice > 0 && SellsTrainingAtOnce()
+            ? inventory->GetNumMultiplesOfItems(InventoryId(), {ItemAmount(PremiumCurrency, onePrice)})
+            : 0;
     int64_t capacity = 0;
     const auto item = m_unitTemplate ? m_unitTemplate->Current<ItemDefinitionData>() : nullptr;
     if (item && item->SizeInfo && item->SizeInfo->ItemSize > 0) {
@@ -158,7 +168,8 @@ void UnitTrainingBuildShipsModel::UpdateTrainableAmount() {
 }
 
 void UnitTrainingBuildShipsModel::SetInputsContext(ActionContextValue buttons, ActionContextValue count) {
-    for (const char* action : {"Instant", "Plus", "Minus", "NumberEntered"}) SetActionContextValue(action, buttons);
+    for (const char* action : {"Plus", "Minus", "NumberEntered"}) SetActionContextValue(action, buttons);
+    SetActionContextValue("Instant", SellsTrainingAtOnce() ? buttons : ActionContextValue::Invalid);
     m_numToTrainModel->SetActionContextValue("Set", count);
     m_numToTrainModel->Current->SetActionContextValue("NumberEntered", count);
     m_numToTrainModel->Current->SetActionContextValue("Modify", count);

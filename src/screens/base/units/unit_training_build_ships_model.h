@@ -69,6 +69,8 @@ private:
     int64_t ResourceLimit() const;
     EntityId InventoryId() const;
     void SetInputsContext(ActionContextValue buttons, ActionContextValue count);
+    /// Whether ships may be bought at once for crystals, as the live game's server sells them.
+    bool SellsTrainingAtOnce() const;
 
     WeakRef<IServiceContext> m_services;
     Ref<UnitTrainingBuildingUIProcessor> m_unitTrainingProcessor;

@@ -60,6 +60,14 @@ void LoginAuthenticationDataProvider::Initialize(IServiceContext& services) {
                                                                                      : ActionContextValue::Valid;
     actions->SetActionContext("ContinueAsAnonymous", mayLeave);
     actions->SetActionContext("ExitAuthMenu", mayLeave);
+    UpdateContinue();
+}
+
+void LoginAuthenticationDataProvider::UpdateContinue() {
+    // An empty field names no address to check: the server would be asked about none and refuse it.
+    Services().GetProvider<IUIActionRegistry>()->SetActionContext(
+        "CheckEmailWhitelist",
+        ActionContext::ConvertToValid(!Trim(m_emailAddressModel->AsString().View()).IsNullOrEmpty()));
 }
 
 bool LoginAuthenticationDataProvider::HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model,
@@ -74,9 +82,11 @@ void LoginAuthenticationDataProvider::SetEmailAddress(const Values& params) {
     m_emailAddressModel->SetValue(text);
     m_emailIsValidModel->SetValue(EmailVerifier::IsValidEmail(text));
     Services().GetProvider<IAuthService>()->SetEmailAddress(text);
+    UpdateContinue();
 }
 
 void LoginAuthenticationDataProvider::OnCheckEmailWhitelist() {
+    if (Trim(m_emailAddressModel->AsString().View()).IsNullOrEmpty()) return;
     if (std::exchange(m_bWhitelistCheckInProgress, true)) return;
     PlayerRequests::getInstance()->ValidatePlayerIdentifier(
         Services(), m_emailAddressModel->AsString(), [self = Ref(this)](const Ref<PlayerValidationResultData>& result) {

@@ -16,6 +16,8 @@ private:
                                   const Values& actionParams) override;
     void SetEmailAddress(const Values& params);
     void OnCheckEmailWhitelist();
+    /// Continue is on while the field holds an address to check.
+    void UpdateContinue();
     void OnContinueAsAnonymous();
     void OnExitAuthMenu();
 

@@ -112,6 +112,7 @@ RallyModel::RallyModel(IServiceContext& services, String name) : EntityModel(ser
     m_strengthModel = Add<UnitClassStrengthModel>("Strength");
     m_healthModel = AddModel(Make<FleetHealthModel>(services, "Health"));
     m_sizeModel = Add<IntModel>("Size", 0);
+    m_shipsModel = Add<IntModel>("Ships", 0);
     m_fleetCapacityModel = Add<LongModel>("FleetCapacityCurrentLevel", 0);
     m_capacityModel = Add<LongModel>("Capacity", 0);
     m_resourcesModel = Add<LongModel>("Resources", 0);
@@ -300,6 +301,7 @@ void RallyModel::UpdateFleetValues(const RallySummaryData& summary) {
         m_strengthModel->SetValue(strengths);
     }
     m_sizeModel->SetValue(aggregate.Size);
+    m_shipsModel->SetValue(aggregate.Ships);
     m_fleetCapacityModel->SetValue(fleetCapacity);
     m_capacityModel->SetValue(cargoCapacity);
     m_resourcesModel->SetValue(cargoContent);

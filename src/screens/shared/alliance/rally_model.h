@@ -117,6 +117,8 @@ private:
     Ref<UnitClassStrengthModel> m_strengthModel;
     Ref<FleetHealthModel> m_healthModel;
     Ref<IntModel> m_sizeModel;
+    /// The ships of its fleets, each counted once, which "Size" counts by the hangar space they take.
+    Ref<IntModel> m_shipsModel;
     Ref<LongModel> m_fleetCapacityModel;
     Ref<LongModel> m_capacityModel;
     Ref<LongModel> m_resourcesModel;

@@ -75,6 +75,7 @@ FleetModel::FleetModel(IServiceContext& services, String name) : EntityModel(ser
     m_player = AddModel(m_sharedModelService->GetEmptyPlayerModelProxy("Player"));
     m_commander = AddModel(m_sharedModelService->GetEntityModelProxy<CommanderModel>("Commander", EntityId()));
     m_size = Add<IntModel>("Size", 0);
+    m_ships = Add<IntModel>("Ships", 0);
     m_hull = Add<IntModel>("Hull", 0);
     m_strength = Add<UnitClassStrengthModel>("FleetStrength");
     m_timeLeft = Add<LongModel>("TimeLeft", 0);
@@ -181,6 +182,7 @@ bool FleetModel::IsInGalaxyMap() {
 void FleetModel::ResetModels() {
     m_isPlayerOwned->SetValue(false);
     m_size->SetValue(0);
+    m_ships->SetValue(0);
     m_hull->SetValue(0);
     m_strength->ClearValue();
     m_units->SetUnits(std::make_shared<const std::vector<Ref<ItemWithAmountData>>>());
@@ -238,6 +240,7 @@ void FleetModel::UpdateInternalModels() {
     if (fleet->ContainsData<FleetUnitStacksData>()) {
         const auto info = FleetEntityUtil::GetFleetUnitInfo(*fleet, services, nullptr, units.get());
         m_size->SetValue(info.Size);
+        m_ships->SetValue(info.Ships);
         m_hull->SetValue(static_cast<int>(std::clamp<int64_t>(info.Hull, INT32_MIN, INT32_MAX)));
         m_health->SetHealthStateCounts(info.FleetHealth);
         m_health->SetHealthValues(info.CurrentHealth, info.OriginalHealth);
@@ -252,6 +255,7 @@ void FleetModel::UpdateInternalModels() {
         }
     } else {
         m_size->SetValue(0);
+        m_ships->SetValue(0);
     }
     m_units->SetUnits(std::move(units));
 

@@ -85,6 +85,8 @@ private:
     Ref<ProxyModel> m_player;
     Ref<ProxyModel> m_commander;
     Ref<IntModel> m_size;
+    /// The ships, each counted once, which "Size" counts by the hangar space they take.
+    Ref<IntModel> m_ships;
     Ref<IntModel> m_hull;
     Ref<UnitClassStrengthModel> m_strength;
     Ref<LongModel> m_timeLeft;

@@ -19,7 +19,7 @@ ChatPreviewModel::ChatPreviewModel(String name, IServiceContext& services, bool 
         [services = WeakRef<IServiceContext>(&services)] { return Make<ChatMessageModel>(*services.Lock()); });
     m_messages = AddModel(Make<ConsumableModelCollection>("MessageList", false, CONSUMABLE_MODEL_GRAVEYARD_SIZE));
     m_messages->ModelAutoRemoved += Bind(this, &ChatPreviewModel::OnModelReleased);
-    m_messages->ModelTimedOut += Bind(this, &ChatPreviewModel::OnModelReleased);
+    m_messages->ModelTimedOut += Bind(this, &ChatPreviewModel::OnModelTimedOut);
 }
 
 Ref<ChatMessageModel> ChatPreviewModel::Take(const Ref<ChatMessage>& message) {
@@ -30,6 +30,22 @@ Ref<ChatMessageModel> ChatPreviewModel::Take(const Ref<ChatMessage>& message) {
 
 void ChatPreviewModel::OnModelReleased(const Ref<ModelBase>& model) {
     if (const auto message = model.As<ChatMessageModel>()) m_pool->PutObject(message);
+}
+
+void ChatPreviewModel::OnModelTimedOut(const Ref<ModelBase>& model) {
+    // The lines that wait behind those on show give way to newer ones, but the room's newest waits for its turn
+    // however long that takes: dropped, it would never be on the strip, which would end on the lines before it.
+    const auto line = model.As<ChatMessageModel>();
+    if (!line || !line->Message() || !m_activeRoom) return OnModelReleased(model);
+    m_activeRoom->GetMostRecentMessages(1, m_scratch);
+    const bool newest = !m_scratch.empty() && m_scratch.back() && m_scratch.back()->IsSameLine(*line->Message());
+    m_scratch.clear();
+    if (newest) {
+        // The removal announced next puts it in the pool as well, which hands out no model that is still held.
+        m_messages->Add(model);
+    } else {
+        OnModelReleased(model);
+    }
 }
 
 void ChatPreviewModel::Return(const ModelList& models) {
@@ -111,7 +127,7 @@ void ChatPreviewModel::OnDispose() {
     Listen(false);
     m_pool->ClearPool();
     m_messages->ModelAutoRemoved -= Bind(this, &ChatPreviewModel::OnModelReleased);
-    m_messages->ModelTimedOut -= Bind(this, &ChatPreviewModel::OnModelReleased);
+    m_messages->ModelTimedOut -= Bind(this, &ChatPreviewModel::OnModelTimedOut);
     m_messages->ClearAllModels(true);
     ModelBase::OnDispose();
 }

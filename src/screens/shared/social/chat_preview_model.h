@@ -29,6 +29,7 @@ private:
     void OnNewMessagesReceived(const ChatChannelModel::Messages& messages);
     void OnMessageHistoryReceived(const ChatChannelModel::Messages& messages);
     void OnModelReleased(const Ref<ModelBase>& model);
+    void OnModelTimedOut(const Ref<ModelBase>& model);
     void UpdateGraveyardMessages();
     void Bury(const ChatChannelModel::Messages& messages);
     /// Whether the strip holds the line, queued, on show or as history.
