@@ -102,7 +102,10 @@ protected:
             if (m_storeResult.starts_with("status ")) {
                 return DevServer::Response::Text("refused", std::stoi(m_storeResult.substr(7)));
             }
-            return DevServer::Response::Json(PrintJson(Json{{"PurchaseResult", m_storeResult}}).Str());
+            // A verdict written as a number is one that this client does not know by name.
+            const bool isNumber = !m_storeResult.empty() && std::ranges::all_of(m_storeResult, ::isdigit);
+            const Json verdict = isNumber ? Json(std::stoi(m_storeResult)) : Json(m_storeResult);
+            return DevServer::Response::Json(PrintJson(Json{{"PurchaseResult", verdict}}).Str());
         });
         MakeLocalPlayer("Dominion");
     }
@@ -199,7 +202,7 @@ protected:
         std::scoped_lock lock(m_lock);
         m_result = std::move(result);
     }
-    /// What the server answers to a purchase for currency: a verdict, or "status N".
+    /// What the server answers to a purchase for currency: a verdict (by name, or by number), or "status N".
     void AnswerStorePurchases(std::string result) {
         std::scoped_lock lock(m_lock);
         m_storeResult = std::move(result);

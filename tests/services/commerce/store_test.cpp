@@ -202,6 +202,8 @@ TEST_F(StoreTest, APurchaseTheServerRefusesShowsWhyAndIsNotRecordedAsBought) {
     size_t sent = 0;
     for (const auto& [answer, text, outcomes] :
          {Case{"RequirementsNotMet", "txt_generic_requirement_not_met", {"failure"}},
+          // A verdict of a newer server is shown as it is named.
+          Case{"7", "7", {"failure"}},
           // An error answer is told at once, and again when the player has read the box.
           Case{"status 500", "txt_store_purchase_unknown_error_body", {"failure", "failure"}}}) {
         SCOPED_TRACE(answer);
