@@ -881,6 +881,14 @@ TEST_F(AuthTest, APetitionTravelsInTheQueryAndItsOutcomeIsShown) {
               "/desk/event/petition?complaintType=Spam&petitionDetail=Alliance+Description%3a+Buy+%3b+Alliance+Name%3a+"
               "Wolves&contentType=NAME&contentId=al1%7cAD&product=vantor-zenk&accountId=" +
                   m_accounts->GetActivePersonaId() + "&accountType=HUBLINE&subject=Inappropriate+Alliance+Description");
+
+    // With no desk to send it to, the player is told at once that the report did not go.
+    m_popups->Open.Clear();
+    BraskClientConfig::Instance().SetConfigFromServer(Make<ClientConfigData>());
+    desk->ReportPlayer(ILumioDeskService::PlayerPetition("Spam", "42", ""));
+    ASSERT_EQ(m_popups->Open.Count(), 1);
+    EXPECT_EQ(m_popups->Front().Title.Text + " " + m_popups->Front().Message.Text,
+              "txt_err txt_ui_reportbehaviour_error_body");
 }
 
 }  // namespace
