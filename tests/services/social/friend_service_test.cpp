@@ -239,6 +239,16 @@ TEST_F(FriendServiceTest, ARefusedRefreshKeepsTheListAndSaysWhy) {
     EXPECT_THAT(Names(Friends->GetFriends()), ElementsAre("Bob"));
     EXPECT_EQ(friends, "Friends said 107.");
     EXPECT_EQ(invites, "Friends2Error(107):  Cause: null");
+
+    // So does the list of the blocked.
+    SetFailing("/platform/friends/list", false);
+    EXPECT_EQ(Run([&](auto success, auto error) { Friends->BlockUser(Cy.PersonaId, success, error); }), "done");
+    EXPECT_EQ(Run([&](auto success, auto error) { Friends->RefreshBlockedPlayers(success, error); }), "done");
+    SetFailing("/platform/friends/list");
+    EXPECT_EQ(Run([&](auto success, auto error) { Friends->RefreshBlockedPlayers(success, error); }),
+              "Friends2Error(107):  Cause: null");
+    ASSERT_EQ(Friends->GetBlockedList().size(), 1u);
+    EXPECT_EQ(Friends->GetBlockedList()[0]->PersonaId, Cy.PersonaId);
 }
 
 // The invitations come a page of ten at a time, and only the first page is read.
