@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "components/definitions/constants.h"
+#include "components/definitions/galaxy.h"
 #include "components/definitions/presentation.h"
 #include "components/definitions/tasks.h"
 #include "components/enums.h"
@@ -785,6 +786,34 @@ TEST_F(UiServicesTest, GoingToASpaceNodeAsksFirstThenClosesTheMenuAndFollowsItsL
     }
     EXPECT_EQ(navigation->Requests, std::vector<String>{"global_menu_close"});
     EXPECT_EQ(links->Links, std::vector<String>{"goto://sector/sectorId=sec_7/PoiInspection/poiId=planet_3"});
+
+    // The other faction's capital sector, and each planet of it, is not gone to: the box says why, in place of the
+    // question, and its button leads nowhere.
+    const auto player = Services->Register<ILocalPlayerService>(Make<LocalPlayerServiceDummy>(*Services));
+    player.As<LocalPlayerServiceDummy>()->SetPlayerFaction("Insurgency");
+    Services->Register<ILocalizationService>(Make<BraskLocalizationManager>(*Services))
+        ->LocalizedTextTable()
+        .AddTable({{"sector_name", "Vega"},
+                   {"txt_galaxy_sector_closed_title", "{0} is closed"},
+                   {"txt_galaxy_sector_closed", "Only its own may enter."}});
+    auto closed = Make<SectorDefinitionData>();
+    closed->RestrictedFaction = "Insurgency";
+    auto display = Make<UIDisplayData>();
+    display->UIDisplayFields = Make<UIDisplayFieldsData>();
+    display->UIDisplayFields->DisplayName = "sector_name";
+    Entities()->CreateEntity(EntityId("sec_9"), nullptr, {closed, display});
+    const std::function<void()> goes[] = {
+        [&] { GoToUtils::GoToSectorWithConfirmation(*Services, "sec_9", "Go?", "To Sector 9"); },
+        [&] { GoToUtils::GoToSpaceNodeWithConfirmation(*Services, "sec_9", "planet_4", "Go?", "To Planet 4"); }};
+    for (const auto& go : goes) {
+        go();
+        ASSERT_EQ(popups->Open.Count(), 1);
+        EXPECT_EQ(popups->Front().Title.Text + " " + popups->Front().Message.Text,
+                  "Vega is closed Only its own may enter.");
+        popups->Press(0);
+    }
+    EXPECT_EQ(navigation->Requests.size(), 1u);
+    EXPECT_EQ(links->Links.size(), 1u);
 }
 
 }  // namespace
