@@ -98,8 +98,19 @@ TEST_F(UiServicesTest, TutorialsAskedForInOneFramePlayInTurn) {
         EXPECT_TRUE(Panels->Open.Contains(name));
         tutorials->EndTutorial();
     }
+
+    // A cancelled tutorial ends where it shows, and leaves the queue where it waits.
+    for (const char* name : {"a", "b", "c"}) Actions->TriggerAction("TriggerTutorial", {name});
     StepFrames();
-    EXPECT_FALSE(tutorials->IsShowingTutorial());
+    ASSERT_TRUE(tutorials->IsShowingTutorial("a"));
+    tutorials->CancelTutorial("c");
+    tutorials->CancelTutorial("a");
+    EXPECT_FALSE(tutorials->IsShowingTutorial("a"));
+    StepFrames();
+    EXPECT_TRUE(tutorials->IsShowingTutorial("b"));
+    tutorials->EndTutorial();
+    StepFrames();
+    EXPECT_FALSE(tutorials->IsShowingTutorial()) << "c was cancelled while it waited";
     EXPECT_TRUE(Panels->Open.IsEmpty());
     EXPECT_TRUE(Providers->AllProviders().empty());
 }
