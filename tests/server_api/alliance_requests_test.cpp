@@ -98,11 +98,17 @@ TEST_F(AllianceRequestsTest, ContributionRequestOvertakesAPlainOne) {
 }
 
 TEST_F(AllianceRequestsTest, HoweverARequestEndsItsWaitersHearAndTheNextCallAsksAgain) {
+    // A tree deeper than any coalition can be is refused as it is read.
+    std::string tooDeep = R"({"AllianceId": "last"})";
+    for (int depth = 0; depth < CoalitionTreeNodeData::MaxDepth; ++depth)
+        tooDeep = fmt::format(R"({{"AllianceId": "a{}", "Vassals": [{}]}})", depth, tooDeep);
+    tooDeep = fmt::format(R"({{"Root": {}}})", tooDeep);
     const std::pair<std::function<void(int)>, const char*> endings[] = {
         {[&](int i) { m_net->Refuse(i); }, "error"},
         {[&](int i) { m_net->TimeOut(i); }, "error"},
         {[&](int i) { m_net->Drop(i); }, "error"},
         {[&](int i) { EXPECT_ANY_THROW(m_net->Answer(i, "{")); }, "error"},
+        {[&](int i) { EXPECT_THROW(m_net->Answer(i, tooDeep), FormatError); }, "error"},
         {[&](int i) { m_net->Answer(i, R"({"Root": null})"); }, "none"},
         {[&](int i) { m_alliances->ResetCoalitionRequestCaching(), m_net->Answer(i, FullTree); }, "full"},
     };
