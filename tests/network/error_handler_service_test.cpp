@@ -53,6 +53,19 @@ TEST_F(ErrorHandlerServiceTest, OnlyAHigherPriorityReplacesTheDialog) {
     EXPECT_EQ(m_popups->Front().Message.Text, "low");
 }
 
+// An error withdrawn before its box could go up never shows, and the next one shows as usual.
+TEST_F(ErrorHandlerServiceTest, AnErrorWithdrawnBeforeItsBoxIsUpNeverShows) {
+    const auto errors = m_services->GetProvider<IErrorHandlerService>();
+    const auto outage = Make<GenericErrorInfo>(ErrorPriority::Rest, "unreachable", nullptr, false);
+    errors->HandleError(outage);
+    errors->Withdraw(outage);
+    StepFrames(3);
+    EXPECT_EQ(m_popups->Open.Count(), 0);
+    Raise(ErrorPriority::Rest, "next");
+    ASSERT_EQ(m_popups->Open.Count(), 1);
+    EXPECT_EQ(m_popups->Front().Message.Text, "next");
+}
+
 TEST_F(ErrorHandlerServiceTest, AClosedCapacityNoticeMutesNothing) {
     RaiseFromServer(ExceptionType::SystemCapacityNearing, 0, {"Sector"});
     EXPECT_EQ(m_popups->Front().Title.Text, "txt_systemcapacitynearing_sector_title");
