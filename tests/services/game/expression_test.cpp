@@ -9,7 +9,7 @@ namespace {
 using Case = std::pair<const char*, const char*>;
 
 String TextOf(const Ref<IExpression>& expression) {
-    const ExpressionContext context("", {1, 2.5f, true, "abc", int64_t{3}});
+    const ExpressionContext context("", {1, 2.5f, true, "abc", int64_t{3}, uint64_t{7}});
     return expression ? expression->Evaluate(context).AsString() : "<malformed>";
 }
 
@@ -43,6 +43,12 @@ TEST(Expression, FollowsItsOwnPrecedenceAndTruthRules) {
         {"1 + 1 ? y : n", "n"},
         {"0 / 0 == 0 / 0", "True"},
         {"1.5 * 1e3", "1500"},
+        {"[2] == true", "True"},
+        {"[2] == false", "False"},
+        {"false && true", "False"},  // the left side decides, whatever the right
+        {"2 <= 2", "True"},
+        {"3 <= 2", "False"},
+        {"[5] + 1", "8"},
         {"  ", ""},
     };
     auto parser = Make<BasicExpressionParser>();
@@ -81,6 +87,9 @@ TEST(Expression, UnaryOperatorsBindByPrecedence) {
         parser.AddOperator(
             ParsedPostfixUnaryOperator{{"'", 1}, [](Node x) -> Node { return Make<MultiplicationOperator>(x, x); }});
         EXPECT_EQ(TextOf(parser.TryParseExpression("~3'")), expected);
+        EXPECT_EQ(TextOf(parser.TryParseExpression("3'")), "9");
+        EXPECT_EQ(TextOf(parser.TryParseExpression("~3")), "-3");
+        EXPECT_FALSE(parser.TryParseExpression("~")) << "an operator without its operand";
     }
 }
 
