@@ -118,6 +118,14 @@ TEST_F(RequirementsTest, GivesDistancesAndLinks) {
     EXPECT_EQ(Requirements->GetGotoLink("level"), BraskGotoLinkUtils::GetUpgradeBuildingLink(BuildingType::Vault));
     EXPECT_EQ(Requirements->GetGotoLink("two"), BraskGotoLinkUtils::GetSlotRedirectLink(BuildingType::Vault))
         << "with one built too";
+    // The link asked for is the one given, and a negated rule, whose link would lead the wrong way, gives none.
+    RequireVault("no vault", RuleType::BuildingAmountRule, 1)->Negate = true;
+    String asked = "none";
+    Requirements->RequestGotoLink("level", [&](const String& link) { asked = link; }, [] {});
+    EXPECT_EQ(asked, BraskGotoLinkUtils::GetUpgradeBuildingLink(BuildingType::Vault));
+    ASSERT_FALSE(Requirements->EvaluateRequirement("no vault"));
+    Requirements->RequestGotoLink("no vault", [&](const String& link) { asked = link; }, [] {});
+    EXPECT_EQ(asked, "");
     EXPECT_EQ(Requirements->Distance(std::vector<String>{"level", "level", "undefined"}), 4);
     EXPECT_EQ(Requirements->Distance(std::vector<String>{"level", "unknown kind"}), -1);
     EXPECT_TRUE(Requirements->EvaluateRequirement("unknown kind"));
