@@ -498,6 +498,14 @@ TEST_F(RequirementsTest, AFractionIsClampedBetweenItsBoundsAndAnAmountIsAWholeNu
     EXPECT_EQ(service->ProcessRule("vaults"), 0.5f) << "the watch follows the buildings";
     for (const char* id : {"d", "e", "f", "g"}) PushVault(id, 1);
     EXPECT_EQ(service->EvaluateRule("vaults"), 1) << "seven, above the most";
+    // Bounds that are one are a threshold: below it nothing, at it all.
+    const auto threshold = Define<DynamicRuleData>("seven vaults");
+    threshold->DynamicRuleType = DynamicRuleType::BuildingCount;
+    threshold->BuildingType = BuildingType::Vault;
+    threshold->MinValue = threshold->MaxValue = 7;
+    EXPECT_EQ(service->EvaluateRule("seven vaults"), 1);
+    threshold->MinValue = threshold->MaxValue = 8;
+    EXPECT_EQ(service->EvaluateRule("seven vaults"), 0);
 
     const auto amount = Make<DynamicAmountData>();
     amount->Rule = "vaults";
