@@ -55,6 +55,10 @@ TEST(ProgressPoints, EstimatesAcrossChangesOfRate) {
     rates->Timeline[0]->Rate = 0;
     EXPECT_EQ(service->GetEstimatedDuration(20, ProgressType::Research, 0), 61'000);
     EXPECT_EQ(service->GetEstimatedDuration(-400, ProgressType::Research, 90'000), 0) << "an end already past";
+    // The estimate starts in the period that holds the present; a rate that ends at nothing never finishes.
+    rates->Timeline = Timeline(&ProgressPointsRateTimelineData::Rate, {{0, 10}, {60'000, 20}, {120'000, 0}});
+    EXPECT_EQ(service->GetEstimatedDuration(500, ProgressType::Research, 90'000), 25'000);
+    EXPECT_EQ(service->GetEstimatedDuration(900, ProgressType::Research, 90'000), 0) << "300 points left at no rate";
 }
 
 TEST(ProgressPoints, PlacesTheItemsOfABatch) {
