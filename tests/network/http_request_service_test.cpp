@@ -8,6 +8,7 @@
 #include "foundation/time/server_time_util.h"
 #include "foundation/time/time_util.h"
 #include "network/http/game_server_request.h"
+#include "network/http/http_request_utils.h"
 #include "network/http/net_stats.h"
 #include "network/http/network_heartbeat.h"
 #include "network_fixture.h"
@@ -488,6 +489,18 @@ TEST_F(HttpRequestServiceTest, MobileDataDeclinedInTheGameCancelsTheDownloadsAnd
     EXPECT_EQ(m_transitions->Resets, std::vector<bool>{true}) << "at once, before the game quits";
     EXPECT_EQ(navigation->Requests, std::vector<String>{"quit_game"});
     EXPECT_FALSE(m_network->DownloadsAllowed());
+}
+
+// A request's address is read as a path: "." and ".." steps and doubled slashes are taken out, and a ".." above the
+// root stays at the root, so that no address climbs out of the server's path.
+TEST(HttpRequestUtils, NormalizesThePathOfAnAddressAndKeepsItsQuery) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"http://h:1/a/./b/../c?x=../y", "http://h:1/a/c?x=../y"},
+        {"http://h/../../a", "http://h/a"},
+        {"http://h/a//b/", "http://h/a/b/"},
+        {"http://h/a\\b", "http://h/a/b"},
+    };
+    for (const auto& [url, normal] : cases) EXPECT_EQ(HTTPRequestUtils::NormalizeUrl(url), normal) << url;
 }
 
 }  // namespace

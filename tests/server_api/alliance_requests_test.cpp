@@ -162,6 +162,9 @@ TEST_F(AllianceRequestsTest, LeaderboardsAreCachedByEventType) {
     m_alliances->GetCoalitionSCELeaderBoard("a1", "s1", hear, HearError(), false);
     EXPECT_EQ(Heard(), "board board error board");
     EXPECT_EQ(RequestCount(), 3);
+    m_alliances->ResetCoalitionRequestCaching();
+    m_alliances->GetCoalitionSLELeaderBoard("a1", "s1", hear, HearError(), false);
+    EXPECT_EQ(RequestCount(), 4) << "a reset forgets the boards";
 }
 
 TEST_F(AllianceRequestsTest, ListenersHearOnlyOfAcceptedChanges) {
