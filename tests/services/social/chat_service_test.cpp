@@ -1,4 +1,5 @@
 #include "core/clock.h"
+#include "engine/net/http.h"
 #include "social_fixture.h"
 
 namespace Brask {
@@ -375,7 +376,8 @@ TEST_F(ChatServiceTest, AMuteHoldsOnlyWhileTheServerAgrees) {
     // A refused mute of somebody muted already takes nobody off the list.
     m_server.Invoke([&] { m_muteAnswer = "Error"; });
     Chat->MutePlayer(Bob.PersonaId, bo);
-    StepFrames(20, 0);
+    StepFrames(3, 0);
+    ASSERT_TRUE(Await([] { return Engine::HttpClient::Instance().PendingCount() == 0; })) << "the refusal has come";
     EXPECT_THAT(MutedList(), ElementsAre(bo));
 
     // An unmute the server agrees to lifts the block of the player's persona, which the chat looks up.
