@@ -65,6 +65,17 @@ TEST_F(PreferencesTest,
     EXPECT_FALSE(Preferences->PlaySound());
     EXPECT_EQ(PlayerPrefsUtil::GetInt(PlayerPrefsUtil::PlaySoundSetting), 0) << "stored as 1 or 0";
     EXPECT_THAT(Sent(), IsEmpty()) << "sound is the device's own";
+
+    // A language the player chose in an earlier run is made current at the next start, and leaves the chat's
+    // translation as the player set it.
+    ASSERT_TRUE(Preferences->SetPreferredLanguage(Language::English));
+    const auto next = Make<UserPreferenceService>(*Services);
+    next->ChatTranslationLanguage = Language::French;
+    next->AutoTranslateChat = false;
+    next->EnactUserPreferences(UserPreferenceType::PreferenceType_Language);
+    EXPECT_EQ(next->GetCurrentLanguage(), Language::English);
+    EXPECT_EQ(next->ChatTranslationLanguage, Language::French);
+    EXPECT_FALSE(next->AutoTranslateChat);
 }
 
 TEST_F(PreferencesTest, TheServersBitsWinOnceLoadedAndEachLaterChangeSendsTheWholeSet) {
