@@ -168,9 +168,12 @@ TEST_F(PromotionsTest, ACampaignBringsAnOfferAndMailWhoseReadAndDeletedMarksSurv
 
 // A campaign of the engine's "triggers" that asks for a rating reaches the rating service through the free-form
 // items, and its popup opens ten seconds later.
+// A cooldown saved in an earlier run that has run out since is forgotten, and holds nothing back.
 TEST_F(PromotionsTest, ARatingCampaignOpensTheRatingPopupAfterItsDelay) {
     const auto popups = m_services->Register<IUIPopupService>(Make<RecordingPopups>());
     WritePromotions({{"triggers", {FreeForm("rate", {{{"trigger", {{"rateMe", 1}}}}})}}});
+    Make<SchedulingTimer>(AppRatingService::APP_RATING_COOLDOWN_TIMER_KEY, SchedulingService::GetExpiryTime(-1))
+        ->Save();
     m_pennant->Initialize();
     const auto rating = Make<AppRatingService>(*m_services);
     rating->Initialize();
@@ -183,6 +186,7 @@ TEST_F(PromotionsTest, ARatingCampaignOpensTheRatingPopupAfterItsDelay) {
     StepSeconds(2, 1);
     ASSERT_EQ(popups->Activated.size(), 1u);
     EXPECT_TRUE(popups->Activated[0].As<AppRatingPopupDetails>());
+    EXPECT_FALSE(SchedulingTimer::Load(AppRatingService::APP_RATING_COOLDOWN_TIMER_KEY));
 }
 
 TEST_F(PromotionsTest, NothingIsAskedForWhileTheGateIsShutAndOneReloadFollowsItsOpening) {
