@@ -136,6 +136,7 @@ TEST_F(HttpRequestServiceTest, TheHandlersDecideWhoHearsOfAnAnswer) {
         {"/game", 401, "0.0.0", "", FailedToConnect, true},
         {"/game", 200, "", "", ServerError, true},
         {"/game", 200, "junk", "", ServerError, true},
+        {"/game", 200, "ios:0.0.0", "", ServerError, true},
         {"/game", 200, "99.0", "", MinimumVersionNotMet},
         {"/config/client", 200, "99.0", "finished", MinimumVersionNotMet},
         {"/assetmanifest", 200, "99.0", "finished"},

@@ -110,7 +110,12 @@ private:
                 fmt::format(R"({{"Available": true, "ServerUTCTime": {}}})", Clock::UtcNow().ToUnixMilliseconds()));
         });
         m_server.Routes().AddFilter([this](const auto&, DevServer::Response& response) {
-            if (!m_minimumVersion.empty()) response.Headers.emplace_back(VersionHeader, m_minimumVersion);
+            // "ios:" followed by a version gives only the other platform's header.
+            const bool isOtherPlatform = m_minimumVersion.starts_with("ios:");
+            if (isOtherPlatform)
+                response.Headers.emplace_back("client.version.minimum.ios", m_minimumVersion.substr(4));
+            if (!m_minimumVersion.empty() && !isOtherPlatform)
+                response.Headers.emplace_back(VersionHeader, m_minimumVersion);
         });
         m_server.Start();
         BraskServerSettings::Instance().SetUseSecureRequests(false);
