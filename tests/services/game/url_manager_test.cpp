@@ -97,6 +97,15 @@ TEST_F(URLManagerServiceTest, TheActionAsksWithTheAliasesQuestionAndOpensOnlyOnc
         OpenByAction(ignored);
     }
     EXPECT_TRUE(m_popups->Open.IsEmpty());
+
+    // An address opened without asking goes to the browser at once; one opened with asking waits for the OK.
+    m_urls->OpenURI(Uri::Parse("https://brask.example/at-once"), false);
+    EXPECT_TRUE(m_popups->Open.IsEmpty());
+    EXPECT_THAT(m_browser->Opened, ElementsAre("https://brask.example/at-once"));
+    m_urls->OpenURI(Uri::Parse("https://brask.example/asked"), true);
+    ASSERT_EQ(m_popups->Open.Count(), 1);
+    EXPECT_EQ(Question(), plain);
+    EXPECT_THAT(m_browser->Opened, ElementsAre("https://brask.example/at-once"));
 }
 
 // Each configuration replaces the addresses it names, keeps those it leaves empty, adds its own aliases, and a known
