@@ -186,6 +186,10 @@ TEST_F(ChatServiceTest, ChannelsAreLeftAndListedAgain) {
     Chat->RegisterChatChannelListener({"elsewhere", ""}, Heard);
     Chat->UnsubscribeFromChannel("elsewhere");
     EXPECT_THAT(Heard->Take(), ElementsAre("unsubscribed Dominion", "unsubscribed "));
+    bool isAnswered = false;
+    Chat->UnsubscribeFromChannel("elsewhere", [&](const Ref<ChatError>&) { isAnswered = true; });
+    EXPECT_THAT(Heard->Take(), ElementsAre("unsubscribed "));
+    EXPECT_FALSE(isAnswered) << "an unknown channel tells only its listeners";
     Say(Bob, "unheard");
     StepFrames(30, 0);
     EXPECT_TRUE(Chat->GetMessageList(room)->Messages.empty());
