@@ -488,6 +488,14 @@ TEST_F(PromotionsTest, MailExpiresAtItsEndUnlessSavedAndAfterThirtyOneDaysInAnyC
     EXPECT_FALSE(FileExists(m_mail->GetPathForMessage("old_saved")));
     EXPECT_FALSE(FileExists(m_mail->GetPathForMessage("ended")));
     EXPECT_FALSE(FileExists(m_mail->GetUserMailDirectory() / "stray"));
+
+    // A campaign's message that arrives ended is not kept, and the file of an earlier arrival goes with it.
+    stored("withdrawn", 2, future.c_str(), false);
+    const Json messages = Json::array({Json{{"id", "withdrawn"}, {"title", "x"}, {"endDate", past}}});
+    m_pennant->FreeFormProvider()->ProcessJSON(Json{{"braskItems", {{{"mailItem", {{"messages", messages}}}}}}},
+                                               nullptr, "localMail");
+    EXPECT_FALSE(FileExists(m_mail->GetPathForMessage("withdrawn")));
+    EXPECT_EQ(m_mail->Messages().size(), 2u);
 }
 
 TEST_F(PromotionsTest, AMailIdCannotLeadOutOfThePlayersFolder) {
