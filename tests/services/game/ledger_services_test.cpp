@@ -100,9 +100,10 @@ TEST_F(InventoryTest, ModificationsCountByTypeCratesByWhatTheyWouldGrantAndMater
         item->ItemType = ItemType::UnitModification;
         item->UnitModification = Make<UnitModificationData>();
         item->UnitModification->Type = type;
+        return item;
     };
     mod("plating", UnitModificationType::Hull);
-    mod("keel", UnitModificationType::Hull);
+    mod("keel", UnitModificationType::Hull)->UnitModification->SubClass = "heavy";
     mod("cannon", UnitModificationType::Armament);
     std::vector<bool> hullsHeard;
     m_inventory->SubscribeToItemTypeAddOrRemove(
@@ -154,6 +155,7 @@ TEST_F(InventoryTest, ModificationsCountByTypeCratesByWhatTheyWouldGrantAndMater
     EXPECT_THAT(names(m_inventory->GetMaterialsInInventory(Inv, String())), ElementsAre("dust"))
         << "no sub-class asks for the materials of none, not for those of an empty one";
     EXPECT_EQ(m_inventory->GetModsInInventory(Inv, "").size(), 2u) << "an empty sub-class asks for every mod";
+    EXPECT_THAT(names(m_inventory->GetModsInInventory(Inv, "heavy")), ElementsAre("keel"));
 }
 
 /// A universe clock that stands still.
