@@ -147,6 +147,7 @@ TEST_F(PlayerProcessorsTest, AnUpgradeRunsThroughTheListTheCapacityAndThePushNot
     EXPECT_EQ(construction->BuildingsUnderConstruction(), EntityList{vault});
     EXPECT_EQ(Notes->Delays.GetOrDefault("upgrade_b_1"), 60);
     EXPECT_EQ(Notes->Groups.GetOrDefault("upgrade_b_1"), "BUILDING_UPGRADE");
+    EXPECT_EQ(Notes->Bodies.GetOrDefault("upgrade_b_1"), "Vault has reached level 2.");
     EXPECT_EQ(Capacity->GetTotalCapacity(Inventory, "ore_capacity"), 100);
     EXPECT_FLOAT_EQ(progress->UpgradePercentage(), 0.25f);
 
