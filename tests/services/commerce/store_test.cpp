@@ -235,6 +235,12 @@ TEST_F(StoreTest, ARealMoneyItemIsBoughtThroughThePurchaseServiceEvenWhenBuiltBe
     ASSERT_TRUE(Await([&] { return m_popups->Open.Count() == 1; }));
     EXPECT_THAT(BoxText().Str(), testing::StartsWith("20000: ")) << "the failed refresh is reported";
     m_popups->Open.Clear();
+    // Bought before the catalog has come, it is refused as a purchase, and never paid for in currency.
+    m_store->PurchaseStoreItem(pack, nullptr, 1);
+    ASSERT_TRUE(Await([&] { return m_popups->Open.Count() == 1; }));
+    EXPECT_EQ(m_popups->Front().Title.Text + " / " + BoxText(),
+              "MTX Purchase Failed / BILLING_NOT_AVAILABLE: Purchases are not available.");
+    m_popups->Open.Clear();
 
     WriteCatalog(R"([{"sku": "100001", "price": 4.99}])");
     m_tessel->RefreshAvailableCatalogItems();
