@@ -511,6 +511,17 @@ TEST_F(ViewServiceTest, AViewsFailuresGoToItsFailureActionOrAreReported) {
     EXPECT_FALSE(m_transitions->Open.Contains(TransitionId::RECONNECT_WEBSOCKET));
 }
 
+// A session whose id holds a line break never goes into the socket's headers: the connection is reported as failed
+// and no socket opens.
+TEST_F(ViewServiceTest, ASessionThatNoHeaderCanCarryIsReportedAsAFailedConnection) {
+    m_auth->SetCurrentSession(Session("a\nb"));
+    const auto operation = Make<InitViewServiceOperation>(*m_views);
+    ASSERT_TRUE(Await([&] { return !Errors().empty(); }));
+    EXPECT_EQ(ErrorTypes().front(), WebSocketErrorType::FailedToConnect);
+    EXPECT_THAT(Errors().front()->Description.Str(), testing::StartsWith("Error establishing websocket connection. "));
+    EXPECT_FALSE(m_socket->HasWebsocketConnection());
+}
+
 // Started on a socket that is already open, the service calls back at once, and the next socket to open is a
 // reconnect, which asks for its views again.
 // The error and confirmation channels asked for while the socket is down are each reported once, and never sent.
