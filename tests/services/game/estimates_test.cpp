@@ -204,6 +204,14 @@ TEST_F(EstimatesTest, WeightedPacksShareTheChanceByWeightAndNothingGivenIsNoList
     EXPECT_FLOAT_EQ(entries[1].ItemChance, 0.75f);
     EXPECT_EQ(entries[1].ItemAmount, 50);
     EXPECT_EQ(entries[1].ItemRarity, "tier_2");
+    // Packs that all weigh nothing are shown, each at no chance, never at a division by nothing.
+    const auto weightless =
+        LootUtil::GetLootTableDisplayInfo(*Services, std::vector{weighted("light", 0), weighted("heavy", 0)})
+            .LootTableDisplayInfoEntries()
+            .value();
+    ASSERT_EQ(weightless.size(), 2u);
+    EXPECT_EQ(weightless[0].ItemChance, 0.0f);
+    EXPECT_EQ(weightless[1].ItemChance, 0.0f);
 
     EXPECT_FALSE(LootUtil::GetLootTableDisplayInfo(*Services, std::vector<Ref<WeightedLootPackData>>{})
                      .LootTableDisplayInfoEntries());
