@@ -7,6 +7,7 @@ namespace Brask {
 namespace {
 
 using testing::ElementsAre;
+using testing::UnorderedElementsAre;
 
 class FriendServiceTest : public SocialFixture {
 protected:
@@ -37,14 +38,21 @@ protected:
 };
 
 TEST_F(FriendServiceTest, FriendsGetTheirOwnPlayersAndGalaxies) {
-    // Cy has no player, and is listed first: an answer matched by position would give Cy the player of Bob.
+    // Cy has no player: an answer matched by position rather than by persona would give one of them the other's player.
+    // The platform lists a player's links in an order of its own, so each is found by its name.
+    const auto named = [](const IFriendService::FriendList& list, const char* name) {
+        const auto found = std::ranges::find(list, String(name), [](const auto& entry) { return entry->DisplayName; });
+        return found != list.end() ? *found : nullptr;
+    };
     Befriend(Cy, "invite");
     Befriend(Bob, "invite");
     ASSERT_TRUE(Await([&] { return Heard->Heard.size() == 2; }));
     EXPECT_THAT(Heard->Take(), ElementsAre("invited", "invited"));
     EXPECT_EQ(Run([&](auto success, auto error) { Friends->RefreshInvites(success, error); }), "done");
-    EXPECT_THAT(Names(Friends->GetFriendInvites()), ElementsAre("Cy", "Bob"));
-    EXPECT_EQ(Friends->GetFriendInvites()[0]->PlayerId, EntityId::Empty);
+    EXPECT_THAT(Names(Friends->GetFriendInvites()), UnorderedElementsAre("Cy", "Bob"));
+    ASSERT_TRUE(named(Friends->GetFriendInvites(), "Cy") && named(Friends->GetFriendInvites(), "Bob"));
+    EXPECT_EQ(named(Friends->GetFriendInvites(), "Cy")->PlayerId, EntityId::Empty);
+    EXPECT_EQ(named(Friends->GetFriendInvites(), "Bob")->PlayerId, Bob.PlayerId);
     EXPECT_TRUE(Friends->IsPendingIncomingInvite(Bob.PlayerId));
     EXPECT_FALSE(Friends->IsPendingIncomingInvite(EntityId::Empty));
 
@@ -53,9 +61,10 @@ TEST_F(FriendServiceTest, FriendsGetTheirOwnPlayersAndGalaxies) {
                   "done");
     }
     EXPECT_TRUE(Friends->GetFriendInvites().empty());
-    EXPECT_THAT(Names(Friends->GetFriends()), ElementsAre("Cy", "Bob"));
-    const auto& cy = Friends->GetFriends()[0];
-    const auto& bo = Friends->GetFriends()[1];
+    EXPECT_THAT(Names(Friends->GetFriends()), UnorderedElementsAre("Cy", "Bob"));
+    const auto cy = named(Friends->GetFriends(), "Cy");
+    const auto bo = named(Friends->GetFriends(), "Bob");
+    ASSERT_TRUE(cy && bo);
     EXPECT_EQ(bo->PlayerId, Bob.PlayerId);
     EXPECT_FALSE(bo->GalaxyId.IsNullOrEmpty());
     EXPECT_EQ(cy->PlayerId, EntityId::Empty);
