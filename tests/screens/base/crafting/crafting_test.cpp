@@ -559,18 +559,35 @@ TEST_F(Crafting, TheTableFillsItsSlotsShowsOnlyTheLatestPreviewAndCrafts) {
         [](auto& d) { d.Result = CraftBlueprintResultEnum::MaterialRequirementsNotMet; }));
     ASSERT_EQ(Popups->Open.Count(), 1);
     EXPECT_EQ(Popups->Front().Message.Text, "txt_err_craft_material_requirements_not_met");
+    Popups->Open.Clear();
+    // An answer that says nothing is a failed grant.
     Actions->TriggerAction("Craft");
-    Requests->Crafts[1].Callback(With<CraftBlueprintResultData>([](auto& d) {
-        d.Result = CraftBlueprintResultEnum::Success;
-        d.ResultModification = "mod_laser_rare";
-    }));
-    EXPECT_EQ(Navigation->Requests.back(), "craft");
+    Requests->Crafts[1].Callback(nullptr);
+    ASSERT_EQ(Popups->Open.Count(), 1);
+    EXPECT_EQ(Popups->Front().Message.Text, "txt_err_craft_failed_to_grant_item");
     const auto crafted = table->TryGetModel<ModelBase>("CraftTable")->TryGetModel<ProxyModel>("CraftedItem");
-    EXPECT_TRUE(crafted->TryCastReferencedModel<ModItemModel>());
+    EXPECT_FALSE(crafted->TryCastReferencedModel<ModItemModel>());
+    const auto succeed = [&](const char* mod) {
+        Actions->TriggerAction("Craft");
+        Requests->Crafts.back().Callback(With<CraftBlueprintResultData>([&](auto& d) {
+            d.Result = CraftBlueprintResultEnum::Success;
+            d.ResultModification = mod;
+        }));
+    };
+    succeed("mod_laser_rare");
+    EXPECT_EQ(Navigation->Requests.back(), "craft");
+    const auto first = crafted->TryCastReferencedModel<ModItemModel>();
+    ASSERT_TRUE(first);
+    // "Craft another" shows the new result in place of the first, which is let go.
+    succeed("mod_laser_common");
+    const auto second = crafted->TryCastReferencedModel<ModItemModel>();
+    ASSERT_TRUE(second);
+    EXPECT_NE(second, first);
+    EXPECT_TRUE(first->IsDisposed());
 
     table->Dispose();
     Actions->TriggerAction("Craft");
-    EXPECT_EQ(Requests->Crafts.size(), 2u) << "a closed table takes no more actions";
+    EXPECT_EQ(Requests->Crafts.size(), 4u) << "a closed table takes no more actions";
     Providers->RemoveDataProvider(shop);
     shop->Dispose();
 }

@@ -534,22 +534,36 @@ TEST_F(UnitScreens, ARefusedDestructionKeepsTheChoiceAndSaysWhy) {
     EXPECT_EQ(Destroys->Destroys[0].Count, 3);
     EXPECT_EQ(Actions->GetActionContext("DestroyUnits")->Context(), ActionContextValue::Blocked);
 
-    Destroys->Destroys[0].Answer(With<DestroyUnitsResultData>([](auto& d) {
-        d.DestroyResult = DestroyUnitsResultData::DestroyResultEnum::Failure;
-        d.FailureReason = DestroyUnitsResultData::FailureReasonEnum::NotEnoughUnits;
-    }));
-    EXPECT_EQ(Actions->GetActionContext("DestroyUnits")->Context(), ActionContextValue::Valid);
-    EXPECT_TRUE(destroy->TryGetModel<BoolModel>("ShowUnitDestroying")->AsBool()) << "a refusal is no success";
-    EXPECT_EQ(Popups->Open.Count(), 1) << "the refusal is shown";
-    Popups->Open.Clear();
+    // Each refusal says why: too few ships by its own words, any other reason or an empty answer by the general ones.
+    using Reason = DestroyUnitsResultData::FailureReasonEnum;
+    const struct {
+        bool answered;
+        Reason reason;
+        const char* words;
+    } refusals[] = {{true, Reason::NotEnoughUnits, "txt_destroyunit_failed_not_enough"},
+                    {true, Reason::RequestValueTooLow, "txt_destroyunit_failed"},
+                    {false, Reason::NotEnoughUnits, "txt_destroyunit_failed"}};
+    for (const auto& refusal : refusals) {
+        if (&refusal != &refusals[0]) destroy->DestroyUnits();
+        Destroys->Destroys.back().Answer(refusal.answered ? With<DestroyUnitsResultData>([&](auto& d) {
+            d.DestroyResult = DestroyUnitsResultData::DestroyResultEnum::Failure;
+            d.FailureReason = refusal.reason;
+        })
+                                                          : nullptr);
+        EXPECT_EQ(Actions->GetActionContext("DestroyUnits")->Context(), ActionContextValue::Valid) << refusal.words;
+        EXPECT_TRUE(destroy->TryGetModel<BoolModel>("ShowUnitDestroying")->AsBool()) << "a refusal is no success";
+        ASSERT_EQ(Popups->Open.Count(), 1) << "the refusal is shown";
+        EXPECT_EQ(Popups->Front().Message.Text, refusal.words);
+        Popups->Open.Clear();
+    }
 
     // A request that ends without an answer releases the action too.
     destroy->DestroyUnits();
-    Destroys->Destroys[1].Fail(nullptr);
+    Destroys->Destroys.back().Fail(nullptr);
     EXPECT_EQ(Actions->GetActionContext("DestroyUnits")->Context(), ActionContextValue::Valid);
 
     destroy->DestroyUnits();
-    Destroys->Destroys[2].Answer(With<DestroyUnitsResultData>(
+    Destroys->Destroys.back().Answer(With<DestroyUnitsResultData>(
         [](auto& d) { d.DestroyResult = DestroyUnitsResultData::DestroyResultEnum::Success; }));
     EXPECT_FALSE(destroy->TryGetModel<BoolModel>("ShowUnitDestroying")->AsBool());
     Own("bomber", 0);
@@ -586,10 +600,13 @@ TEST_F(UnitScreens, TheChosenShipKeepsItsCountWhenChosenAgainAndTheQuestionNames
     EXPECT_TRUE(provider->HandleDataAction(key, "Minus"));
     EXPECT_EQ(ContextOf(*destroy, "Minus"), ActionContextValue::Invalid);
     EXPECT_EQ(ContextOf(*destroy, "Plus"), ActionContextValue::Valid);
-    // A typed count is taken; text that is no whole number leaves the count as it is.
-    for (const auto& [text, expected] : std::vector<std::pair<const char*, int>>{{"3", 3}, {"x", 3}, {"2", 2}}) {
+    // A typed count is taken within the ship's count, and frees the room of that many; text that is no whole number
+    // leaves the count as it is.
+    for (const auto& [text, expected] :
+         std::vector<std::pair<const char*, int>>{{"3", 3}, {"x", 3}, {" ", 3}, {"9", 3}, {"0", 1}, {"2", 2}}) {
         EXPECT_TRUE(provider->HandleDataAction(key, "NumberEntered", {Value(String(text))}));
         EXPECT_EQ(count(), expected) << text;
+        EXPECT_EQ(LongAt(*destroy, "CapacityReleased"), 5 * expected) << "the room of the ships kept to, " << text;
     }
     EXPECT_TRUE(provider->HandleDataAction(key, "NumberEntered", {Value(String("1"))}));
 
