@@ -283,6 +283,11 @@ TEST_F(BuildingScreens, APaidRushAsksFirstAndCancelsTheNoteOnlyWhenItIsSent) {
 
     screen->HandleDataAction(UIDataKey("BuildingUpgrade"), "Instant");
     EXPECT_EQ(Requests->Sent.back(), "upgrade v instant") << "no question once the player said so";
+    Notes->Delays.Set("upgrade_v_1", 100);
+    screen->HandleDataAction(UIDataKey("BuildingUpgrade"), "Rush");
+    EXPECT_EQ(Popups->Open.Count(), 0) << "a paid rush is not asked about either";
+    EXPECT_EQ(Requests->Sent.back(), "rush v");
+    EXPECT_FALSE(Notes->Delays.Contains("upgrade_v_1"));
     screen->Dispose();
 }
 
