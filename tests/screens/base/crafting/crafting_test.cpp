@@ -438,6 +438,8 @@ TEST_F(Crafting, TheTabsListOneTypeAtOnceWhileTheCountTakesTheCraftablesOfEveryT
     EXPECT_THAT(shown("Upgrades"), testing::ElementsAre("mod_laser_common", "mod_laser_common", "mod_laser_common"));
     typeTab->SetValue("Hull");
     EXPECT_THAT(shown("Upgrades"), testing::ElementsAre("mod_plate"));
+    typeTab->SetValue("Auxiliary");
+    EXPECT_THAT(shown("Upgrades"), testing::IsEmpty()) << "the player holds no auxiliary mod";
     Providers->RemoveDataProvider(shop);
     shop->Dispose();
 }
