@@ -64,6 +64,7 @@ BRASK_STAND_IN_STATE(SectorOverviewActiveNavState);
 BRASK_STAND_IN_STATE(SectorMapActiveFleetInspectionNavState);
 BRASK_STAND_IN_STATE(SectorMapActiveSpaceNodeInspectionNavState);
 BRASK_STAND_IN_STATE(ActivityViewNavState);
+BRASK_STAND_IN_STATE(DestroyUnitsNavState);
 #undef BRASK_STAND_IN_STATE
 
 using testing::ElementsAre;
@@ -341,12 +342,14 @@ TEST_F(Hud, ARefusedRequestTakesItsLoadingScreenDownAndChangesNothing) {
     Open();
     m_navigation->Arrive<PlayerBaseNavState>();
     m_navigation->Accept = false;
-    Trigger("EnterGalaxy");
-    m_transitions->Cover();
-    EXPECT_TRUE(m_transitions->Open.IsEmpty());
-    EXPECT_EQ(m_hud->CurrentHudButtonState(), HudButtonState::InBase);
-    EXPECT_FALSE(InTransition());
-    EXPECT_TRUE(IsValid("EnterGalaxy"));
+    for (const char* action : {"EnterGalaxy", "EnterHomeSector"}) {
+        Trigger(action);
+        m_transitions->Cover();
+        EXPECT_TRUE(m_transitions->Open.IsEmpty()) << action;
+        EXPECT_EQ(m_hud->CurrentHudButtonState(), HudButtonState::InBase) << action;
+        EXPECT_FALSE(InTransition()) << action;
+        EXPECT_TRUE(IsValid(action));
+    }
 }
 
 TEST_F(Hud, EnterSectorTakesARefOrAnIdAndFallsBackToTheHomeSector) {
@@ -413,6 +416,28 @@ TEST_F(Hud, RestoreGameModeReturnsToTheRememberedViewOnce) {
     EXPECT_EQ(m_navigation->Requests.back(), "enter_base") << "nothing was left stored";
     EXPECT_THAT(m_navigation->Requests,
                 ElementsAre("enter_train_units", "enter_destroy_units", "enter_train_units", "enter_base"));
+}
+
+// The unit scenes entered from the galaxy or from the other unit scene go back there, the galaxy by the plain wipe.
+TEST_F(Hud, RestoreGameModeReturnsToTheGalaxyOrTheOtherUnitScene) {
+    const struct {
+        std::function<void()> from;
+        const char* request;
+        const char* style;
+    } cases[] = {
+        {[&] { m_navigation->Arrive<GalaxyMapActiveNavState>(); }, "enter_galaxy_map", "ToGalaxy"},
+        {[&] { m_navigation->Arrive<DestroyUnitsNavState>(); }, "enter_destroy_units", "ToDestroyUnits"},
+    };
+    Open();
+    for (const auto& c : cases) {
+        c.from();
+        Trigger("EnterTrainUnits");
+        CoverAndArrive<TrainUnitsNavState>();
+        Trigger("RestoreGameMode");
+        m_transitions->Cover();
+        EXPECT_EQ(m_navigation->Requests.back(), c.request);
+        EXPECT_EQ(m_wipes->Styles.back(), c.style);
+    }
 }
 
 TEST_F(Hud, RestoringToASectorEntersItWithTheRememberedFocus) {
