@@ -364,6 +364,10 @@ TEST_F(Research, TheScreenStartsResearchAndRebuildsTheRowsWhenTheLevelArrives) {
     const auto viewLasers = [&] {
         Actions->TriggerAction("ViewDetails", {Value("ResearchTrees"), Value::From(Ref<ModelBase>(lasers))});
     };
+    // A press on a tab lets go of the chosen node: with nothing chosen, nothing can be started.
+    provider->TryGetModel<TabGroupModel>("SelectedTab")->NotifyActionListeners("Set", {Value("tree_weapons")});
+    EXPECT_FALSE(provider->TryGetModel<ProxyModel>("SelectedItem")->ReferencedModel());
+    EXPECT_EQ(Actions->GetActionContext("Upgrade")->Context(), ActionContextValue::Invalid);
     Own("crystals", 0);
     viewLasers();
     EXPECT_EQ(Actions->GetActionContext("Instant")->Context(), ActionContextValue::Invalid);
