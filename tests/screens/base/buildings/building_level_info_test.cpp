@@ -122,7 +122,14 @@ TEST_F(BuildingLevelInfo, OnlyTheRowOfTheBuildingsOwnLevelIsCurrent) {
 
 TEST_F(BuildingLevelInfo, RatesRoundToFourPlacesHalvesToEven) {
     for (const auto& [value, rounded] : std::vector<std::pair<float, float>>{
-             {1.23456f, 1.2346f}, {0.00005f, 0.0f}, {0.00015f, 0.0002f}, {-2.5f, -2.5f}}) {
+             {1.23456f, 1.2346f},
+             {0.00005f, 0.0f},
+             {0.00015f, 0.0002f},
+             {-2.5f, -2.5f},
+             // Exact halves: an even place stays, an odd one goes to the even one away from zero.
+             {0.00045f, 0.0004f},
+             {0.00055f, 0.0006f},
+             {-0.00055f, -0.0006f}}) {
         EXPECT_FLOAT_EQ(BuildingLevelInfoModelUtils::Round(value), rounded) << value;
     }
 }

@@ -623,6 +623,13 @@ TEST_F(BuildingScreens, TheSelectedBuildingsHudShowsItsRatePerHourTagsAndLevel) 
     EXPECT_EQ(Sub<IntModel>(model, "NextLevel")->Get(), 2);
     EXPECT_TRUE(Sub(model, "IsMaxLevel")->AsBool());
 
+    // A mint whose next level its production table does not reach makes as much there as now.
+    Selection->SetSelectedEntity(Building("m2", "mint", 1, 6));
+    EXPECT_EQ(Sub<IntModel>(model, "NextLevel")->Get(), 2);
+    EXPECT_FLOAT_EQ(Sub(model, "CurrentProductionRate")->AsFloat(), 3600);
+    EXPECT_FLOAT_EQ(Sub(model, "NextProductionRate")->AsFloat(), 3600);
+    EXPECT_FLOAT_EQ(Sub(model, "IncreasingProductionRate")->AsFloat(), 0);
+
     // A vault produces nothing, so it has no count, no room and no move, and no tags.
     Selection->SetSelectedEntity(Building("v", "vault", 3, 4));
     EXPECT_TRUE(Sub(model, "IsMaxLevel")->AsBool()) << "three steps in its table, at level 3";
