@@ -599,11 +599,14 @@ TEST_F(Hud, TheDefaultGovernanceSectorIsTheFirstGovernorshipThatNamesOne) {
     auto none = Make<GovernorshipData>();
     auto second = Make<GovernorshipData>();
     second->ContainingSectorId = RuntimeEntityRef(EntityId("governed"));
-    summary->Governorships = {none, second};
+    summary->Governorships = {none};
     auto subscription = Make<AllianceSubscriptionData>();
     subscription->Summary = summary;
     entities->CreateEntity(EntityId("ally"), nullptr, {subscription});
     entities->Update();
+    EXPECT_TRUE(GameModeDataProvider::GetDefaultGovernanceSector(*m_services).IsEmpty())
+        << "no governorship names a sector";
+    summary->Governorships = {none, second};
     EXPECT_EQ(GameModeDataProvider::GetDefaultGovernanceSector(*m_services), EntityId("governed"));
 }
 
