@@ -511,6 +511,15 @@ TEST_F(UnitScreens, AQueuesRushAndCancelTakeBackTheTrainingsNoticeAndAShortPurse
     AdvanceTo(15'000);
     Training("yard_1", "bomber", 1, 1, 78);
     EXPECT_EQ(LongAt(*queue, "RushCost"), 0);
+
+    // A question left open goes by itself once the training is over, and sends nothing.
+    Training("yard_1", "fighter", 3, 3, 79);
+    EXPECT_TRUE(Provider->HandleDataAction(key, "Rush"));
+    ASSERT_EQ(Popups->Open.Count(), 1);
+    AdvanceTo(30'000);
+    StepFrames(2);
+    EXPECT_TRUE(Popups->Open.IsEmpty());
+    EXPECT_EQ(Buildings->Rushed, std::vector<String>{"yard_1"});
     Provider->Dispose();
 }
 
