@@ -772,6 +772,15 @@ TEST_F(FrontDoorProviders, TheAccountPickerPlaysByNameThenByPrefixElseStartsAnew
     }
 }
 
+// With no stored account the menu has started a new one as it opened: the question starts no second one.
+TEST_F(FrontDoorProviders, TheAccountPickerWithoutAccountsStartsNoSecondNewOne) {
+    const auto picker = Open<LoginMenuDataProvider>();
+    EXPECT_THAT(m_navigation->Requests, ElementsAre("enter_ftue_flow"));
+    EXPECT_TRUE(picker->TAFLoginAsOrCreateNewDialog("bob", "tester_"));
+    EXPECT_THAT(m_login->Sent, IsEmpty());
+    EXPECT_THAT(m_navigation->Requests, ElementsAre("enter_ftue_flow"));
+}
+
 TEST_F(FrontDoorProviders, TheAccountPickerRefusesASecondSessionWhileOneIsMade) {
     m_auth->Add("ada", "Dominion", false);
     const auto picker = Open<LoginMenuDataProvider>();
