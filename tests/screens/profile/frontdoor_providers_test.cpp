@@ -3,6 +3,8 @@
 #include "app/application_manager.h"
 #include "app/application_state.h"
 #include "boot/content/background_dlc_service.h"
+#include "boot/flow/authentication_steps.h"
+#include "boot/flow/bootflow_state.h"
 #include "boot/frontend/faction_select_states.h"
 #include "components/definitions/constants.h"
 #include "components/definitions/factions.h"
@@ -17,6 +19,7 @@
 #include "engine/net/http.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/entity/entity_template.h"
+#include "foundation/event_dispatcher.h"
 #include "foundation/service_context.h"
 #include "network/http/http_request_service.h"
 #include "network/settings/brask_client_config.h"
@@ -877,6 +880,51 @@ TEST_F(FrontDoorProviders, AnEmptyAddressIsNotSentForTheCheck) {
     m_actions->TriggerAction("CheckEmailWhitelist");
     ASSERT_EQ(m_http->Sent.size(), 1u);
     EXPECT_EQ(m_http->Sent[0].EndPoint, "/player/ada%40example.com/validate");
+}
+
+/// The boot flow's root, with no step of its own.
+class BootRoot final : public State {
+public:
+    using State::State;
+};
+
+/// A step of the boot flow that counts how often it is entered.
+class CountedStep final : public HierarchicalState<BootflowState> {
+public:
+    explicit CountedStep(BootflowState& bootflow) : HierarchicalState(bootflow) {}
+    void OnEnter() override { ++Entries; }
+    int Entries = 0;
+};
+
+/// An application whose active state is the one the test names.
+class StagedApplication final : public IApplicationStateService {
+public:
+    explicit StagedApplication(const Ref<State>& active) : m_active(active) {}
+    Ref<State> ApplicationState() const override { return m_active.Lock(); }
+
+private:
+    WeakRef<State> m_active;  // The state holds the services, which hold this.
+};
+
+// Inside the boot flow's sign-in, leaving the sign-in menu completes the boot flow's sign-in step and offers the
+// sign-in again; no menu is closed.
+TEST_F(FrontDoorProviders, LeavingTheSignInInsideTheBootFlowCompletesItsStep) {
+    m_services->Register<IEventDispatcherService>(Make<EventDispatcherService>());
+    const auto root = Make<BootRoot>(m_services);
+    const auto bootflow = Make<BootflowState>(*root);
+    const auto completed = Make<CountedStep>(*bootflow);
+    bootflow->RemoveTransition("bootflow_login_completed");
+    bootflow->AddTransition("bootflow_login_completed", completed);
+    const auto signInStep = Make<BootflowLoginUIState>(*bootflow, "LoginSelectTypeMenu", "");
+    m_services->Register<IApplicationStateService>(Make<StagedApplication>(signInStep));
+    m_actions->SetActionContext("BootflowLogin", ActionContextValue::Invalid);
+    Open<LoginAuthenticationDataProvider>();
+    EXPECT_EQ(m_actions->GetActionContext("BootflowLogin")->Context(), ActionContextValue::Invalid);
+    m_actions->TriggerAction("ExitAuthMenu");
+    EXPECT_THAT(m_navigation->Requests, IsEmpty());
+    EXPECT_EQ(m_actions->GetActionContext("BootflowLogin")->Context(), ActionContextValue::Valid);
+    bootflow->Update(0);
+    EXPECT_EQ(completed->Entries, 1);
 }
 
 // Outside the boot flow the sign-in's ways go out as navigation requests: an allowed address on to the code, the
