@@ -1011,6 +1011,12 @@ TEST_F(AllianceScreens, AnApplicationIsApprovedOrDeclinedFromItsRowAndTheApplica
     ASSERT_TRUE(members->HandleDataAction(*UIDataKey::CreateDataKey("Alliance"), "ViewCoalition"));
     EXPECT_THAT(navigation->Requests, testing::ElementsAre("open_coalition_menu"));
     EXPECT_EQ(navigation->PropertyBlock()->GetProperty("SelectedCoalition")->AsString(), "AllianceOnly");
+    auto inCoalition = Summary("ally", "ALLY");
+    inCoalition->CoalitionId = RuntimeEntityRef(EntityId("top"));
+    alliance->SetAllianceSummaryData(inCoalition);
+    ASSERT_TRUE(members->HandleDataAction(*UIDataKey::CreateDataKey("Alliance"), "ViewCoalition"));
+    EXPECT_EQ(navigation->PropertyBlock()->GetProperty("SelectedCoalition")->AsString(), "ally")
+        << "the coalition is opened on the alliance shown";
     members->Dispose();
 }
 
@@ -1371,6 +1377,15 @@ TEST_F(AllianceScreens, ARefusedLeaveSaysWhyAndAGoverningAlliancesLeaderIsToldTo
     EXPECT_EQ(m_popups->Front().Message.Text, "txt_alliance_disband_help_dom") << "the Dominion's words";
     EXPECT_EQ(m_requests->Count("Disband"), 0);
     EXPECT_FALSE(alliance->IsDisbanding());
+    const auto entities = m_services->EntityManager();
+    const auto summary = entities->GetEntity(m_me)->Modify<PlayerSummaryComponent>();
+    summary->Faction = summary->Contents->Faction = "Insurgency";
+    entities->Update();
+    m_popups->Reset();
+    m_registry->TriggerAction("LeaveAlliance");
+    ASSERT_EQ(m_popups->Open.Count(), 1);
+    EXPECT_EQ(m_popups->Front().Message.Text, "txt_alliance_disband_help_cmw") << "the Insurgency's words";
+    EXPECT_EQ(m_requests->Count("Disband"), 0);
     members->Dispose();
 }
 
@@ -1934,6 +1949,9 @@ TEST_F(AllianceScreens, TheSectorBoardsHeadTheirSectorsAndKeepTheCoalitionsAllia
     ASSERT_TRUE(coalition->HandleDataAction(first("SectorConflictEventTotalLeaderboard"), "Expand"));
     answer("SCE", "S1", {{"P", 10, 2}, {"Q", 0, 0}, {"R", -5, 3}, {"S", 7, 1}});
     EXPECT_THAT(rows("SectorConflictEventTotalLeaderboard"), testing::ElementsAre("S 7", "P 10"));
+    ASSERT_TRUE(coalition->HandleDataAction(first("SectorConflictEventTotalLeaderboard"), "Collapse"));
+    EXPECT_EQ(Text(*coalition, "SectorConflictEventTotalLeaderboard[0].IsCollapsed"), "True") << "its own header";
+    EXPECT_TRUE(rows("SectorConflictEventTotalLeaderboard").empty());
 
     atWar("S1", false);
     EXPECT_THAT(headers("SectorConflictEventTotalLeaderboard"), testing::ElementsAre("S1")) << "while the tab shows";
@@ -1992,6 +2010,8 @@ TEST_F(AllianceScreens, TheAllianceInFocusMayBeKickedOnlyByTheLeaderOfTheAllianc
 }
 
 TEST_F(AllianceScreens, ARecommendedPageThatFailsSaysSoAndIsAskedForAgain) {
+    const auto errors = Make<CountedErrors>();
+    m_services->Register<IErrorHandlerService>(errors);
     const auto provider = Make<RecommendedAlliancesUIDataProvider>();
     provider->Initialize(*m_services);
     const auto state = [&] {
@@ -2001,6 +2021,7 @@ TEST_F(AllianceScreens, ARecommendedPageThatFailsSaysSoAndIsAskedForAgain) {
     EXPECT_EQ(state(), std::pair(String("False"), String("False")));
     m_requests->Take("Recommended").Fail();
     EXPECT_EQ(state(), std::pair(String("False"), String("True"))) << "the screen no longer only loads";
+    EXPECT_THAT(errors->Descriptions, testing::ElementsAre("Error retrieving recommended alliances."));
 
     provider->HandleDataAction(*UIDataKey::CreateDataKey("RecommendedAlliances"), "Retry");
     EXPECT_EQ(state(), std::pair(String("False"), String("False")));
