@@ -129,15 +129,22 @@ TEST_F(AssignLeaders, AKickIsConfirmedAndOnlyARemovalThatTheServerCarriedOutEmpt
     EXPECT_EQ(KickState(1), ActionContextValue::Spinning);
     m_popups->Reset();
 
-    // A refusal keeps the governor and says why.
-    auto refused = Make<KickPlanetaryGovernorResultData>();
-    refused->KickOutcome = KickOutcome::EvictTimerExpired;
-    m_requests->Answer(refused);
-    EXPECT_EQ(Assignee(*Card(1)), "g1");
-    EXPECT_TRUE(Flag(*Card(1), "CanKick"));
-    EXPECT_EQ(KickState(1), ActionContextValue::Valid);
-    ASSERT_EQ(m_popups->Open.Count(), 1);
-    EXPECT_EQ(m_popups->Front().Message.Text, "txt_err_kick_evict_timer_expired");
+    // Each refusal keeps the governor and says why.
+    for (const auto& [outcome, message] :
+         {std::pair{KickOutcome::EvictTimerExpired, "txt_err_kick_evict_timer_expired"},
+          std::pair{KickOutcome::CannotKickCapitalPlanetGovernor, "txt_err_kick_capital_planet_governor"},
+          std::pair{KickOutcome::NotSectorGovernor, "txt_err_kick_not_sector_governor"}}) {
+        SCOPED_TRACE(message);
+        m_popups->Reset();
+        auto refused = Make<KickPlanetaryGovernorResultData>();
+        refused->KickOutcome = outcome;
+        m_requests->Answer(refused);
+        EXPECT_EQ(Assignee(*Card(1)), "g1");
+        EXPECT_TRUE(Flag(*Card(1), "CanKick"));
+        EXPECT_EQ(KickState(1), ActionContextValue::Valid);
+        ASSERT_EQ(m_popups->Open.Count(), 1);
+        EXPECT_EQ(m_popups->Front().Message.Text, message);
+    }
 
     // A failed request is reported and the card can be kicked again.
     m_requests->Error(nullptr);

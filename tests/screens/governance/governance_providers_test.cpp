@@ -754,6 +754,11 @@ TEST_F(GovernanceHub, TheLeadershipCardFollowsTheBasesSectorOrTheAlliancesHomeAs
     EXPECT_EQ(endOf(card(hub, "CardSLE")), 60'000);
     home("sec_v");
     EXPECT_EQ(sectorOfCard(hub), (std::vector<String>{"sec_v"})) << "the card moves with the home";
+    const auto withEvent = Entities()->GetEntity(EntityId("sec_v"))->Current<SectorSummaryData>();
+    Push("sec_v", Make<SectorSummaryData>());
+    EXPECT_TRUE(sectorOfCard(hub).empty()) << "the home's event over, its card goes";
+    Push("sec_v", withEvent);
+    EXPECT_EQ(sectorOfCard(hub), (std::vector<String>{"sec_v"})) << "a new event brings it back";
     home("sec_a");
     EXPECT_TRUE(sectorOfCard(hub).empty()) << "a home without an event has no card";
     hub->Dispose();

@@ -171,6 +171,13 @@ TEST_F(PlanetGovernorAssignment, AFailedPageOrOfferIsReportedAndTheOfferCanBeMad
     EXPECT_FALSE(coalition->IsExpanded());
     m_provider->HandleDataAction(*UIDataKey::CreateDataKey("EligiblePlayers[0]"), "Expand");
     EXPECT_FALSE(Flag(*coalition->Model(), "IsCollapsed"));
+    const auto board = m_provider->TryGetModel<TreeModelCollection>("EligiblePlayers")->GetRoot()->GetChild(1);
+    m_provider->HandleDataAction(*UIDataKey::CreateDataKey("EligiblePlayers[1]"), "Collapse");
+    EXPECT_TRUE(Flag(*board->Model(), "IsCollapsed"));
+    EXPECT_FALSE(board->IsExpanded()) << "the leaderboard's section folds on its own";
+    EXPECT_TRUE(coalition->IsExpanded());
+    m_provider->HandleDataAction(*UIDataKey::CreateDataKey("EligiblePlayers[1]"), "Expand");
+    EXPECT_TRUE(board->IsExpanded());
 
     m_provider->HandleDataAction(*UIDataKey::CreateDataKey("EligiblePlayers[1]"), "Next");
     m_requests->PageError(nullptr);
