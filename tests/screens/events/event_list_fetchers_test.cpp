@@ -287,6 +287,28 @@ TEST_F(EventLists, TheLeadershipListFollowsTheAlliancesHomeAndCountsDownToTheSoo
     EXPECT_EQ(ids(), std::vector<String>{"FactionLeadershipEvent"});
     EXPECT_EQ(m_leadership->GetCountdown(), (std::pair<int64_t, String>{99'000, "Ends in"}))
         << "without a sector event the faction event's end counts down";
+
+    // A move from a home with an event drops its card at once; a home whose event starts later gets its card then.
+    const auto sectorShown = [&] {
+        for (int i = 0; i < m_leadership->TotalEventsCount(); ++i) {
+            if (const auto card = m_leadership->GetEvent(i, 0).As<SectorLeadershipEventSummaryModel>())
+                return card->SectorId.Id();
+        }
+        return String();
+    };
+    Change("all_1", home("sec_a"));
+    EXPECT_THAT(ids(), testing::UnorderedElementsAre("SectorLeadershipEvent", "FactionLeadershipEvent"));
+    EXPECT_EQ(sectorShown(), "sec_a");
+    AddEntity("sec_c", "", withEvent(30'000));
+    Change("all_1", home("sec_c"));
+    EXPECT_THAT(ids(), testing::UnorderedElementsAre("SectorLeadershipEvent", "FactionLeadershipEvent"));
+    EXPECT_EQ(sectorShown(), "sec_c") << "the former home's card went with the move";
+    AddEntity("sec_d", "", Sector("Insurgency", 0, 0, false));
+    Change("all_1", home("sec_d"));
+    EXPECT_EQ(ids(), std::vector<String>{"FactionLeadershipEvent"}) << "the new home has no event";
+    Change("sec_d", withEvent(25'000));
+    EXPECT_THAT(ids(), testing::UnorderedElementsAre("SectorLeadershipEvent", "FactionLeadershipEvent"));
+    EXPECT_EQ(sectorShown(), "sec_d");
 }
 
 }  // namespace

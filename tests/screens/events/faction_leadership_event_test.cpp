@@ -79,6 +79,9 @@ TEST_F(FactionLeadershipConflicts, ActiveConflictsAreListedInTheChosenOrderAndLe
               "txt_btn_event_factionleadership_how_pointsgenerated_filter");
     RaiseAction(modes, "Set", {2});
     EXPECT_EQ(Order(conflicts), (std::vector<String>{"sec_b", "sec_a"}));  // Equal totals: the larger solo share.
+    m_requests->Answer("sec_a", 800, 0);
+    RaiseAction(modes, "Set", {2});
+    EXPECT_EQ(Order(conflicts), (std::vector<String>{"sec_a", "sec_b"})) << "the larger total, whatever the solo share";
     RaiseAction(modes, "Set", {1});
     EXPECT_EQ(Order(conflicts), (std::vector<String>{"sec_b", "sec_a"}));  // Sooner end first.
 
@@ -115,6 +118,11 @@ TEST_F(FactionLeadershipConflicts, TheListOpensWithTheConflictNearestTheBaseFirs
     const auto conflicts = provider->TryGetModel<ListModelCollection>("Conflicts");
     EXPECT_EQ(Order(conflicts), (std::vector<String>{"sec_near", "sec_far"})) << "though the far one ends sooner";
     EXPECT_FLOAT_EQ(conflicts->Item(0)->TryGetModel<FloatModel>("Distance")->Get(), 100);
+    const auto modes = provider->TryGetModel<SelectionListModel>("SortingModes");
+    RaiseAction(modes, "Set", {1});
+    EXPECT_EQ(Order(conflicts), (std::vector<String>{"sec_far", "sec_near"}));
+    RaiseAction(modes, "Set", {0});
+    EXPECT_EQ(Order(conflicts), (std::vector<String>{"sec_near", "sec_far"})) << "nearest first again";
     provider->Dispose();
 }
 

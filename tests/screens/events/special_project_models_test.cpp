@@ -18,8 +18,12 @@ protected:
 CommunityRewardDefinition:
   prize_items: {individual_prizes: reward_project_items}
   prize_nothing: {}
+  prize_contribution: {individual_prizes: reward_project_contribution}
+  prize_empty: {individual_prizes: reward_project_empty}
 RewardDefinition:
   reward_project_items: {rewards: {sp_token: 500, sp_badge: 20}, contribution: 0}
+  reward_project_contribution: {contribution: 40}
+  reward_project_empty: {contribution: 0}
 ItemDefinition:
   sp_token:
     item_type: resource
@@ -116,6 +120,8 @@ TEST_F(SpecialProjects, ACardShowsItsProgressRewardsAndDialog) {
         {"item prizes, the first describes them", 60, "prize_items", 0.5f, {"500", "20"}, "txt_credits_desc"},
         {"a goal of 0", 0, "prize_items", 0.0f, {"500", "20"}, "txt_credits_desc"},
         {"a prize of nothing", 60, "prize_nothing", 0.5f, {}, ""},
+        {"a prize of contribution", 60, "prize_contribution", 0.5f, {"40"}, ""},
+        {"a reward of nothing", 60, "prize_empty", 0.5f, {}, ""},
     };
     for (const auto& c : cases) {
         const auto entity = AddEntity(String("sp_") + c.what, "", Project("Insurgency", c.goal, c.prize));
