@@ -135,6 +135,9 @@ TEST_F(EventLists, ConflictsAreListedWhileTheirScheduleHoldsAndTheActiveEndCount
 
     m_conflicts->OnFilteringModeChanged(0);
     EXPECT_EQ(Listed(), (std::vector<String>{"sec_sooner", "sec_active", "sec_scheduled"}));
+    EXPECT_EQ(m_conflicts->GetVisibleEventsCount(0), 3);
+    EXPECT_EQ(m_conflicts->GetVisibleEventsCount(1), 3);
+    EXPECT_EQ(m_conflicts->GetVisibleEventsCount(2), 0) << "a mode the list does not have shows none";
 
     // A conflict past its end goes at the next change of its sector; one that stays valid stays.
     m_clock->Now = 8000;
@@ -163,6 +166,8 @@ TEST_F(EventLists, AConflictEndedEarlyCountsDownToNothingWhileItsEndIsStillAhead
     EXPECT_EQ(m_conflicts->GetCountdown(), (std::pair<int64_t, String>{0, ""}));
     AddEntity("sec_coming", "", Sector("Insurgency", 6000, 9000, false));
     EXPECT_EQ(m_conflicts->GetCountdown(), (std::pair<int64_t, String>{6000, "Starts in"}));
+    AddEntity("sec_first", "", Sector("Insurgency", 5000, 9000, false));
+    EXPECT_EQ(m_conflicts->GetCountdown(), (std::pair<int64_t, String>{5000, "Starts in"})) << "the soonest start";
 }
 
 TEST_F(EventLists, ByProximityTheHomeSectorsConflictComesFirstThenTheNearest) {
