@@ -18,6 +18,7 @@
 #include "foundation/entity/entity_template.h"
 #include "foundation/service_context.h"
 #include "foundation/time/time_provider.h"
+#include "screens/base/rarity_service.h"
 #include "screens/register_types.h"
 #include "screens/shared/alliance/alliance_model.h"
 #include "screens/shared/profile/shared_model_service.h"
@@ -550,6 +551,16 @@ TEST_F(Mailbox, AnEmptyMailboxOpensOnTheInboxAndItsActionsDoNothing) {
     EXPECT_TRUE(m_requests->Sent.empty());
 }
 
+// With nothing unread in the inbox or the reports, the mailbox opens on the news that are unread.
+TEST_F(Mailbox, UnreadNewsAloneOpenTheNewsTab) {
+    m_mails = {PushMail("in_read", "defaultMail", {}, true), PushMail("report_read", "reportMail", {}, true),
+               PushMail("news", "newsMail")};
+    m_box->SetupOpeningTab(m_mails);
+    EXPECT_EQ(m_box->TryGetModel<PrimitiveModel>(String("SelectedTab"))->AsString(), "NewsTab");
+    m_box->SetupMailList(m_mails);
+    EXPECT_THAT(Listed(), ElementsAre("news"));
+}
+
 TEST_F(Mailbox, TabsListTheirMailsNewestFirstAndCountWhatIsUnread) {
     m_mails = {PushMail("in_read", "defaultMail", {}, true),
                PushMail("report", "reportMail"),
@@ -666,6 +677,8 @@ TEST(MailTexts, DurationsAndRanks) {
               "txt_governance_sectorgovernorrank_cmw");
     EXPECT_EQ(MailEntityModel::RankNameId(GovernorshipTypeEnum::Faction, "insurgency"),
               "txt_governance_factionleaderrank_dom");
+    EXPECT_EQ(MailEntityModel::RankNameId(GovernorshipTypeEnum::Faction, "Insurgency"),
+              "txt_governance_factionleaderrank_cmw");
     EXPECT_EQ(MailEntityModel::RankNameId(GovernorshipTypeEnum::None, "Insurgency"), "");
 }
 
@@ -1011,6 +1024,7 @@ SpaceNodeDefinition:
                            {"txt_mail_specialprojects_planet_completed_body_v2", "{0}|{1}|{2}|{3}|{4}|{5}|{6}|{7}"},
                            {"txt_mail_specialprojects_sector_completed_body_v2", "{0}|{1}|{2}|{3}|{4}|{5}|{6}"},
                            {"txt_mail_specialprojects_sector_ended_body", "{0}: {1}, #{2} of {3} [{6}] [{7}]"},
+                           {"txt_mail_specialprojects_planet_ended_body", "planet {0}: {1}"},
                            {"txt_fle_resolution_body", "top {8}; {9}"},
                            {"txt_bronze", "Bronze"},
                            {"txt_sec_rim", "Rim"},
@@ -1080,6 +1094,7 @@ SpaceNodeDefinition:
          "sp_unknown|02:00:00|01:30:00|4|Rim||100"},
         {"specialProjectEndedSector", {ended(), project()}, "sp_unknown: 12, #3 of 9 [] []"},
         {"specialProjectEndedSector", {project()}, "Building special project ended mail..."},
+        {"specialProjectEndedPlanet", {ended(), project()}, "planet sp_unknown: 12"},
         {"fleResolution", {prizes({})}, "top None; None\n"},
         {"fleResolution",
          {prizes({{500, "reward_sle_tier_2"}, {100, "reward_sle_tier_1"}})},
@@ -1432,6 +1447,10 @@ TEST_F(OpenMail, OnePledgeReviewAtATimeAndEachOutcomeSaysHowItWent) {
     m_reviews->Fail();
     EXPECT_EQ(m_popups->Front().Message.Text, "txt_err_approve_coalition_application_general");
     m_popups->Reset();
+    Press(Pledge, "Approve");
+    m_reviews->Answer_(AllianceOperationStatus::UnknownError);
+    EXPECT_EQ(m_popups->Front().Message.Text, "txt_err_approve_coalition_application_general") << "another refusal";
+    m_popups->Reset();
 
     // Without a coalition the approval goes to the alliances, while the button alone says it cannot go.
     Press(Pledge, "Approve");
@@ -1446,7 +1465,7 @@ TEST_F(OpenMail, OnePledgeReviewAtATimeAndEachOutcomeSaysHowItWent) {
     EXPECT_EQ(m_popups->Front().Title.Text, "txt_coalition_application_decline_success_title");
     EXPECT_EQ(m_popups->Front().Layer, UILayerId::LocalPopupLayer);
     EXPECT_THAT(m_navigation->Requests, ElementsAre("global_menu_back"));
-    EXPECT_THAT(m_reviews->Sent, ElementsAre("approve a7", "approve a7", "approve a7", "decline a7"));
+    EXPECT_THAT(m_reviews->Sent, ElementsAre("approve a7", "approve a7", "approve a7", "approve a7", "decline a7"));
 
     // In an alliance of a coalition, an approval and the button both go to the coalition.
     auto player = Make<PlayerSummaryData>();
@@ -1696,6 +1715,8 @@ SkillTreeDefinition:
     nodes:
       node_hulls: {title: txt_node_hulls}
 )"));
+    const auto rarities = m_services->Register<IRarityService>(Make<RarityService>(*m_services));
+    rarities->Initialize();
     auto items = Make<ItemListMailData>();
     for (const char* item : {"ship_scout", "mat_alloy", "crystals"}) {
         auto row = Make<ItemWithAmountData>();
@@ -1723,7 +1744,12 @@ SkillTreeDefinition:
     EXPECT_TRUE(Field("Items.ItemList[0].HasTiers")->AsBool());
     EXPECT_EQ(Field("Items.ItemList[0].Tier.Level")->AsInt(), 2);
     EXPECT_FALSE(Field("Items.ItemList[0].HasMaterial")->AsBool());
-    EXPECT_TRUE(has("Items.ItemList[1].Rarity"));
+    const auto common = rarities->GetRarityModel(OrderedRaritySets::ORDERED_RARITY_SET_MATERIALS, "rarity_common");
+    ASSERT_TRUE(common);
+    EXPECT_EQ(
+        m_model->TryGetModel<ProxyModel>(*UIDataKey::CreateDataKey("Items.ItemList[1].Rarity"))->ReferencedModel(),
+        common)
+        << "the material's tier";
     EXPECT_TRUE(Field("Items.ItemList[1].HasMaterial")->AsBool());
     EXPECT_FALSE(Field("Items.ItemList[1].HasTiers")->AsBool());
     EXPECT_FALSE(has("Items.ItemList[2].UnitStats"));
