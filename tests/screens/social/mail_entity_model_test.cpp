@@ -1047,6 +1047,11 @@ SpaceNodeDefinition:
         data->SpecialProjectPoints = 500;
         return data;
     };
+    const auto granted = [] {
+        auto data = Make<PrizetrackMailData>();
+        data->RewardGranted = "reward_sle_tier_1";
+        return data;
+    };
     const auto planet = [] {
         auto data = Make<SpaceNodeMailData>();
         data->SpaceNodeTemplate = "pln_vesk";
@@ -1086,6 +1091,9 @@ SpaceNodeDefinition:
         {"specialProjectCompletedFaction",
          {completion(), project()},
          "sp_unknown|02:00:00|01:30:00|4|txt_faction_none_name||100|500"},
+        {"specialProjectCompletedFaction",
+         {completion(), project(), granted()},
+         "sp_unknown|02:00:00|01:30:00|4|txt_faction_none_name|Credits: 1500\n|100|500"},
         {"specialProjectCompletedPlanet",
          {completion(), project(), planet()},
          "sp_unknown|02:00:00|01:30:00|4|Vesk||100|500"},
