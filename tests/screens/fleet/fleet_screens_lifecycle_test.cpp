@@ -16,6 +16,8 @@
 #include "components/runtime/player_data.h"
 #include "definitions/i_faction_config.h"
 #include "foundation/time/i_time_provider.h"
+#include "network/errors/error_info.h"
+#include "network/errors/i_error_handler_service.h"
 #include "network/settings/brask_client_config.h"
 #include "processors/player/item_processors.h"
 #include "screens/fleet/commander_and_fleets_data_provider.h"
@@ -814,6 +816,50 @@ TEST_F(FleetScreensLifecycle, TheFleetCreationScreensCommanderButtonOpensThatCom
 
 // A fleet made for a rally joins the rally it was opened on, or starts one at the chosen node: the server's yes opens
 // the rally's details, and a no says why in the words of what was asked.
+/// Keeps the system capacity errors it is handed.
+class CapacityErrors final : public IErrorHandlerService {
+public:
+    void GenerateErrorTelemetry(const Ref<ErrorInfo>&) override {}
+    void HandleError(ClientLoggerRequestData::LogLevelEnum, const Ref<ErrorInfo>&) override {}
+    void Withdraw(const Ref<ErrorInfo>&) override {}
+    bool BootflowRestart() override { return false; }
+    void HandleSystemCapacity(const Ref<ErrorInfo>& info) override { Handled.push_back(info.As<SystemCapacityInfo>()); }
+    std::vector<Ref<SystemCapacityInfo>> Handled;
+};
+
+// A new fleet that the server refuses to send says how full the node is; one sent says nothing.
+TEST_F(FleetScreensLifecycle, ANewFleetTheServerCannotSendSaysHowFullTheNodeIs) {
+    const auto errors = m_services->Register<IErrorHandlerService>(Make<CapacityErrors>());
+    m_services->Register<IViewService>(Make<CountingViews>());
+    m_services->Register<IUIDataProvidingService>(Make<UIDataProvidingService>());
+    m_services->Register<ISendFleetInformationService>(Make<SendFleetInformationService>())
+        ->SetSelectedCommander(AddEntity("cmdr", "", {}));
+    m_services->GetProvider<IEntitySelectionService>()->SetSelectedEntity(AddEntity("node", "pln_vesk", {}));
+    using S = FleetOperationsResultStatus;
+    for (const S outcome : {S::Success, S::SystemCapacityReached, S::UnknownError}) {
+        SCOPED_TRACE(EnumName(outcome));
+        errors->Handled.clear();
+        m_fleets->Held.clear();
+        const auto screen = Make<CreateFleetUnitsDataProvider>();
+        screen->Initialize(*m_services);
+        screen->HandleDataAction(*UIDataKey::CreateDataKey("AssignedUnits"), "SendFleet");
+        ASSERT_EQ(m_fleets->Held.size(), 1u);
+        auto result = Make<FleetOperationsResultData>();
+        result->Outcome = outcome;
+        m_fleets->Held[0](result);
+        if (outcome == S::Success) {
+            EXPECT_TRUE(errors->Handled.empty());
+        } else {
+            ASSERT_EQ(errors->Handled.size(), 1u);
+            EXPECT_EQ(errors->Handled[0]->CapacityType, SystemCapacityType::SpaceNode);
+            EXPECT_EQ(errors->Handled[0]->CapacityStatus, outcome == S::UnknownError
+                                                              ? SystemCapacityStatus::None
+                                                              : SystemCapacityStatus::SystemCapacityReached);
+        }
+        screen->Dispose();
+    }
+}
+
 TEST_F(FleetScreensLifecycle, ANewFleetsRallyOpensItsDetailsOrSaysWhyItWasRefused) {
     const auto rallies = Make<HeldNewFleetRallies>();
     m_services->Register<IRallyRequestsService>(rallies);
