@@ -1265,6 +1265,17 @@ TEST_F(CommandersAndFleets, ARedirectThatSpendsAnItemUsesOneOrOpensTheStoreOnThe
     joinScreen->Add<StringModel>("SelectedRally", "rally-7");
     slot->UpdateCanRedirectFleet();
     EXPECT_TRUE(Flag(*slot, "CanRedirectFleet"));
+    // The item's use names the node, and the rally that the redirected fleet joins.
+    const auto parameters = [&](size_t use) {
+        std::vector<std::pair<String, String>> named;
+        for (const auto& [name, value] : uses->Uses.at(use).Parameters) named.emplace_back(name, value);
+        return named;
+    };
+    using Named = std::vector<std::pair<String, String>>;
+    EXPECT_EQ(parameters(0), (Named{{"destinationNodeId", "node"}}));
+    screen->HandleDataAction(*UIDataKey::CreateDataKey("c-1"), "Redirect");
+    ASSERT_EQ(uses->Uses.size(), 2u);
+    EXPECT_EQ(parameters(1), (Named{{"destinationNodeId", "node"}, {"rallyId", "rally-7"}}));
     m_data->RemoveDataProvider(joinScreen);
 }
 

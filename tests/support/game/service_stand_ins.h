@@ -325,14 +325,16 @@ public:
         String Target;
         Action Succeed;
         Delegate<void(const String&)> Fail;
+        Map<String, String> Parameters;
     };
     bool CanUseConsumable(const Ref<ConsumableData>&, ConsumableTargetEntityType, const EntityId&,
                           const Map<String, String>&, String&) const override {
         return true;
     }
-    void UseConsumable(const String& item, ConsumableTargetEntityType, const String& target, const Map<String, String>&,
-                       int, Action success, Delegate<void(const String&)> failure) override {
-        Uses.push_back({item, target, std::move(success), std::move(failure)});
+    void UseConsumable(const String& item, ConsumableTargetEntityType, const String& target,
+                       const Map<String, String>& parameters, int, Action success,
+                       Delegate<void(const String&)> failure) override {
+        Uses.push_back({item, target, std::move(success), std::move(failure), parameters});
     }
     std::vector<Use> Uses;
 };
