@@ -429,6 +429,20 @@ TEST_F(CommandersAndFleets, TheCommandPointPopupSaysWhenTheCostIsAffordableAndWh
         EXPECT_EQ(m_popups->Open.Count(), 1) << action;
         EXPECT_EQ(m_times->Asked.back(), std::pair(String("command_points"), needed)) << action;
     }
+
+    // The points that the player's inventory holds bring their own rate, and its capacity the cap.
+    auto internals = Make<PlayerInternalUpdateData>();
+    internals->Inventory = RuntimeEntityRef(EntityId("inventory"));
+    Entities()->UpdateEntityData(*Entities()->GetEntity(EntityId("me")), {internals});
+    Entities()->Update();
+    auto held = Make<ItemStackData>();
+    held->InventoryId = RuntimeEntityRef(EntityId("inventory"));
+    held->Count = 1;
+    held->GenerationRate = 0.05f;
+    m_services->GetProvider<IInventoryService>()->AddItem(AddEntity("points-stack", "command_points", {held}));
+    m_services->GetProvider<ICapacityService>()->AddCapacity(EntityId("inventory"), "command_points", 40);
+    EXPECT_FLOAT_EQ(screen->GetCommandPointPerSecondGenerationRate(), 0.05f);
+    EXPECT_EQ(screen->GetCommandPointCap(), 40);
 }
 
 // The rush's share of the time left and the closest a fleet may be to be rushed are shown in whole units, cut.
