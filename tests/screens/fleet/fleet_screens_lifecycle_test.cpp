@@ -4,6 +4,7 @@
 #include "components/definitions/constants.h"
 #include "components/definitions/items.h"
 #include "components/definitions/research.h"
+#include "components/definitions/tasks.h"
 #include "components/messages/combat.h"
 #include "components/messages/commanders.h"
 #include "components/messages/fleets.h"
@@ -579,7 +580,10 @@ FactionConfiguration:
     TutorialActionHelpers::ResolveRecruitCommander(*m_services, {{"unlockLevel", "1"}});
     EXPECT_TRUE(m_navigation->Requests.empty());
     providers->AddDataProvider(list);
-    TutorialActionHelpers::ResolveRecruitCommander(*m_services, {{"unlockLevel", "1"}});
+    auto trigger = Make<TaskFtueTriggerData>();
+    trigger->Type = "recruitCommander";
+    trigger->Parameters = {{"unlockLevel", "1"}};
+    TutorialActionHelpers::ResolveTrigger(*m_services, trigger);
     EXPECT_EQ(prospect->CommanderName(), "Early");
     EXPECT_THAT(m_navigation->Requests, testing::ElementsAre("advance"));
     EXPECT_THROW(TutorialActionHelpers::ResolveRecruitCommander(*m_services, {{"unlockLevel", "one"}}), ArgumentError);
