@@ -17,6 +17,7 @@
 #include "server_api/requests/active_requests.h"
 #include "services/game/platform/event_system_service.h"
 #include "tasks_fixture.h"
+#include "ui/presentation/framelet/framelet_button.h"
 
 namespace Brask {
 namespace {
@@ -176,8 +177,10 @@ TEST_F(Guidance, AGuideShowsWhileATaskNamesItAndGivesItsControlsBackTheirState) 
     const auto off = Engine::SceneObject::Create("Off")->AddComponent<Engine::Button>();
     off->SetInteractable(false);
     const auto panel = Engine::SceneObject::Create("Panel")->AddComponent<Engine::CanvasGroup>();
+    const auto kit = Engine::SceneObject::Create("Kit")->AddComponent<FrameletButtonSettings>();
     guide->DisableButtons = {on, off};
     guide->DisableCanvasGroup = {panel};
+    guide->DisableFrameletButtons = {kit};
     widget->SetActive(true);
     EXPECT_FALSE(guide->IsShown());
 
@@ -186,8 +189,10 @@ TEST_F(Guidance, AGuideShowsWhileATaskNamesItAndGivesItsControlsBackTheirState) 
     EXPECT_EQ(guide->Overlay()->Parent(), widget);
     EXPECT_FALSE(on->Interactable());
     EXPECT_FALSE(panel->Interactable());
+    EXPECT_FALSE(kit->Interactable);
     PushTasks({}, {{"tsk_base", "job_mine"}});
     EXPECT_FALSE(guide->IsShown());
+    EXPECT_TRUE(kit->Interactable);
     EXPECT_TRUE(on->Interactable());
     EXPECT_FALSE(off->Interactable()) << "as it was";
     EXPECT_TRUE(panel->Interactable());
