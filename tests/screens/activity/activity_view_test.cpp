@@ -377,6 +377,14 @@ TEST_F(ActivityViewSides, TheFilterListsTheCommandersAtTheNode) {
         *UIDataKey::CreateDataKey(fmt::format("ActivityView.Commanders.Present[{}]", bo)), "SelectCommander"));
     const auto chosen = strip->TryGetModel<BoolModel>(*UIDataKey::CreateDataKey("PlayerCommanders.HasSelection"));
     EXPECT_TRUE(chosen->AsBool());
+    // Its details closed, the commander is chosen no more; chosen again for what follows.
+    const auto navigation = m_services->Register<INavigationService>(Make<RecordingNavigation>(Make<PropertyBlock>()));
+    const auto bosRow = *UIDataKey::CreateDataKey(fmt::format("ActivityView.Commanders.Present[{}]", bo));
+    EXPECT_TRUE(m_provider->HandleDataAction(bosRow, "CloseDetails"));
+    EXPECT_FALSE(chosen->AsBool());
+    EXPECT_THAT(navigation->Requests, testing::ElementsAre("global_menu_close"));
+    EXPECT_TRUE(m_provider->HandleDataAction(bosRow, "SelectCommander"));
+    ASSERT_TRUE(chosen->AsBool());
     auto elsewhere = Make<FleetStationedData>();
     elsewhere->Node = RuntimeEntityRef(EntityId("other"));
     Update("fleet_b", {elsewhere});
