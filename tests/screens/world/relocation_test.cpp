@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "app/application_manager.h"
 #include "components/messages/inventory.h"
 #include "components/messages/player_base.h"
 #include "components/messages/players.h"
@@ -119,6 +120,21 @@ TEST_F(Relocation, TheCooldownCountsDownByTicksAndStopsAtItsEnd) {
     EXPECT_GT(Percent(*running), 1.0f);
     running->OnRelocateTimerTick();
     EXPECT_EQ(text->AsString(), shown.back()) << "no tick after the timer stopped";
+}
+
+// The countdown moves once a second by the frame loop; a frame that held up two seconds gives both ticks.
+TEST_F(Relocation, ALongFrameGivesTheCountdownEveryTickItHeldUp) {
+    if (!ApplicationManager::Instance()) ApplicationManager::InitializeOnLoadBeforeScene();
+    m_services->Register<IApplicationManager>(ApplicationManager::Instance());
+    m_base->LastRelocateTime = 42500;
+    m_base->RelocateCooldown = 60000;
+    const auto residents = Open<POIResidentsDataProvider>();
+    const auto text = residents->TryGetModel<StringModel>("RelocateTimeRemaining");
+    ASSERT_EQ(text->AsString(), TimeUtil::TimeString(2));
+    StepFrames(1, 0.5);
+    EXPECT_EQ(text->AsString(), TimeUtil::TimeString(2)) << "half a second: no tick yet";
+    StepFrames(1, 2.0);
+    EXPECT_EQ(text->AsString(), TimeUtil::TimeString(0)) << "the ticks of one and of two seconds";
 }
 
 TEST_F(Relocation, RelocationNeedsTheSectorOfThePlayersFactionAndNoConflict) {
