@@ -83,6 +83,7 @@ protected:
     static constexpr const char* Submit = "LoginKivoVerificationMenu/Card/Buttons/SubmitButton";
     // The game's message box, styled once the screens know the player's faction.
     static constexpr const char* BoxMessage = "GenericMessageBox_Styled(Clone)/Message";
+    static constexpr const char* BoxTitle = "GenericMessageBox_Styled(Clone)/Title";
     static constexpr const char* BoxOk = "GenericMessageBox_Styled(Clone)/ButtonLayoutGroup/GoodButton/btn_neutral";
 };
 
@@ -124,6 +125,7 @@ TEST_F(FrontDoor, ColdStartRefusesATakenName) {
     CreateProfile("CommonwealthButton", "kestrel");
     ASSERT_TRUE(AwaitWidget(BoxOk)) << Log();
     EXPECT_EQ(Text(BoxMessage), "That name is already taken. Please choose another.");
+    EXPECT_EQ(Text(BoxTitle), "That didn't work") << "a refusal of what the player chose, not a fault";
     Tap(BoxOk);
     // The field keeps a note of why, as it does for a name against the rules, until the name is changed.
     constexpr const char* Taken = "PlayerNameSelectMenu/Card/Taken";
@@ -298,6 +300,7 @@ TEST_F(FrontDoor, AnInvalidNameIsAdvisedAtTheFieldAndTheServersRefusalSaysWhy) {
         Tap(Confirm);
         ASSERT_TRUE(AwaitWidget(BoxOk)) << Log();
         EXPECT_EQ(Text(BoxMessage), "That name does not fit the rules. Use 3 to 16 letters, digits or underscores.");
+        EXPECT_EQ(Text(BoxTitle), "That didn't work");
         EXPECT_THAT(m_server.RequestPaths(), testing::Contains("/player/kivo")) << "the server decides";
         Tap(BoxOk);
         EXPECT_TRUE(IsIn("base", "Name Select")) << StateOf("base");

@@ -235,6 +235,18 @@ TEST_F(StoreScenario, BuyingSeveralItemsSpendsTheCurrencyOnce) {
     ASSERT_TRUE(AwaitWidget("InventoryMenu/Header/Selected/SelectedButtons/PurchaseButton"));
     Step(10);
     SaveScreenshot("store_selected");
+    // The question before crystals are spent reads right for a single crystal as for several; a No buys nothing.
+    constexpr const char* Question = "RememberPrefMessageBox(Clone)/Message";
+    constexpr const char* No = "RememberPrefMessageBox(Clone)/ButtonLayoutGroup/SecondButton/btn_TextButton_pfb";
+    TapThrough("InventoryMenu/Header/Selected/SelectedButtons/PurchaseButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Purchase Multiple Items Menu"); })) << StateOf("global").Str();
+    TapThrough("PurchaseMultipleItemsMenu/Card/Buttons/BuyButton");
+    ASSERT_TRUE(AwaitWidget(No)) << Log();
+    EXPECT_EQ(UiDriver::Find<Engine::CanvasText>(Question)->Text(), "Buy Rush: 1 Minute? It costs 1 of your Crystals.");
+    TapThrough(No);
+    ASSERT_TRUE(Await([] { return IsIn("global", "Inventory Store") && !CanSee(Question); }))
+        << StateOf("global").Str();
+    EXPECT_EQ(Held("crystals"), 250);
     TapThrough("InventoryMenu/Header/Selected/SelectedButtons/PurchaseButton");
     ASSERT_TRUE(Await([] { return IsIn("global", "Purchase Multiple Items Menu"); })) << StateOf("global").Str();
     TapThrough("PurchaseMultipleItemsMenu/Card/Amount/MoreButton");
@@ -249,6 +261,9 @@ TEST_F(StoreScenario, BuyingSeveralItemsSpendsTheCurrencyOnce) {
     EXPECT_EQ(total("TotalCost"), "3");
     EXPECT_EQ(total("TotalCurrency"), "Crystals");
     TapThrough("PurchaseMultipleItemsMenu/Card/Buttons/BuyButton");
+    ASSERT_TRUE(AwaitWidget(No)) << Log();
+    EXPECT_EQ(UiDriver::Find<Engine::CanvasText>(Question)->Text(),
+              "Buy 3 × Rush: 1 Minute? They cost 3 of your Crystals.");
     TapThrough("RememberPrefMessageBox(Clone)/ButtonLayoutGroup/FirstButton/btn_TextButton_pfb");  // spend the crystals
     ASSERT_TRUE(Await([] { return Held("con_rush_1m") == 3; })) << Log();
     EXPECT_EQ(Held("crystals"), 247) << "a crystal each, charged once for the three";

@@ -347,7 +347,8 @@ TEST_F(Tasks, AnOperationIsStartedRushedAndCompletedFromTheOperationsList) {
         }
         return shown;
     };
-    constexpr const char* Full = "As many operations of this kind run as can at once; start it when one ends.";
+    constexpr const char* Full =
+        "Every place for operations of this kind is taken. Start this one when one of them ends.";
     std::map<std::string, std::string> expected = {
         {"Border Patrol", Full},
         {"Deep Salvage", Full},
