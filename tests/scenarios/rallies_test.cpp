@@ -13,6 +13,7 @@
 #include "devserver/game/store_orders.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/platform/screen.h"
+#include "foundation/binding/action_context.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
@@ -339,6 +340,49 @@ TEST_F(RallyScenario, TheSendFleetLinkOpensTheFleetsToSendToTheRallyItNamesAtThe
     ASSERT_TRUE(AwaitWidget("SendFleetMenu")) << Log();
     Step(30);
     SaveScreenshot("goto_send_fleet_to_rally");
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// The leader's Join on their own rally opens the fleets to send, where the fleet that opened the rally is not offered
+// again: it is in the rally already, and a fleet takes part in one rally at a time.
+TEST_F(RallyScenario, ALeadersJoinDoesNotOfferTheFleetThatIsInTheRallyAlready) {
+    EnterGame();
+    const auto [gathering, home, target] = Nodes();
+    ASSERT_FALSE(target.empty()) << "computer fleets hold a node";
+    const std::string leaderFleet = StationFleet(m_playerId, gathering);
+    const auto [outcome, rallyId] = CreateRally(leaderFleet, target, RallyType::Alliance);
+    ASSERT_EQ(outcome, RallyOperationOutcome::Success);
+    ASSERT_TRUE(Await([&] {
+        const auto fleet = Services().EntityManager()->GetEntity(EntityId(leaderFleet));
+        const auto summary = fleet ? fleet->Current<FleetSummaryData>() : nullptr;
+        return summary && summary->Rally.EntityId().Id() == rallyId;
+    })) << "the client hears that the fleet is in the rally; "
+        << Log();
+    const auto navigation = Services().GetProvider<INavigationService>();
+    if (IsIn("global", "Dialogue")) navigation->HandleNavigationRequest(String("global_menu_close"));
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
+    navigation->HandleNavigationRequest(String("open_rallies"));
+    ASSERT_TRUE(Await([] { return IsIn("global", "Rallies"); })) << StateOf("global") << Log();
+    Tap("RallyTemplate(Clone)/Buttons/JoinRally_VISBOUND/btn_primary(Clone)");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Rally Join Fleets"); })) << StateOf("global") << Log();
+    const auto row = [] {
+        const auto rows = Engine::SceneObject::Find("SendFleetMenu/CenterElement/Commanders");
+        for (const auto& each : rows ? rows->Children() : std::vector<Ref<Engine::SceneObject>>{}) {
+            if (each->ActiveInHierarchy()) return each;
+        }
+        return Ref<Engine::SceneObject>();
+    };
+    ASSERT_TRUE(Await([&] { return row() != nullptr; })) << "the player's one commander is listed" << Log();
+    const auto sendToRally = [&] {
+        const auto button = row()->FindChild("FleetTemplate_VISBOUND/Buttons/btn_SelectFleetRally");
+        return button && button->ActiveInHierarchy();
+    };
+    Step(30);
+    SaveScreenshot("rally_join_own_rally");
+    EXPECT_FALSE(sendToRally()) << "the fleet in the rally is offered to it again";
+    const auto slot = Model<ModelBase>("PlayerCommanders.SortedByStatus[0]");
+    ASSERT_TRUE(slot);
+    EXPECT_EQ(slot->TryGetOwnActionContext("SendFleetToRally")->Context(), ActionContextValue::Invalid);
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

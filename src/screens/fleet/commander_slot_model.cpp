@@ -221,7 +221,10 @@ void CommanderSlotModel::UpdateCanSendFleet(const Ref<RuntimeEntity>& selected, 
     // nothing.
     const bool chosen = !destination.IsEmpty();
     const bool send = afford && chosen && CanSend(fleet, destination);
-    const bool rally = afford && CanSend(fleet, EntityId());
+    // A fleet takes part in one rally at a time: one already in a rally, as its leader's is in the rally it opened, is
+    // not offered to a rally again, which the server would refuse.
+    const auto summary = fleet ? fleet->Current<FleetSummaryData>() : nullptr;
+    const bool rally = afford && CanSend(fleet, EntityId()) && (!summary || summary->Rally.IsEmpty());
     m_sendFleetHint->SetValue(!chosen ? SendHintChooseNode : !afford ? SendHintCommandPoints : "");
     SetActionContextValue("SendFleet", ValidIf(send));
     SetActionContextValue("SendFleetToRally", ValidIf(rally));
