@@ -258,6 +258,34 @@ TEST_P(HudOnScreen, TheTasksEntrysNameLaysOutOnOneLine) {
     EXPECT_LE(label->PreferredHeight(), room.Height);
 }
 
+// Each resource's "+" reads as its own: a wide screen gives the resources no more room than a 16:9 one, so the "+"
+// stays beside the end of its name or amount, nearer it than its own width, and the room left goes to the bar's end.
+TEST_P(HudOnScreen, EachResourcesPlusStaysBesideItsNameOrAmount) {
+    EnterTheGame(Engine::DisplayMode::Offscreen);
+    ASSERT_TRUE(AwaitWidget("Hud/TopBar/CurrencyBar/crystals/ResourcesButton")) << Log();
+    Step(30);
+    SaveScreenshot(fmt::format("hud_resources_{}x{}", GetParam().first, GetParam().second));
+    const auto flat = [](const Ref<Engine::SceneObject>& object) {
+        const auto corners = object->GetComponent<Engine::RectTransform>()->WorldCorners();
+        return Engine::Rect::FromMinMax(Vector2(corners[0]), Vector2(corners[2]));
+    };
+    for (const char* item : {"credits", "ferralloy", "Chromium", "polymerite", "xenthar_gas", "crystals"}) {
+        const std::string resource = std::string("Hud/TopBar/CurrencyBar/") + item;
+        const auto plus = flat(UiDriver::Find(resource + "/ResourcesButton"));
+        // Where its text ends, as drawn: the longer of the name and the amount.
+        float textEnd = 0;
+        for (const char* line : {"Caption", "Amount"}) {
+            const auto label = UiDriver::Find<Engine::CanvasText>(resource + "/" + line);
+            const auto box = flat(label->GetSceneObject());
+            const float scale =
+                box.Width / label->GetSceneObject()->GetComponent<Engine::RectTransform>()->GetRect().Width;
+            textEnd = std::max(textEnd, box.Min().x + label->PreferredWidth() * scale);
+        }
+        EXPECT_LT(plus.Min().x - textEnd, plus.Width)
+            << item << "'s + stands " << plus.Min().x - textEnd << " beyond the end of its text";
+    }
+}
+
 // The More menu's links along its foot: each name lies on one line inside its button, none spills over its edge.
 TEST_P(HudOnScreen, TheMoreMenusLinksHoldTheirNamesInsideTheirButtons) {
     EnterTheGame(Engine::DisplayMode::Offscreen);
