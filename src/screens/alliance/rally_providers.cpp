@@ -283,8 +283,9 @@ void JoinRallyDataProvider::UpdateJoinRallyCost() {
 }
 
 void JoinRallyDataProvider::QueueRedirectRefresh(IServiceContext& services) {
-    // Whether a fleet may be redirected depends on whether it is being sent to a rally; the commanders-and-fleets
-    // screen, if one is open, reads that again on the next frame, once this screen has opened or closed.
+    // Whether a fleet may be redirected depends on whether it is being sent to a rally, and whether it may be sent to
+    // it on whether it is in that rally already; the commanders-and-fleets screen, if one is open, reads both again on
+    // the next frame, once this screen has opened or closed.
     MainThreadDispatcher::QueueOnMainThread([weak = WeakRef<IServiceContext>(&services)] {
         const auto context = weak.Lock();
         if (!context) return;

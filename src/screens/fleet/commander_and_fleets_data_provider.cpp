@@ -460,7 +460,10 @@ void CommanderAndFleetsDataProvider::ShowCommanderDetails(const Ref<CommanderMod
 
 void CommanderAndFleetsDataProvider::UpdateCanRedirect() {
     for (const auto& item : m_all->GetIndexedModels()) {
-        if (const auto slot = Resolve<CommanderSlotModel>(item)) slot->UpdateCanRedirectFleet();
+        if (const auto slot = Resolve<CommanderSlotModel>(item)) {
+            slot->UpdateCanRedirectFleet();
+            slot->UpdateCanSendFleet();
+        }
     }
 }
 

@@ -221,16 +221,28 @@ void CommanderSlotModel::UpdateCanSendFleet(const Ref<RuntimeEntity>& selected, 
     // nothing.
     const bool chosen = !destination.IsEmpty();
     const bool send = afford && chosen && CanSend(fleet, destination);
-    // A fleet takes part in one rally at a time: one already in a rally, as its leader's is in the rally it opened, is
-    // not offered to a rally again, which the server would refuse.
-    const auto summary = fleet ? fleet->Current<FleetSummaryData>() : nullptr;
-    const bool rally = afford && CanSend(fleet, EntityId()) && (!summary || summary->Rally.IsEmpty());
+    const bool rally = afford && CanSend(fleet, EntityId()) && !IsInTheRallyToJoin(fleet);
     m_sendFleetHint->SetValue(!chosen ? SendHintChooseNode : !afford ? SendHintCommandPoints : "");
     SetActionContextValue("SendFleet", ValidIf(send));
     SetActionContextValue("SendFleetToRally", ValidIf(rally));
     m_canSendFleet->SetValue(send);
     m_canSendFleetToRally->SetValue(rally);
     m_canAffordSendFleet->SetValue(afford);
+}
+
+void CommanderSlotModel::UpdateCanSendFleet() {
+    UpdateCanSendFleet(m_selection->SelectedEntity(), FleetEntity());
+}
+
+// A fleet takes part in one rally at a time: the one that the rally being joined holds already, as the leader's is in
+// the rally it opened, is not offered to it again, which the server would refuse.
+bool CommanderSlotModel::IsInTheRallyToJoin(const Ref<RuntimeEntity>& fleet) const {
+    const auto summary = fleet ? fleet->Current<FleetSummaryData>() : nullptr;
+    if (!summary || summary->Rally.IsEmpty()) return false;
+    const auto services = m_services.Lock();
+    const auto providers = services ? services->TryGetServiceProvider<IUIDataProvidingService>() : nullptr;
+    const auto joined = providers ? providers->TryGetModel<StringModel>("SelectedRally") : nullptr;
+    return joined && joined->AsString() == summary->Rally.EntityId().Id();
 }
 
 bool CommanderSlotModel::CanSend(const Ref<RuntimeEntity>& fleet, const EntityId& destinationNode) const {

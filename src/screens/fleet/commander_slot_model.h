@@ -62,6 +62,8 @@ public:
         UpdateCommands();
     }
     void UpdateCanRedirectFleet();
+    /// Whether the fleet may be sent where the player has chosen, or to the rally being joined.
+    void UpdateCanSendFleet();
     void ClearToasts();
 
     bool CanSend(const Ref<RuntimeEntity>& fleet, const EntityId& destinationNode) const;
@@ -94,6 +96,7 @@ private:
     void StopListeningToFleet();
     void UpdateFleet();
     void UpdateCanSendFleet(const Ref<RuntimeEntity>& selected, const Ref<RuntimeEntity>& fleet);
+    bool IsInTheRallyToJoin(const Ref<RuntimeEntity>& fleet) const;
     void UpdateCanRedirectFleet(const Ref<RuntimeEntity>& selected, const Ref<RuntimeEntity>& fleet);
     void UpdateRedirectModel(const Ref<RuntimeEntity>& fleet);
     void UpdateSendModel(const Ref<RuntimeEntity>& selected, const Ref<RuntimeEntity>& fleet);
