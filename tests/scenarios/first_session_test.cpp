@@ -769,7 +769,8 @@ protected:
             // The Base button that the ring stands round takes the player on as well as the hint's own button.
             constexpr const char* BaseButton = "MainHudBottom/Modes/NavButton_Base";
             EXPECT_TRUE(UiDriver::Find<Engine::Button>(BaseButton)->IsInteractable()) << "the Base button it points at";
-            ASSERT_NO_FATAL_FAILURE(BackOnTheScreen("sector map", GoToBase, false, {BaseButton}));
+            constexpr const char* Ring = "FTUE_BaseButtonHighlight_WithHeader/Highlight";
+            ASSERT_NO_FATAL_FAILURE(BackOnTheScreen("sector map", GoToBase, false, {BaseButton, Ring}));
             Step(20);
             SaveScreenshot(Format("{0}_base_command", LocalPlayer()->Faction));
             // The hint stands over its ring, clear of the commanders' strip beside the modes and its All.
@@ -780,11 +781,18 @@ protected:
             EXPECT_FALSE(
                 box("FTUE_BaseButtonHighlight_WithHeader/Hint").Overlaps(box("CommandersStrip/Strip/Top/ListToggle")))
                 << "the hint lies over the commanders' All";
-            Tap(GoToBase);
+            // The ringed Base button takes the player home as the hint's button does, and the page goes with either:
+            // one side takes the one, the other side the other.
+            if (LocalPlayer()->Faction == "Insurgency") {
+                Ui().TapAt(base);
+            } else {
+                Tap(GoToBase);
+            }
             EXPECT_TRUE(AwaitLong([] { return IsIn("base", "DefaultBase"); }))
                 << StateOf("base") << " at " << CurrentTask().Str()
                 << ", showing a tutorial: " << Services().GetProvider<ITutorialService>()->IsShowingTutorial(String())
                 << "; " << Log();
+            EXPECT_TRUE(AwaitLong([] { return !CanSee(GoToBase); })) << "the page stays over the base";
         } else if (task == "tsk_ftue_offline_02_04_joinRally" || task == "tsk_ftue_offline_03_04_joinRally") {
             JoinTheRallyWithTheSquadron(task);
         } else if (task == "tsk_ftue_offline_03_13_displayVictory") {
