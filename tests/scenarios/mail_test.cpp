@@ -303,6 +303,24 @@ TEST_F(MailScenario, APrizeTiersToastSetsItsTitleAboveItsLinesOfRewards) {
               Services().GetProvider<ILocalizationService>()->Translate("txt_prize_tier_silver"));
     EXPECT_EQ(Text("PrizeTrackWidget(Clone)/Reward/Value"), rewards);
     EXPECT_TRUE(Shows("PrizeTrackWidget(Clone)/Reward/Value"));
+    // The rewards, a line each, begin level with their caption: the first of them reads beside it, not a line above.
+    const auto textTop = [](const std::string& path) {
+        const auto label = UiDriver::Find<Engine::CanvasText>(path);
+        const auto area = Area(path);
+        const float height = std::min(label->PreferredHeight(), area.Height);
+        switch (label->GetAlignment()) {
+            case Engine::Alignment::UpperLeft:
+            case Engine::Alignment::UpperCenter:
+            case Engine::Alignment::UpperRight: return area.Max().y;
+            case Engine::Alignment::LowerLeft:
+            case Engine::Alignment::LowerCenter:
+            case Engine::Alignment::LowerRight: return area.Min().y + height;
+            default: return area.Center().y + height / 2;
+        }
+    };
+    Step(5);
+    EXPECT_NEAR(textTop("PrizeTrackWidget(Clone)/Reward/Value"), textTop("PrizeTrackWidget(Clone)/Reward/Caption"), 2)
+        << "the rewards \"" << Text("PrizeTrackWidget(Clone)/Reward/Value") << "\" begin above or below their caption";
     EXPECT_EQ(Text("SimpleWidget(Clone)/Header"), "Incoming transmission");
     // Its buttons save it and mark it unread again on the server, and undo both.
     const auto flags = [&] {
