@@ -636,6 +636,36 @@ TEST_F(Fleets, AStationedFleetIsRedirectedToTheNodeChosen) {
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
+// Over the base the commanders' whole list stands in front of the queues, which it covers: it is drawn over them and
+// takes the taps there, on a wide screen as on any.
+TEST_F(Fleets, TheCommandersWholeListStandsInFrontOfTheBasesQueues) {
+    EnterGame();
+    ReadDialogues();
+    constexpr const char* Toggle = "CommandersStrip/Strip/Top/ListToggle";
+    constexpr const char* List = "CommandersList/Expanded";
+    constexpr const char* Queues = "GeneralTimersHud/Room/Timers";
+    ASSERT_TRUE(AwaitWidget(Queues)) << Log();
+    ASSERT_TRUE(AwaitTappable(Toggle)) << Log();
+    Tap(Toggle);
+    ASSERT_TRUE(Await([&] {
+        const auto shown = Engine::SceneObject::Find(List);
+        return shown && shown->ActiveInHierarchy();
+    })) << Log();
+    Step(10);
+    SaveScreenshot("commanders_list_over_queues");
+    const auto box = [](std::string_view path) {
+        const auto corners = UiDriver::Find<Engine::RectTransform>(path)->WorldCorners();
+        return Engine::Rect::FromMinMax(Vector2(corners[0]), Vector2(corners[2]));
+    };
+    const auto list = box(List);
+    const auto queues = box(Queues);
+    ASSERT_TRUE(list.Overlaps(queues)) << "the list covers the queues";
+    // Where the list lies over the queues, a tap finds the list.
+    const Vector2 over = (glm::max(list.Min(), queues.Min()) + glm::min(list.Max(), queues.Max())) * 0.5f;
+    const Vector2 fraction = (over - list.Min()) / list.Size();
+    EXPECT_TRUE(UiDriver::CanReach(List, fraction)) << UiDriver::WhatIsHit(List, fraction);
+}
+
 // The commander's details offer an order's explanation in place of a refused order: for a fleet too near its goal,
 // why it cannot be rushed, and without the command points that a send or a redirect costs, when they will be there.
 TEST_F(Fleets, TheDetailsSayWhyASendARedirectOrARushIsRefused) {
@@ -644,7 +674,7 @@ TEST_F(Fleets, TheDetailsSayWhyASendARedirectOrARushIsRefused) {
     // The strip's whole list opens above it, with how many fleets fight, and closes again.
     ReadDialogues();
     constexpr const char* Toggle = "CommandersStrip/Strip/Top/ListToggle";
-    constexpr const char* Expanded = "CommandersStrip/Expanded/";
+    constexpr const char* Expanded = "CommandersList/Expanded/";
     ASSERT_TRUE(AwaitTappable(Toggle)) << Log();
     Tap(Toggle);
     ASSERT_TRUE(Await([&] {
@@ -661,8 +691,8 @@ TEST_F(Fleets, TheDetailsSayWhyASendARedirectOrARushIsRefused) {
         const auto corners = UiDriver::Find<Engine::RectTransform>(path)->WorldCorners();
         return Engine::Rect::FromMinMax(Vector2(corners[0]), Vector2(corners[2]));
     };
-    EXPECT_TRUE(box("CommandersStrip/Expanded").Overlaps(box("TasksOperationsHUD/Background")));
-    EXPECT_EQ(UiDriver::Opacity("CommandersStrip/Expanded"), 1.0f) << "what lies under the list shows through it";
+    EXPECT_TRUE(box("CommandersList/Expanded").Overlaps(box("TasksOperationsHUD/Background")));
+    EXPECT_EQ(UiDriver::Opacity("CommandersList/Expanded"), 1.0f) << "what lies under the list shows through it";
     const std::string listed = std::string(Expanded) + "List/Content/ListedCommander(Clone)/Name";
     EXPECT_TRUE(Await([&] {
         return Engine::SceneObject::Find(listed) &&
@@ -917,7 +947,7 @@ TEST_F(Fleets, TheCommandersListMakesUpANewFleetThatSetsOutFromTheBase) {
     constexpr const char* Toggle = "CommandersStrip/Strip/Top/ListToggle";
     ASSERT_TRUE(AwaitTappable(Toggle)) << Log();
     Tap(Toggle);
-    const std::string create = "CommandersStrip/Expanded/List/Content/ListedCommander(Clone)/NewFleetButton";
+    const std::string create = "CommandersList/Expanded/List/Content/ListedCommander(Clone)/NewFleetButton";
     ASSERT_TRUE(AwaitTappable(create)) << "a commander at home offers a new fleet; " << Log();
     Tap(create);
     ASSERT_TRUE(Await([] { return IsIn("global", "GlobalCreateFleet"); })) << StateOf("global") << Log();
@@ -991,7 +1021,7 @@ TEST_F(Fleets, ReturnHomeAfterwardsStartsByWhereTheNewFleetIsBoundTheSameEachTim
             constexpr const char* List = "CommandersStrip/Strip/Top/ListToggle";
             ASSERT_TRUE(AwaitTappable(List)) << Log();
             Tap(List);
-            Tap("CommandersStrip/Expanded/List/Content/ListedCommander(Clone)/NewFleetButton");
+            Tap("CommandersList/Expanded/List/Content/ListedCommander(Clone)/NewFleetButton");
         } else {
             OpenDetails();
             Tap("MainHudCommanderDetails/FleetTemplate_VISBOUND/Buttons/CreateButtonContainer/btn_Create");
@@ -1920,7 +1950,7 @@ TEST_P(FleetsOnScreen, TheOpenListOfCommandersStandsClearOfThePlanetsHeld) {
     ASSERT_TRUE(Await([&] { return shown(std::string(Held) + "/Title"); })) << Log();
     ASSERT_TRUE(AwaitTappable(Toggle)) << Log();
     Tap(Toggle);
-    constexpr const char* List = "CommandersStrip/Expanded";
+    constexpr const char* List = "CommandersList/Expanded";
     ASSERT_TRUE(Await([&] { return shown(std::string(List) + "/InCombat/Caption"); })) << Log();
     Step(10);
     SaveScreenshot(fmt::format("sector_commanders_list_{}", GetParam().first));
@@ -1946,7 +1976,7 @@ TEST_P(FleetsOnScreen, TheOpenListOfCommandersStandsClearOfThePlanetsHeld) {
 TEST_P(FleetsOnScreen, ACommandersDetailsOpenedFromTheListLeaveNoneOfItUnderThem) {
     EnterGame();
     constexpr const char* Toggle = "CommandersStrip/Strip/Top/ListToggle";
-    constexpr const char* Row = "CommandersStrip/Expanded/List/Content/ListedCommander(Clone)/";
+    constexpr const char* Row = "CommandersList/Expanded/List/Content/ListedCommander(Clone)/";
     const auto shown = [](const std::string& path) {
         const auto object = Engine::SceneObject::Find(path);
         return object && object->ActiveInHierarchy();
@@ -1965,7 +1995,7 @@ TEST_P(FleetsOnScreen, ACommandersDetailsOpenedFromTheListLeaveNoneOfItUnderThem
     SaveScreenshot(fmt::format("commander_details_from_the_list_{}", GetParam().first));
     const auto panel = box(UiDriver::Find(Details));
     std::vector<std::string> covered;
-    const auto list = Engine::SceneObject::Find("CommandersStrip/Expanded");
+    const auto list = Engine::SceneObject::Find("CommandersList/Expanded");
     for (const auto& button :
          list ? list->GetComponentsInChildren<Engine::Button>() : std::vector<Ref<Engine::Button>>()) {
         const auto at = box(button->GetSceneObject());
