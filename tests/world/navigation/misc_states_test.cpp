@@ -1553,17 +1553,22 @@ TEST_F(GuidanceTest, AScreensRecheckOffersTheTutorialsOfTheStateItStandsIn) {
 TEST_F(GuidanceTest, OffersAssignablePlanetsAndAChosenWarshipEachBringTheirTutorial) {
     Player("alliance-1");
     InConflict(false);
-    const auto alliance = [&](GovernorshipOfferStatus offer, bool planets) {
+    /// The alliance governs a node of the sector, and the sector itself unless `nodeOnly`.
+    const auto alliance = [&](GovernorshipOfferStatus offer, bool planets, bool nodeOnly = false) {
         Push("sector", {With<SectorGovernanceSummaryData>([&](auto& d) {
                  if (planets) d.SpaceNodeGovernanceSummaries = {Make<SpaceNodeGovernanceSummaryData>()};
              })});
         Push("alliance-1", {With<AllianceSubscriptionData>([&](auto& d) {
                  d.Summary = With<AllianceSummaryData>([&](auto& a) {
                      a.GovernorshipOffers = {With<GovernorshipPendingOfferData>([&](auto& o) { o.Status = offer; })};
-                     a.Governorships = {With<GovernorshipData>([](auto& g) {
-                         g.GovernorshipType = GovernorshipTypeEnum::Sector;
-                         g.GovernedEntityId = RefTo("sector");
-                     })};
+                     const auto governs = [](GovernorshipTypeEnum type) {
+                         return With<GovernorshipData>([type](auto& g) {
+                             g.GovernorshipType = type;
+                             g.GovernedEntityId = RefTo("sector");
+                         });
+                     };
+                     a.Governorships = {governs(GovernorshipTypeEnum::SpaceNode)};
+                     if (!nodeOnly) a.Governorships.push_back(governs(GovernorshipTypeEnum::Sector));
                  });
              })});
     };
@@ -1574,6 +1579,8 @@ TEST_F(GuidanceTest, OffersAssignablePlanetsAndAChosenWarshipEachBringTheirTutor
     alliance(GovernorshipOfferStatus::Pending, true);
     EXPECT_TRUE(offered("tut_offers"));
     EXPECT_TRUE(offered("tut_assign"));
+    alliance(GovernorshipOfferStatus::Pending, true, true);
+    EXPECT_FALSE(offered("tut_assign")) << "leaders are assigned to the planets of a governed sector alone";
 
     EXPECT_FALSE(offered("tut_warship"));
     bool warship = true;
