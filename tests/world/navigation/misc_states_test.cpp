@@ -183,7 +183,13 @@ objects:
             StatelyState: {}
             RecoverableSectorMapRegularViewStateRecorder: {RememberCameraPosition: true}
           - {name: Galaxy, StatelyState: {}, RecoverableGalaxyMapStateRecorder: {}}
-          - {name: GalaxyDefault, StatelyState: {}}
+          - name: GalaxyDefault
+            StatelyState:
+              Transitions:
+                - {TransitionName: advance, Target: "@Galaxy Sector"}
+                - {TransitionName: enter_fleet_inspection, Target: "@Galaxy Fleet"}
+            GalaxyMapActiveDefaultNavState: {}
+          - {name: Galaxy Fleet, StatelyState: {}}
           - name: Galaxy Sector
             StatelyState: {Transitions: [{TransitionName: back, Target: "@Idle"}]}
             GalaxyMapActiveSectorSelectedNavState: {}
@@ -710,6 +716,31 @@ TEST_F(MiscStatesTest, ASectorSelectedOnTheGalaxyMapSoundsItsTapAndAnythingElseG
         Go("galaxy_sector");
         EXPECT_EQ(Where(), each.Where) << each.Case;
         EXPECT_EQ(audio->Posted, each.Posted) << each.Case;
+    }
+}
+
+// On the galaxy map with nothing selected, a sector selected is shown as selected and a fleet opens its inspection;
+// anything else, or a deselection, leaves the map as it is.
+TEST_F(MiscStatesTest, OnTheGalaxyMapASelectedSectorOrFleetLeadsOnAndNothingElseDoes) {
+    const auto sector = Push("s1", {Make<SceneObjectData>(), Make<SectorSummaryData>()});
+    sector->Current<SceneObjectData>()->SceneObject = Engine::SceneObject::Create("s1");
+    const struct {
+        const char* Case;
+        Ref<RuntimeEntity> Selection;
+        const char* Where;
+    } cases[] = {
+        {"a sector", sector, "Galaxy Sector"},
+        {"a fleet", Push("f1", {Make<FleetSummaryData>()}), "Galaxy Fleet"},
+        {"a node", Push("n1", {Make<SpaceNodeSummaryData>()}), "GalaxyDefault"},
+        {"nothing", nullptr, "GalaxyDefault"},
+    };
+    for (const auto& each : cases) {
+        Selection->SetSelectedEntity(Push("n0", {Make<SpaceNodeSummaryData>()}));
+        Go("enter_galaxy_default");
+        ASSERT_EQ(Where(), "GalaxyDefault");
+        Selection->SetSelectedEntity(each.Selection);
+        StepFrames(3);
+        EXPECT_EQ(Where(), each.Where) << each.Case;
     }
 }
 
