@@ -114,6 +114,7 @@ objects:
             - {TransitionName: enter_sector_map, Target: "@Regular View"}
             - {TransitionName: enter_galaxy_map, Target: "@Galaxy"}
             - {TransitionName: enter_galaxy_default, Target: "@GalaxyDefault"}
+            - {TransitionName: base_default, Target: "@BaseDefault"}
             - {TransitionName: train_units_menu, Target: "@Train Units Menu"}
             - {TransitionName: destroy_units_menu, Target: "@Destroy Units Menu"}
             - {TransitionName: research, Target: "@Research"}
@@ -190,6 +191,14 @@ objects:
                 - {TransitionName: enter_fleet_inspection, Target: "@Galaxy Fleet"}
             GalaxyMapActiveDefaultNavState: {}
           - {name: Galaxy Fleet, StatelyState: {}}
+          - name: BaseDefault
+            StatelyState:
+              Transitions:
+                - {TransitionName: enter_fleet_inspection, Target: "@Base Fleet"}
+                - {TransitionName: enter_selected_building, Target: "@Base Building"}
+            PlayerBaseDefaultNavState: {}
+          - {name: Base Fleet, StatelyState: {}}
+          - {name: Base Building, StatelyState: {}}
           - name: Galaxy Sector
             StatelyState: {Transitions: [{TransitionName: back, Target: "@Idle"}]}
             GalaxyMapActiveSectorSelectedNavState: {}
@@ -738,6 +747,31 @@ TEST_F(MiscStatesTest, OnTheGalaxyMapASelectedSectorOrFleetLeadsOnAndNothingElse
         Selection->SetSelectedEntity(Push("n0", {Make<SpaceNodeSummaryData>()}));
         Go("enter_galaxy_default");
         ASSERT_EQ(Where(), "GalaxyDefault");
+        Selection->SetSelectedEntity(each.Selection);
+        StepFrames(3);
+        EXPECT_EQ(Where(), each.Where) << each.Case;
+    }
+}
+
+// In the idle base a fleet selected opens its inspection and a building its screen; a selection of anything else,
+// or none, leaves the base as it is.
+TEST_F(MiscStatesTest, InTheIdleBaseASelectedFleetOrBuildingLeadsOnAndNothingElseDoes) {
+    const struct {
+        const char* Case;
+        Ref<RuntimeEntity> Selection;
+        const char* Where;
+    } cases[] = {
+        {"a fleet", Push("f1", {Make<FleetSummaryData>()}), "Base Fleet"},
+        {"a building", Push("b1", {Make<BuildingDefinitionData>()}), "Base Building"},
+        {"a node", Push("n1", {Make<SpaceNodeSummaryData>()}), "BaseDefault"},
+        {"nothing", nullptr, "BaseDefault"},
+    };
+    for (const auto& each : cases) {
+        Go("base_default");
+        ASSERT_EQ(Where(), "BaseDefault");
+        Selection->SetSelectedEntity(Push("n0", {Make<SpaceNodeSummaryData>()}));
+        StepFrames(3);
+        ASSERT_EQ(Where(), "BaseDefault");
         Selection->SetSelectedEntity(each.Selection);
         StepFrames(3);
         EXPECT_EQ(Where(), each.Where) << each.Case;
