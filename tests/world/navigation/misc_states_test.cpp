@@ -115,6 +115,8 @@ objects:
             - {TransitionName: enter_galaxy_map, Target: "@Galaxy"}
             - {TransitionName: enter_galaxy_default, Target: "@GalaxyDefault"}
             - {TransitionName: base_default, Target: "@BaseDefault"}
+            - {TransitionName: slot_redirect, Target: "@Slot Redirect"}
+            - {TransitionName: upgrade_building, Target: "@Upgrade Building"}
             - {TransitionName: train_units_menu, Target: "@Train Units Menu"}
             - {TransitionName: destroy_units_menu, Target: "@Destroy Units Menu"}
             - {TransitionName: research, Target: "@Research"}
@@ -199,6 +201,12 @@ objects:
             PlayerBaseDefaultNavState: {}
           - {name: Base Fleet, StatelyState: {}}
           - {name: Base Building, StatelyState: {}}
+          - name: Slot Redirect
+            StatelyState: {Transitions: [{TransitionName: back, Target: "@Idle"}]}
+            PlayerBaseSlotSelectRedirectNavState: {}
+          - name: Upgrade Building
+            StatelyState: {Transitions: [{TransitionName: back, Target: "@Idle"}]}
+            PlayerBaseBuildingUpgradeNavState: {}
           - name: Galaxy Sector
             StatelyState: {Transitions: [{TransitionName: back, Target: "@Idle"}]}
             GalaxyMapActiveSectorSelectedNavState: {}
@@ -775,6 +783,14 @@ TEST_F(MiscStatesTest, InTheIdleBaseASelectedFleetOrBuildingLeadsOnAndNothingEls
         Selection->SetSelectedEntity(each.Selection);
         StepFrames(3);
         EXPECT_EQ(Where(), each.Where) << each.Case;
+    }
+
+    // The screens of a slot or a building go back when what is selected is neither.
+    for (const char* screen : {"slot_redirect", "upgrade_building"}) {
+        Go("idle");
+        Selection->SetSelectedEntity(Push("n2", {Make<SpaceNodeSummaryData>()}));
+        Go(screen);
+        EXPECT_EQ(Where(), "Idle") << screen;
     }
 }
 
