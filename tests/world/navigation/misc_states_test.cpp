@@ -1209,6 +1209,22 @@ TEST_F(MiscStatesTest, ANodeInspectedBeforeItsViewCameFollowsItOnceItComes) {
     Engine::DestroyNow(view);
 }
 
+// A node inspected on the way to its activity view goes on to it at once, and names the node to the sector.
+TEST_F(MiscStatesTest, ANodeInspectedForItsActivityViewGoesOnToItAtOnce) {
+    using Focus = GameViewStateDataUtil::SectorFocus;
+    const auto sector = Services->Register<IActiveSectorService>(Make<ActiveSectorService>(*Services));
+    const auto node = Push("node-1", {Make<SpaceNodeSummaryData>(), Make<PositionData>()});
+    for (const auto& [focus, where] :
+         {std::pair{Focus::ActivityView, "NodeInspection"}, {Focus::PoiInspection, "LiveNodeInspection"}}) {
+        Go("sector");
+        Selection->SetSelectedEntity(node);
+        sector->InitialSectorFocus = focus;
+        Go("inspect_node");
+        EXPECT_TRUE(StepUntil([&] { return Where() == where; })) << where;
+        EXPECT_EQ(sector->SpaceNodeId(), EntityId("node-1"));
+    }
+}
+
 // An inspected fleet in view is followed by the camera and sounds its ship's selection, and its unselection as the
 // inspection ends; a fleet that stops flying clears the selection, and so goes back. A fleet whose ship is not a unit
 // says so.
