@@ -1623,6 +1623,13 @@ TEST_F(BindersTest, ALayoutElementTakesItsModelsValueAndAnUnmappedNumberIsAnErro
         EXPECT_EQ(element->PreferredHeight(), each.PreferredHeight) << each.Value;
         EXPECT_EQ(element->IgnoreLayout(), each.Ignores) << each.Value;
     }
+    // A preferred width is set as it is, a negative one too, and leaves the share alone.
+    element->SetFlexibleWidth(-1);
+    binder->PropertyToSet = LayoutElementPropertyBinder::Property::PreferredWidth;
+    value->SetValue(-3);
+    ASSERT_TRUE(binder->Rebind());
+    EXPECT_EQ(element->PreferredWidth(), -3);
+    EXPECT_EQ(element->FlexibleWidth(), -1);
 
     auto graph = Make<AnimationGraph>();
     graph->Parameters = {{"Idle"}, {"Docked"}};
