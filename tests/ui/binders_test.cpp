@@ -1398,6 +1398,12 @@ TEST_F(BindersTest, SpritesPortraitsAndTemplatesShowWhatTheirModelsNameOrTheirKe
     face->SetValue("");
     Step();
     EXPECT_EQ(instantiator->PrefabName(), "cmdr_right_pfb") << "an empty name keeps the portrait";
+    portrait->Direction = PortraitDirection::Left;
+    face->SetValue("envoy");
+    Step();
+    EXPECT_EQ(instantiator->PrefabName(), "envoy_left_pfb");
+    bundles->Finish("envoy_left_pfb", SceneObject::Create("Bust"));
+    Step();
     portrait->Unbind();
     EXPECT_EQ(instantiator->PrefabName(), "");
 
