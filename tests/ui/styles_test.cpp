@@ -620,6 +620,9 @@ TEST_F(Styles, AScrollbarTakesItsDirectionWhateverItsFlagAndASliderOnlyWhenItIsS
     EXPECT_EQ(scrollbar->Direction(), SlideDirection::TopToBottom);
     EXPECT_EQ(slider->Direction(), SlideDirection::LeftToRight);
     EXPECT_EQ(done, 2) << "a missing transition style holds up nothing";
+    Define<SliderStyle>("set", R"({"Direction": "TopToBottom", "DirectionEnabled": true})");
+    m_styles->GetStyle<SliderStyle>("set", "None", true)->ApplyStyle(*slider, "None", [&] { ++done; });
+    EXPECT_EQ(slider->Direction(), SlideDirection::TopToBottom);
 }
 
 // Each applier gives its style to the widget of its kind on its own object.
