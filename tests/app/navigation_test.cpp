@@ -399,6 +399,22 @@ TEST_F(NavigationTest, AGotoLinkWalksTheShortestChainWithInputBlocked) {
     EXPECT_EQ(Where("global"), "Global/Item");
     ASSERT_TRUE(follow("goto://global/transition=unknown/Itemgoto://global/transition=open_store"));
     EXPECT_EQ(Where("global"), "Global/Store");
+    // A closing slash ends nothing; a wait of frames is a step of its own, and a pair with a half left empty is
+    // skipped.
+    ASSERT_TRUE(follow("goto://global/transition=open_store/Shelf/"));
+    EXPECT_EQ(Where("global"), "Global/Shelf");
+    links->Goto("goto://global/transition=open_store/frameDelay=100/tab_model=/tab=Weapons/Item");
+    for (int i = 0; i < 10; ++i) {
+        flows->Update(0.05f);
+        StepFrames();
+    }
+    EXPECT_TRUE(links->IsInFlow()) << "it waits its hundred frames";
+    ASSERT_TRUE(StepUntil([&] {
+        flows->Update(0.05f);
+        return !links->IsInFlow();
+    }));
+    EXPECT_EQ(Where("global"), "Global/Item");
+    ASSERT_TRUE(follow("goto://global/transition=open_store"));
     EXPECT_THROW(links->Goto("goto://global/Item"), Error);
 
     links->Goto("goto://global/transition=open_store/delay=5000");

@@ -1,4 +1,7 @@
 #include "devserver/game/store_orders.h"
+
+#include <limits>
+
 #include "core/crypto.h"
 #include "devserver/game/base_orders.h"
 #include "devserver/game/mail_orders.h"
@@ -417,6 +420,10 @@ TEST_F(StoreOrdersTest, AGiftIsHeldToTheAllianceSettingsAndAnItemNamedTwiceCount
          {{"credits", 27'000}, {"polymerite", 18'000}}},
         {"one past the limit", {{"credits", 30'000}, {"polymerite", 20'001}}, "ExceedsResourceMax", {}},
         {"past the limit in entries of one", {{"credits", 25'000}, {"credits", 25'001}}, "ExceedsResourceMax", {}},
+        {"more than the largest number in all",
+         {{"credits", std::numeric_limits<int64_t>::max()}, {"polymerite", std::numeric_limits<int64_t>::max()}},
+         "ExceedsResourceMax",
+         {}},
         {"a sender's headquarters below the requirement", {{"ferralloy", 10}}, "RequirementsNotMet", {}, 2},
         {"crystals", {{"crystals", 10}}, "InvalidGiftType", {}},
         {"a ship", {{"ferralloy", 10}, {"ship_dominion_starfighter", 1}}, "InvalidGiftType", {}},

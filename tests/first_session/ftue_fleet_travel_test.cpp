@@ -223,5 +223,21 @@ TEST_F(FTUEFleetTravelTest, ADisbandedFleetUnderWayNeverArrives) {
     EXPECT_FALSE(Host->World->GetFleet(fleet->Id));
 }
 
+// A group that the client was told of goes with its last fleet, and the client drops it too.
+TEST_F(FTUEFleetTravelTest, AnAnnouncedGroupWhoseLastFleetIsDisbandedIsDeletedForTheClient) {
+    const auto fleet = CreatePlayerFleet({{"unit_fighter", 1}});
+    const int64_t start = Send(fleet, "node_far");
+    const auto entry = Node("node_far")->GetFactionFleets("Dominion");
+    Host->Now = start + 17000;
+    Host->Frame();
+    ASSERT_TRUE(entry->InboundGroupWithinRange);
+    const String group = entry->InboundFleetGroup->Id;
+    ASSERT_TRUE(Entity(group));
+    fleet->LandInBase();
+    Host->Deliver();
+    EXPECT_FALSE(entry->InboundFleetGroup);
+    EXPECT_FALSE(Entity(group));
+}
+
 }  // namespace
 }  // namespace Brask

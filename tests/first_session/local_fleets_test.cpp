@@ -71,6 +71,29 @@ TEST_F(LocalFleetsTest, AFightingFleetTakesNoOrderAndCannotBeRecalled) {
     EXPECT_EQ(fleet->UnitToShow, "unit_fighter");
 }
 
+// A recall asked for in a fight waits for the round and is told once, however often it is asked; outside a fight
+// nothing is queued, since the recall is taken at once.
+TEST_F(LocalFleetsTest, ARecallInAFightIsQueuedAndToldOnceAndTakenAsTheFightEnds) {
+    const auto fleet = CreatePlayerFleet({{"unit_fighter", 1}});
+    fleet->QueueRecall();
+    EXPECT_EQ(fleet->QueuedOrder, FleetOrder::None);
+    Host->Deliver();
+    const auto told = [&] { return CountSent(MessageTypes::FleetActivitySummary); };
+    const size_t before = told();
+    fleet->OnCombatStart();
+    Host->Deliver();
+    const size_t once = told() - before;
+    fleet->QueueRecall();
+    fleet->QueueRecall();
+    Host->Deliver();
+    EXPECT_EQ(told() - before, 2 * once);
+    EXPECT_EQ(Current<FleetActivitySummaryData>(fleet->Id)->QueuedOrder, FleetOrder::Recalled);
+    EXPECT_FALSE(fleet->IsRecalled);
+    fleet->OnCombatEnd();
+    EXPECT_TRUE(fleet->IsRecalled);
+    EXPECT_EQ(fleet->QueuedOrder, FleetOrder::None);
+}
+
 TEST_F(LocalFleetsTest, AnAutoReturningOrAForcedFleetIsRecalledAndAnArrivalTellsTheActivityThenThePlace) {
     struct Case {
         bool AutoReturn;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <mutex>
+#include <utility>
 
 #include "core/engine_log.h"
 
@@ -28,6 +29,12 @@ public:
     std::vector<String> Errors() const {
         std::scoped_lock lock(m_lines->Mutex);
         return m_lines->Errors;
+    }
+
+    /// The errors, which are then forgotten: for a test whose case is an error that is logged.
+    std::vector<String> TakeErrors() {
+        std::scoped_lock lock(m_lines->Mutex);
+        return std::exchange(m_lines->Errors, {});
     }
 
 private:

@@ -274,6 +274,18 @@ TEST_F(BindersTest, OneButtonPressAFrameIsTakenAndAButtonWithNothingToSendSendsN
     tutorial->TutorialName = "first_fleet";
     pressAll({tutorial});
     EXPECT_EQ(raised, (std::vector<std::string>{"Launch", "Recall", "nav", "TriggerTutorial"}));
+
+    // A link button raises the opening of its address, whatever action it names.
+    String opened;
+    registry->AddActionListener("OpenURL", [&](auto, const Values& parameters) {
+        opened = parameters.empty() ? "nothing" : parameters.front().As<String>();
+    });
+    const auto link =
+        button(ButtonResult::OpenURL, "Launch", [](ButtonControl& control) { control.URLAlias = "Support"; });
+    Step();
+    pressAll({link});
+    EXPECT_EQ(opened, "Support");
+    EXPECT_EQ(raised.size(), 4u);
 }
 
 // No button takes a press while any panel comes or goes, nor while two fingers are down: the press is dropped without a
@@ -976,6 +988,7 @@ TEST_F(TextBindersTest, ALabelShowsItsTextTranslatedAsAParameterOrAbbreviated) {
         {"12", false, true, TruncateNumberType::None, "Crew: 12"},
         {"12346", false, false, TruncateNumberType::To4Digits, "12.35K"},
         {"Scout", false, false, TruncateNumberType::To4Digits, "Scout"},
+        {"1234599", false, false, TruncateNumberType::To7Digits, "1,234.5K"},
     };
     for (int i = 0; const auto& each : cases) {
         const std::string key = fmt::format("Value{}", i++);
@@ -1064,6 +1077,10 @@ TEST_F(TextBindersTest, ANumberFieldIsAbbreviatedExceptWhileThePlayerEditsIt) {
     field->NumberTruncateType = TruncateNumberType::To4Digits;
     field->SetTextAndFormat("Scout");
     EXPECT_EQ(field->Text(), "Scout");
+    field->NumberTruncateType = TruncateNumberType::To7Digits;
+    field->SetTextAndFormat("1234599");
+    EXPECT_EQ(field->Text(), "1,234.5K");
+    field->NumberTruncateType = TruncateNumberType::To4Digits;
     field->SetTextAndFormat("12346");
     EXPECT_EQ(field->Text(), "12.35K");
 
@@ -1381,6 +1398,12 @@ TEST_F(BindersTest, SpritesPortraitsAndTemplatesShowWhatTheirModelsNameOrTheirKe
     face->SetValue("");
     Step();
     EXPECT_EQ(instantiator->PrefabName(), "cmdr_right_pfb") << "an empty name keeps the portrait";
+    portrait->Direction = PortraitDirection::Left;
+    face->SetValue("envoy");
+    Step();
+    EXPECT_EQ(instantiator->PrefabName(), "envoy_left_pfb");
+    bundles->Finish("envoy_left_pfb", SceneObject::Create("Bust"));
+    Step();
     portrait->Unbind();
     EXPECT_EQ(instantiator->PrefabName(), "");
 
@@ -1606,6 +1629,13 @@ TEST_F(BindersTest, ALayoutElementTakesItsModelsValueAndAnUnmappedNumberIsAnErro
         EXPECT_EQ(element->PreferredHeight(), each.PreferredHeight) << each.Value;
         EXPECT_EQ(element->IgnoreLayout(), each.Ignores) << each.Value;
     }
+    // A preferred width is set as it is, a negative one too, and leaves the share alone.
+    element->SetFlexibleWidth(-1);
+    binder->PropertyToSet = LayoutElementPropertyBinder::Property::PreferredWidth;
+    value->SetValue(-3);
+    ASSERT_TRUE(binder->Rebind());
+    EXPECT_EQ(element->PreferredWidth(), -3);
+    EXPECT_EQ(element->FlexibleWidth(), -1);
 
     auto graph = Make<AnimationGraph>();
     graph->Parameters = {{"Idle"}, {"Docked"}};

@@ -21,6 +21,7 @@
 #include "engine/canvas/canvas_text.h"
 #include "engine/platform/screen.h"
 #include "engine/render/i_renderer.h"
+#include "engine/render/sprite.h"
 #include "engine/render/texture.h"
 #include "engine/scene/scene_document.h"
 #include "engine/scene/time.h"
@@ -756,6 +757,15 @@ TEST_F(Presentation, MissingPanelsAndPopupsBlockNothing) {
     EXPECT_TRUE(m_log.Contains("Nowhere") && m_log.Contains("Nothing"));
     group->Hide();
     EXPECT_THAT(m_data->AllProviders(), IsEmpty());
+
+    // Nor does a popup that cannot be set up from what it was given: it is closed, and the next one shows.
+    m_ui.Tap("Option0");
+    m_popups->ActivatePopup("BannedPlayerPopup", UILayerId::GlobalPopupLayer, Make<BraskPopupInitializationDetails>());
+    ShowBox("After", PopupPosition::NextInLine);
+    EXPECT_EQ(PopupTitle(), "After");
+    const auto errors = m_log.TakeErrors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors[0].Contains("BannedPlayerPopup")) << "the popup that failed is named";
 }
 
 // A panel or popup whose scene fails to load goes to the error handler, saying which; nothing waits for it, so the
@@ -1065,6 +1075,24 @@ TEST_F(Presentation, ABoxCompletedWhileItTypesItsMessageKeepsWhatItHadWritten) {
     EXPECT_LT(written.Size(), message.Size());
 }
 
+// A box with an image shows its message beside the image, in place of the text alone; a message typed in is the
+// translation of its id.
+TEST_F(Presentation, ABoxWithAnImageShowsItsMessageBesideItAndATypedIdTypesItsTranslation) {
+    const auto sprite = Make<Engine::Sprite>();
+    m_popups->ActivateGenericMessageBox({.Title = PopupText::Plain("Pictured"),
+                                         .Message = PopupText("txt_btn_yes"),
+                                         .ImageSprite = sprite,
+                                         .TypeInText = true});
+    ASSERT_EQ(PopupTitle(), "Pictured");
+    const auto box = Scenes::FindComponent<GenericMessageBox>();
+    box->Show(true);
+    StepSeconds(1, 0.05);
+    EXPECT_TRUE(box->TextWithImageContainer->ActiveSelf());
+    EXPECT_FALSE(box->TextOnlyContainer->ActiveSelf());
+    EXPECT_EQ(box->TextWithImageImage->GetSprite(), sprite);
+    EXPECT_EQ(box->TextWithImageMessageLabel->Text(), "Yes");
+}
+
 TEST_F(Presentation, TheTextDialogRefusesAndThenAccepts) {
     String result;
     m_popups->ActivateGenericTextInputDialog({
@@ -1202,6 +1230,7 @@ TEST_F(Presentation, TheBannedNoticeFollowsTheStatus) {
         const char* Shown;
         const char* Outcome;
     } cases[] = {
+        {PlayerTOSStatus::Banned, "", "Account banned", byDefault, "out"},
         {PlayerTOSStatus::Suspended, "txt_ui_banned_account", "Account suspended", "txt_ui_banned_account", "out"},
         {PlayerTOSStatus::Warned, "txt_default_tos_message", "Account warning", byDefault, "warned"},
         {PlayerTOSStatus::Active, "", "Account notice", byDefault, ""}};

@@ -427,6 +427,9 @@ TEST_F(Styles, AnImageLoadsOnlyASpriteItDoesNotShowAndMarksAMissingOne) {
          Color::Red},
         {R"({"ImageAsset": {"SpriteName": "gone"}, "ImageSpriteEnabled": true, "ImageColor": "#ff0000"})", true, false,
          missing},
+        // A sprite that no bundle holds is not asked for: it is missing at once.
+        {R"({"ImageAsset": {"SpriteName": "nowhere"}, "ImageSpriteEnabled": true, "ImageColor": "#ff0000"})", false,
+         false, missing},
     };
     for (const auto& each : cases) {
         Define<ImageStyle>("plate", each.Style);
@@ -567,9 +570,15 @@ TEST_F(Styles, ATransitionSetsItsTypeOnlyWhenOneOfItsTransitionsIsEnabled) {
     Define<SpriteSwapTransitionStyle>("swap", R"({"HighlightedAsset": {"SpriteName": "glow"},
         "HighlightedSpriteEnabled": true})");
     Define<ImageStyle>("plate", R"({"ImageColor": "#ff0000"})");
+    Define<ColorTransitionStyle>("tint", R"({"PressedColor": "#0000ff"})");
+    Define<AnimationTransitionStyle>("moves", R"({"PressedTrigger": "Push", "PressedTriggerEnabled": true})");
+    const Color untouched = SceneObject::Create("Fresh")->AddComponent<Button>()->Colors().Pressed;
     const struct {
         const char* Style;
         SelectableTransition Transition;
+        /// What the nested style of the transition's type gives the pressed state, if any.
+        std::optional<Color> Pressed = std::nullopt;
+        const char* Trigger = "Pressed";
     } cases[] = {
         {R"({"TransitionType": "SpriteSwap", "TransitionTypeEnabled": false, "ColorTransitionEnabled": false,
              "ImageStyleName": "plate"})",
@@ -577,6 +586,12 @@ TEST_F(Styles, ATransitionSetsItsTypeOnlyWhenOneOfItsTransitionsIsEnabled) {
         {R"({"TransitionType": "SpriteSwap", "SpriteSwapTransition": "swap", "ColorTransitionEnabled": false,
              "ImageStyleNameEnabled": false})",
          SelectableTransition::SpriteSwap},
+        {R"({"TransitionType": "ColorTint", "ColorTransition": "tint", "ImageStyleNameEnabled": false})",
+         SelectableTransition::ColorTint, Color::Blue},
+        {R"({"TransitionType": "Animation", "AnimationTransition": "moves", "AnimationTransitionEnabled": true,
+             "ColorTransition": "tint",
+             "ImageStyleNameEnabled": false})",
+         SelectableTransition::Animation, std::nullopt, "Push"},
     };
     for (const auto& each : cases) {
         Define<TransitionStyle>("look", each.Style);
@@ -586,6 +601,8 @@ TEST_F(Styles, ATransitionSetsItsTypeOnlyWhenOneOfItsTransitionsIsEnabled) {
         int done = 0;
         m_styles->GetStyle<TransitionStyle>("look", "None", true)->ApplyStyle(*button, "None", [&] { ++done; });
         EXPECT_EQ(button->Transition(), each.Transition) << each.Style;
+        EXPECT_EQ(button->Colors().Pressed, each.Pressed.value_or(untouched)) << each.Style;
+        EXPECT_EQ(button->Triggers().Pressed, each.Trigger) << each.Style;
         EXPECT_EQ(done, 1) << each.Style;
         EXPECT_FALSE(button->Sprites().Highlighted) << "no sprite swap enabled";
     }
@@ -603,6 +620,9 @@ TEST_F(Styles, AScrollbarTakesItsDirectionWhateverItsFlagAndASliderOnlyWhenItIsS
     EXPECT_EQ(scrollbar->Direction(), SlideDirection::TopToBottom);
     EXPECT_EQ(slider->Direction(), SlideDirection::LeftToRight);
     EXPECT_EQ(done, 2) << "a missing transition style holds up nothing";
+    Define<SliderStyle>("set", R"({"Direction": "TopToBottom", "DirectionEnabled": true})");
+    m_styles->GetStyle<SliderStyle>("set", "None", true)->ApplyStyle(*slider, "None", [&] { ++done; });
+    EXPECT_EQ(slider->Direction(), SlideDirection::TopToBottom);
 }
 
 // Each applier gives its style to the widget of its kind on its own object.

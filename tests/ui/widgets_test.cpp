@@ -495,6 +495,14 @@ TEST_F(WidgetsTest, TooltipsStayInsideTheirLayerAndOneActionClosesThemAll) {
         m_actions->TriggerAction("CloseTooltip");
         StepSeconds(1);
     }
+    // One above a point near the top comes down inside.
+    request.AnchorPoint = NamedOn<NamedCrossLayerAnchorPoint>("MainLayer", {0, 45, 0});
+    request.TooltipLocation = TooltipAnchorLocation::TopMid;
+    tooltips->ActivateTooltip(request);
+    StepSeconds(1);
+    const auto corner = RectTransform::Of(maker->Last->TooltipAnchor->ChildContent)->WorldCorners()[3];
+    EXPECT_NEAR(corner.x, 50, 1e-3);
+    EXPECT_NEAR(corner.y, 10, 1e-3);
 }
 
 // A tooltip back in the pool has let go of the button that it stood beside: that button's row may go (a list rebuilt)

@@ -114,6 +114,9 @@ objects:
             - {TransitionName: enter_sector_map, Target: "@Regular View"}
             - {TransitionName: enter_galaxy_map, Target: "@Galaxy"}
             - {TransitionName: enter_galaxy_default, Target: "@GalaxyDefault"}
+            - {TransitionName: base_default, Target: "@BaseDefault"}
+            - {TransitionName: slot_redirect, Target: "@Slot Redirect"}
+            - {TransitionName: upgrade_building, Target: "@Upgrade Building"}
             - {TransitionName: train_units_menu, Target: "@Train Units Menu"}
             - {TransitionName: destroy_units_menu, Target: "@Destroy Units Menu"}
             - {TransitionName: research, Target: "@Research"}
@@ -183,7 +186,27 @@ objects:
             StatelyState: {}
             RecoverableSectorMapRegularViewStateRecorder: {RememberCameraPosition: true}
           - {name: Galaxy, StatelyState: {}, RecoverableGalaxyMapStateRecorder: {}}
-          - {name: GalaxyDefault, StatelyState: {}}
+          - name: GalaxyDefault
+            StatelyState:
+              Transitions:
+                - {TransitionName: advance, Target: "@Galaxy Sector"}
+                - {TransitionName: enter_fleet_inspection, Target: "@Galaxy Fleet"}
+            GalaxyMapActiveDefaultNavState: {}
+          - {name: Galaxy Fleet, StatelyState: {}}
+          - name: BaseDefault
+            StatelyState:
+              Transitions:
+                - {TransitionName: enter_fleet_inspection, Target: "@Base Fleet"}
+                - {TransitionName: enter_selected_building, Target: "@Base Building"}
+            PlayerBaseDefaultNavState: {}
+          - {name: Base Fleet, StatelyState: {}}
+          - {name: Base Building, StatelyState: {}}
+          - name: Slot Redirect
+            StatelyState: {Transitions: [{TransitionName: back, Target: "@Idle"}]}
+            PlayerBaseSlotSelectRedirectNavState: {}
+          - name: Upgrade Building
+            StatelyState: {Transitions: [{TransitionName: back, Target: "@Idle"}]}
+            PlayerBaseBuildingUpgradeNavState: {}
           - name: Galaxy Sector
             StatelyState: {Transitions: [{TransitionName: back, Target: "@Idle"}]}
             GalaxyMapActiveSectorSelectedNavState: {}
@@ -713,6 +736,64 @@ TEST_F(MiscStatesTest, ASectorSelectedOnTheGalaxyMapSoundsItsTapAndAnythingElseG
     }
 }
 
+// On the galaxy map with nothing selected, a sector selected is shown as selected and a fleet opens its inspection;
+// anything else, or a deselection, leaves the map as it is.
+TEST_F(MiscStatesTest, OnTheGalaxyMapASelectedSectorOrFleetLeadsOnAndNothingElseDoes) {
+    const auto sector = Push("s1", {Make<SceneObjectData>(), Make<SectorSummaryData>()});
+    sector->Current<SceneObjectData>()->SceneObject = Engine::SceneObject::Create("s1");
+    const struct {
+        const char* Case;
+        Ref<RuntimeEntity> Selection;
+        const char* Where;
+    } cases[] = {
+        {"a sector", sector, "Galaxy Sector"},
+        {"a fleet", Push("f1", {Make<FleetSummaryData>()}), "Galaxy Fleet"},
+        {"a node", Push("n1", {Make<SpaceNodeSummaryData>()}), "GalaxyDefault"},
+        {"nothing", nullptr, "GalaxyDefault"},
+    };
+    for (const auto& each : cases) {
+        Selection->SetSelectedEntity(Push("n0", {Make<SpaceNodeSummaryData>()}));
+        Go("enter_galaxy_default");
+        ASSERT_EQ(Where(), "GalaxyDefault");
+        Selection->SetSelectedEntity(each.Selection);
+        StepFrames(3);
+        EXPECT_EQ(Where(), each.Where) << each.Case;
+    }
+}
+
+// In the idle base a fleet selected opens its inspection and a building its screen; a selection of anything else,
+// or none, leaves the base as it is.
+TEST_F(MiscStatesTest, InTheIdleBaseASelectedFleetOrBuildingLeadsOnAndNothingElseDoes) {
+    const struct {
+        const char* Case;
+        Ref<RuntimeEntity> Selection;
+        const char* Where;
+    } cases[] = {
+        {"a fleet", Push("f1", {Make<FleetSummaryData>()}), "Base Fleet"},
+        {"a building", Push("b1", {Make<BuildingDefinitionData>()}), "Base Building"},
+        {"a node", Push("n1", {Make<SpaceNodeSummaryData>()}), "BaseDefault"},
+        {"nothing", nullptr, "BaseDefault"},
+    };
+    for (const auto& each : cases) {
+        Go("base_default");
+        ASSERT_EQ(Where(), "BaseDefault");
+        Selection->SetSelectedEntity(Push("n0", {Make<SpaceNodeSummaryData>()}));
+        StepFrames(3);
+        ASSERT_EQ(Where(), "BaseDefault");
+        Selection->SetSelectedEntity(each.Selection);
+        StepFrames(3);
+        EXPECT_EQ(Where(), each.Where) << each.Case;
+    }
+
+    // The screens of a slot or a building go back when what is selected is neither.
+    for (const char* screen : {"slot_redirect", "upgrade_building"}) {
+        Go("idle");
+        Selection->SetSelectedEntity(Push("n2", {Make<SpaceNodeSummaryData>()}));
+        Go(screen);
+        EXPECT_EQ(Where(), "Idle") << screen;
+    }
+}
+
 // The galaxy map's scene is the one that the player's faction names.
 TEST_F(MiscStatesTest, TheGalaxyMapIsTheSceneThatThePlayersFactionNames) {
     const auto bundles = Services->Register<IAssetBundleManager>(Make<ScriptedBundles>());
@@ -1126,6 +1207,22 @@ TEST_F(MiscStatesTest, ANodeInspectedBeforeItsViewCameFollowsItOnceItComes) {
     Go("idle");
     Engine::DestroyNow(rig.Rig);
     Engine::DestroyNow(view);
+}
+
+// A node inspected on the way to its activity view goes on to it at once, and names the node to the sector.
+TEST_F(MiscStatesTest, ANodeInspectedForItsActivityViewGoesOnToItAtOnce) {
+    using Focus = GameViewStateDataUtil::SectorFocus;
+    const auto sector = Services->Register<IActiveSectorService>(Make<ActiveSectorService>(*Services));
+    const auto node = Push("node-1", {Make<SpaceNodeSummaryData>(), Make<PositionData>()});
+    for (const auto& [focus, where] :
+         {std::pair{Focus::ActivityView, "NodeInspection"}, {Focus::PoiInspection, "LiveNodeInspection"}}) {
+        Go("sector");
+        Selection->SetSelectedEntity(node);
+        sector->InitialSectorFocus = focus;
+        Go("inspect_node");
+        EXPECT_TRUE(StepUntil([&] { return Where() == where; })) << where;
+        EXPECT_EQ(sector->SpaceNodeId(), EntityId("node-1"));
+    }
 }
 
 // An inspected fleet in view is followed by the camera and sounds its ship's selection, and its unselection as the
@@ -1553,17 +1650,22 @@ TEST_F(GuidanceTest, AScreensRecheckOffersTheTutorialsOfTheStateItStandsIn) {
 TEST_F(GuidanceTest, OffersAssignablePlanetsAndAChosenWarshipEachBringTheirTutorial) {
     Player("alliance-1");
     InConflict(false);
-    const auto alliance = [&](GovernorshipOfferStatus offer, bool planets) {
+    /// The alliance governs a node of the sector, and the sector itself unless `nodeOnly`.
+    const auto alliance = [&](GovernorshipOfferStatus offer, bool planets, bool nodeOnly = false) {
         Push("sector", {With<SectorGovernanceSummaryData>([&](auto& d) {
                  if (planets) d.SpaceNodeGovernanceSummaries = {Make<SpaceNodeGovernanceSummaryData>()};
              })});
         Push("alliance-1", {With<AllianceSubscriptionData>([&](auto& d) {
                  d.Summary = With<AllianceSummaryData>([&](auto& a) {
                      a.GovernorshipOffers = {With<GovernorshipPendingOfferData>([&](auto& o) { o.Status = offer; })};
-                     a.Governorships = {With<GovernorshipData>([](auto& g) {
-                         g.GovernorshipType = GovernorshipTypeEnum::Sector;
-                         g.GovernedEntityId = RefTo("sector");
-                     })};
+                     const auto governs = [](GovernorshipTypeEnum type) {
+                         return With<GovernorshipData>([type](auto& g) {
+                             g.GovernorshipType = type;
+                             g.GovernedEntityId = RefTo("sector");
+                         });
+                     };
+                     a.Governorships = {governs(GovernorshipTypeEnum::SpaceNode)};
+                     if (!nodeOnly) a.Governorships.push_back(governs(GovernorshipTypeEnum::Sector));
                  });
              })});
     };
@@ -1574,6 +1676,8 @@ TEST_F(GuidanceTest, OffersAssignablePlanetsAndAChosenWarshipEachBringTheirTutor
     alliance(GovernorshipOfferStatus::Pending, true);
     EXPECT_TRUE(offered("tut_offers"));
     EXPECT_TRUE(offered("tut_assign"));
+    alliance(GovernorshipOfferStatus::Pending, true, true);
+    EXPECT_FALSE(offered("tut_assign")) << "leaders are assigned to the planets of a governed sector alone";
 
     EXPECT_FALSE(offered("tut_warship"));
     bool warship = true;
