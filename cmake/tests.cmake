@@ -218,13 +218,16 @@ if(TARGET brask AND TARGET brask-devserver)
                                          --param TOTAL_FLEETS_TO_CREATE 10 --end-after FleetFloodSectorStressTest 5
                                          --require-perf --junit ${PROJECT_BINARY_DIR}/taf-FleetFlood.xml)
     set_tests_properties(taf_FleetFlood PROPERTIES LABELS automation TIMEOUT 900)
-    # The same flood in the sector named, with a pause after each fleet: its block is that of its own target.
+    # The same flood in the sector named, with a pause after each fleet: its block is that of its own target. The
+    # player's home sector, which a random pick never enters, is asked for once, and each of the four fleets is
+    # followed by a pause of that length, which no other step of the route takes.
     add_test(NAME taf_FleetFloodInANamedSector
              COMMAND python3 ${PROJECT_SOURCE_DIR}/tools/taf-host --bin $<TARGET_FILE_DIR:brask>
-                     --filter "+n=FleetFloodSectorStressTest" --param SECTOR_TO_ENTER sec_velmora
-                     --param SLEEP_AFTER_FLEET_CREATION 0.5 --param TARGET_FLEETS_TO_CREATE 4
+                     --filter "+n=FleetFloodSectorStressTest" --param SECTOR_TO_ENTER sec_aurelon
+                     --param SLEEP_AFTER_FLEET_CREATION 0.375 --param TARGET_FLEETS_TO_CREATE 4
                      --param TOTAL_FLEETS_TO_CREATE 4 --end-after FleetFloodSectorStressTest 5
-                     --require-block SectorFlood4 framework --junit ${PROJECT_BINARY_DIR}/taf-FleetFloodInANamedSector.xml)
+                     --require-block SectorFlood4 framework --require-sent SelectSector "[\"sec_aurelon\"]" 1
+                     --require-sent _Sleep [0.375] 4 --junit ${PROJECT_BINARY_DIR}/taf-FleetFloodInANamedSector.xml)
     set_tests_properties(taf_FleetFloodInANamedSector PROPERTIES LABELS automation TIMEOUT 900)
     # The alliance, conflict and commander tests, the UI stress test and the clean-up after them, each against a dev
     # server of its own.

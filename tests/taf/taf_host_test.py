@@ -319,6 +319,63 @@ class CloseOrderTest(unittest.TestCase):
             self.assertEqual(host_with("framework", "GLOBAL"), 2)
 
 
+class RequiredCommandsTest(unittest.TestCase):
+    """--require-sent fails a passing test that did not send the game a command with the arguments named exactly that
+    many times, as the client's log says what each test sent: a launch parameter that the test did not act on."""
+
+    LINES = ["[TAF>DeviceInfo" + "\tx" * 12 + "<TAF]", "[TAF>RunTests\t1\tF.Flood<TAF]",
+             # Before the test, a command is nobody's.
+             "[Info] TAF: The test has sent a message _Sleep>[0.375] to the game",
+             "[TAF>TestStarted\tF.Flood\tFalse\t600.0<TAF]",
+             "[Info] TAF: The test has sent a message SelectSector>[\"sec_aurelon\"] to the game",
+             "[Info] TAF: The message SelectSector>[\"sec_aurelon\"] from the test has been successfully processed "
+             "by the game",
+             "[Info] TAF: The test has sent a message _Sleep>[0.5] to the game"]
+    LINES += ["[Info] TAF: The test has sent a message _Sleep>[0.375] to the game"] * 3
+    LINES += ["[TAF>TestFinished\tF.Flood\tSuccess\t\t<TAF]"]
+
+    def test_counts_each_command_with_its_own_arguments_while_the_test_runs(self):
+        run = host.Run()
+        joiner = host.Reassembler()
+        for line in self.LINES:
+            run.on_log(line)
+            report = joiner.feed(line)
+            if report is not None:
+                run.on_report(*host.parse_report(report), 0.0)
+        cases = [
+            ([("SelectSector", '["sec_aurelon"]', "1"), ("_Sleep", "[0.375]", "3"), ("_Sleep", "[0.5]", "1")], []),
+            ([("SelectSector", '["sec_velmora"]', "1")], ['SelectSector ["sec_velmora"] 0 times, not 1']),
+            ([("_Sleep", "[0.375]", "4"), ("_Sleep", "[0.375]", "2")],
+             ["_Sleep [0.375] 3 times, not 4", "_Sleep [0.375] 3 times, not 2"]),
+        ]
+        for required, wrong in cases:
+            self.assertEqual(run.miscounted_commands("F.Flood", required), wrong, required)
+
+    def test_fails_the_passing_test_in_its_result_and_refuses_a_count_that_is_no_number(self):
+        with tempfile.TemporaryDirectory() as bin_dir:
+            server = ("import time; print('brask-devserver is listening on http://127.0.0.1:4321', flush=True); "
+                      "time.sleep(60)")
+            client = "import sys; sys.stdout.write(" + repr("\n".join(self.LINES) + "\n") + ")"
+            for name, script in (("brask-devserver", server), ("brask", client)):
+                path = os.path.join(bin_dir, name)
+                with open(path, "w", encoding="utf-8") as out:
+                    out.write(f"#!{sys.executable}\n{script}\n")
+                os.chmod(path, 0o755)
+            junit = os.path.join(bin_dir, "taf.xml")
+
+            def host_with(*required):
+                command = [sys.executable, HOST, "--bin", bin_dir, "--filter", "+n=Flood", "--junit", junit]
+                for each in required:
+                    command += ["--require-sent", *each]
+                return subprocess.run(command, capture_output=True, text=True, timeout=60).returncode
+
+            self.assertEqual(host_with(("_Sleep", "[0.375]", "3")), 0)
+            self.assertEqual(host_with(("_Sleep", "[0.375]", "4"), ("SelectSector", '["sec_aurelon"]', "1")), 1)
+            self.assertEqual(ET.parse(junit).getroot().find("testcase/failure").get("message"),
+                             "it sent _Sleep [0.375] 3 times, not 4")
+            self.assertEqual(host_with(("_Sleep", "[0.375]", "four")), 2)
+
+
 class JunitTest(unittest.TestCase):
     def test_runs_against_one_server_keep_every_result_and_name_the_later_ones(self):
         device = "[TAF>DeviceInfo" + "\tx" * 12 + "<TAF]"

@@ -19,6 +19,7 @@
 #include "processors/scene/pooled_streamed_prefab_processor.h"
 #include "services/game/platform/debug_service.h"
 #include "services/game/world/active_sector_service.h"
+#include "taf/assert.h"
 #include "taf/outcomes.h"
 #include "taf/taf.h"
 #include "taf/taf_core.h"
@@ -125,6 +126,23 @@ String FleetsStressTest::ActiveSectorId() {
         }
         return id.Id();
     });
+}
+
+String FleetsStressTest::ActiveSectorName() {
+    return TAF::Call<String>("the active sector's name", [] {
+        const EntityId& id = BraskTestHelper::Services()->GetProvider<IActiveSectorService>()->SectorId();
+        const auto sector = BraskTestHelper::Services()->EntityManager()->GetEntity(id);
+        return sector ? sector->TemplateName() : String();
+    });
+}
+
+void FleetsStressTest::AwaitAllianceExpectation(const StressSettings& settings) {
+    const bool expected = settings.ExpectsAlliance();
+    if (PlayerHasAlliance() == expected) return;
+    BraskTestHelper::SetDebugText("CREATE/DISBAND ALLIANCE");
+    TAF::PollUntil(expected ? "the player has an alliance" : "the player has no alliance",
+                   [expected] { return AllianceTestHelper::PlayerAllianceExists() == expected; });
+    BraskTestHelper::SetDebugText("");
 }
 
 String FleetsStressTest::EnterFirstFrontierSector() {
@@ -235,22 +253,21 @@ void FleetsStressTest::FleetFloodSectorStressTest() {
     WithFakeFleets(false, [&settings](FakeFleetCollection& fleets) {
         Opening();
         BraskTestHelper::EnsureItemCount(FleetTestHelper::CommandPointsItemName, CommandPoints);
+        String sector;
         if (settings.SectorToEnter.IsNullOrEmpty()) {
-            BraskTestHelper::SetDebugText(ToUpper(SectorTestHelper::EnterRandomFrontierSector().View()));
+            sector = SectorTestHelper::EnterRandomFrontierSector();
+            BraskTestHelper::SetDebugText(ToUpper(sector.View()));
         } else {
             SectorTestHelper::EnterSector(settings.SectorToEnter);
+            sector = TAFBrask::CompleteSectorName(settings.SectorToEnter);
         }
         TAFBrask::WaitUntilLoadingCompleted();
+        // The flood is measured in the sector entered, so the game must show that one.
+        Taf::Assert::AreEqual(sector, ActiveSectorName(), "The sector that the game shows");
         RecallOwnFleets();
         ForceFleetsToBelongLocalPlayerAlliance(true);
         try {
-            if (PlayerHasAlliance() != settings.ExpectsAlliance()) {
-                BraskTestHelper::SetDebugText("CREATE/DISBAND ALLIANCE");
-                const bool expected = settings.ExpectsAlliance();
-                TAF::PollUntil(expected ? "the player has an alliance" : "the player has no alliance",
-                               [expected] { return AllianceTestHelper::PlayerAllianceExists() == expected; });
-                BraskTestHelper::SetDebugText("");
-            }
+            AwaitAllianceExpectation(settings);
             const String sectorId = ActiveSectorId();
             const String block = settings.BlockName();
             bool measuring = false;

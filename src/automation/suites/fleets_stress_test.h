@@ -62,6 +62,10 @@ public:
         String BlockName() const;
     };
 
+    /// The sector stress test's wait for the alliance that the run expects: while the player's membership differs
+    /// from it, the screen asks whoever is at the device to create or leave one, and the wait ends once they have.
+    static void AwaitAllianceExpectation(const StressSettings& settings);
+
     /// Runs a flood's `body` with a new collection of fake fleets, which it takes out again when `clear` says so,
     /// whether the body passed or failed, and lets the body's failure through.
     static void WithFakeFleets(bool clear, const std::function<void(FakeFleetCollection& fleets)>& body);
@@ -76,6 +80,8 @@ private:
     static String EnterFirstFrontierSector();
     /// The id of the entity of the sector that the game shows.
     static String ActiveSectorId();
+    /// The name of the sector that the game shows; empty when it shows none.
+    static String ActiveSectorName();
     /// Recalls the player's own fleets at once, so that only fake ones fly.
     static void RecallOwnFleets();
 };
