@@ -80,6 +80,194 @@ TEST_F(AllianceOrdersTest, OnlyMembersSeeTheirAllianceAndOnlyTheLeaderActsForIt)
     EXPECT_EQ(m_game->Live().FindPlayer("c")->Alliance, String(mine));
 }
 
+// Each membership order answers every refusal by its own outcome, and a refused order changes no alliance and no
+// player's membership; an order about an alliance that does not exist is refused in words.
+TEST_F(AllianceOrdersTest, AMembershipOrderThatIsRefusedAnswersWhyAndChangesNothing) {
+    const std::string mine = Found(Me(), "KEST");
+    const std::string full = Found("b", "BBBB");
+    const std::string closed = Found("d", "DDDD");
+    m_game->Alliances().Find(closed)->MembershipStatus = AllianceMembershipStatus::Closed;
+    m_game->Live().AddPlayer("ins", "Insurgency", "ins", "");
+    const std::string foreign = Found("ins", "INSG");
+    for (const char* player : {"c", "e", "f", "m"}) m_game->Live().AddPlayer(player, "Dominion", player, "");
+    ASSERT_EQ(m_game->AlliancesOf("m").Join(mine)->AllianceJoinOutcome,
+              AllianceJoinResultData::AllianceJoinOutcomeEnum::Success);
+    for (int i = 1; i < 30; ++i) {
+        const std::string member = fmt::format("member{}", i);
+        m_game->Live().AddPlayer(member, "Dominion", member, "");
+        ASSERT_EQ(m_game->AlliancesOf(member).Join(full)->AllianceJoinOutcome,
+                  AllianceJoinResultData::AllianceJoinOutcomeEnum::Success);
+    }
+    // "e" has as many applications open as a player may.
+    for (const auto& to : {mine, full, closed})
+        ASSERT_EQ(m_game->AlliancesOf("e").Apply(to)->SubmitResult, AllianceOperationStatus::Success);
+    const std::string fourth = Found("f", "FFFF");
+
+    const auto state = [&] {
+        std::vector<std::string> rows;
+        for (const auto& [id, alliance] : m_game->Alliances().All()) {
+            rows.push_back(fmt::format("{} {} [{}] [{}]", id, alliance.Leader, fmt::join(alliance.Members, ","),
+                                       fmt::join(alliance.Applicants, ",")));
+        }
+        for (const std::string& player : {std::string("c"), std::string("e"), std::string("m"), Me()})
+            rows.push_back(player + " in " + m_game->Live().FindPlayer(player)->Alliance.Str());
+        return rows;
+    };
+    const auto by = [&](const std::string& player) { return m_game->AlliancesOf(player); };
+    const struct {
+        const char* Order;
+        std::function<String()> Run;
+        const char* Answer;
+    } cases[] = {
+        {"of nobody", [&] { return EnumName(by("ghost").Leave()->AllianceLeaveOutcome); },
+         "The player has no place in the galaxy"},
+        {"join while in one", [&] { return EnumName(by(Me()).Join(fourth)->AllianceJoinOutcome); },
+         "PlayerAlreadyInSomeAlliance"},
+        {"join a full one", [&] { return EnumName(by("c").Join(full)->AllianceJoinOutcome); }, "AllianceFull"},
+        {"join a closed one", [&] { return EnumName(by("c").Join(closed)->AllianceJoinOutcome); },
+         "CannotJoinClosedAlliance"},
+        {"join another faction's", [&] { return EnumName(by("c").Join(foreign)->AllianceJoinOutcome); },
+         "CannotJoinClosedAlliance"},
+        {"join none", [&] { return EnumName(by("c").Join("nowhere")->AllianceJoinOutcome); },
+         "There is no alliance \"nowhere\""},
+        {"leave none", [&] { return EnumName(by("c").Leave()->AllianceLeaveOutcome); }, "PlayerNotInAlliance"},
+        {"disband none", [&] { return EnumName(by("c").Disband()->AllianceDisbandOutcome); }, "NotInAlliance"},
+        {"disband as a member", [&] { return EnumName(by("m").Disband()->AllianceDisbandOutcome); },
+         "NotAllianceLeader"},
+        {"promote without one", [&] { return EnumName(by("c").Promote("m")->PromotionResult); },
+         "PlayerDoesNotHaveAlliance"},
+        {"promote an outsider", [&] { return EnumName(by(Me()).Promote("c")->PromotionResult); },
+         "TargetNotInAlliance"},
+        {"promote oneself", [&] { return EnumName(by(Me()).Promote(Me())->PromotionResult); }, "TargetNotInAlliance"},
+        {"apply to none", [&] { return EnumName(by("c").Apply("nowhere")->SubmitResult); }, "InvalidAlliance"},
+        {"apply while in one", [&] { return EnumName(by(Me()).Apply(fourth)->SubmitResult); },
+         "PlayerAlreadyInAlliance"},
+        {"apply to another faction's", [&] { return EnumName(by("c").Apply(foreign)->SubmitResult); },
+         "InvalidFaction"},
+        {"apply twice", [&] { return EnumName(by("e").Apply(closed)->SubmitResult); }, "DuplicateApplication"},
+        {"apply once too often", [&] { return EnumName(by("e").Apply(fourth)->SubmitResult); },
+         "ApplicationLimitExceeded"},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.Order);
+        const auto before = state();
+        String answer;
+        try {
+            answer = each.Run();
+        } catch (const RefusedOrder& refused) {
+            answer = refused.what();
+        }
+        EXPECT_EQ(answer, each.Answer);
+        EXPECT_EQ(state(), before);
+    }
+}
+
+// A request that the alliance orders cannot read is refused in words, and founds nothing.
+TEST_F(AllianceOrdersTest, AnAllianceRequestThatCannotBeReadIsRefusedInWords) {
+    const std::string mine = Found(Me(), "KEST");
+    const struct {
+        const char* Method;
+        std::string Target, Body;
+        const char* Words;
+    } cases[] = {
+        {"GET", "/alliance/updateAlliance/" + mine, "null", "The order needs its request record"},
+        {"GET", "/alliance/applications/" + mine + "/x", "{}", "\"x\" is no start index"},
+        {"GET", "/alliance/applications/" + mine + "/-1", "{}", "\"-1\" is no start index"},
+        {"GET", "/alliance/applications/" + mine + "/2x", "{}", "\"2x\" is no start index"},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.Target);
+        const Response refused = Call(each.Method, each.Target, each.Body);
+        EXPECT_EQ(refused.Status, 400);
+        EXPECT_THAT(refused.Body, testing::HasSubstr(each.Words));
+    }
+    EXPECT_EQ(m_game->Alliances().Find(mine)->Description, "For tests");
+}
+
+// Each coalition order that is refused answers why, and leaves every alliance's patron and applications as they were.
+TEST_F(AllianceOrdersTest, ACoalitionOrderThatIsRefusedAnswersWhyAndChangesNothing) {
+    const std::string k = Found(Me(), "KEST");
+    const std::string b = Found("b", "BBBB");
+    const std::string closed = Found("c", "CCCC");
+    m_game->Alliances().Find(closed)->CoalitionStatus = CoalitionMembershipStatus::Closed;
+    m_game->Live().AddPlayer("ins", "Insurgency", "ins", "");
+    const std::string foreign = Found("ins", "INSG");
+    m_game->Live().AddPlayer("m", "Dominion", "m", "");
+    ASSERT_EQ(m_game->AlliancesOf("m").Join(k)->AllianceJoinOutcome,
+              AllianceJoinResultData::AllianceJoinOutcomeEnum::Success);
+    // "KEST" has as many vassals as an alliance may; "BBBB" as many applications to be its vassal as it may hold.
+    std::vector<std::string> vassals;
+    for (int i = 0; i < 4; ++i) {
+        const std::string leader = fmt::format("v{}", i);
+        m_game->Live().AddPlayer(leader, "Dominion", leader, "");
+        vassals.push_back(Found(leader, fmt::format("VAS{}", i).c_str()));
+        ASSERT_EQ(m_game->AlliancesOf(leader).Pledge(k)->Status, AllianceOperationStatus::Success);
+    }
+    for (int i = 0; i < 10; ++i) {
+        const std::string leader = fmt::format("a{}", i);
+        m_game->Live().AddPlayer(leader, "Dominion", leader, "");
+        Found(leader, fmt::format("APP{}", i).c_str());
+        ASSERT_EQ(m_game->AlliancesOf(leader).ApplyAsVassal(b)->SubmitResult, AllianceOperationStatus::Success);
+    }
+    m_game->Live().AddPlayer("w", "Dominion", "w", "");
+    const std::string waiting = Found("w", "WAIT");
+    ASSERT_EQ(m_game->AlliancesOf("w").ApplyAsVassal(k)->SubmitResult, AllianceOperationStatus::SupportFull);
+    ASSERT_EQ(m_game->AlliancesOf("w").ApplyAsVassal(closed)->SubmitResult,
+              AllianceOperationStatus::ApplicationsNotAllowed);
+    m_game->Alliances().Find(closed)->VassalApplicants.push_back(waiting);
+
+    const auto state = [&] {
+        std::vector<std::string> rows;
+        for (const auto& [id, alliance] : m_game->Alliances().All())
+            rows.push_back(fmt::format("{} <{}> [{}]", id, alliance.Patron, fmt::join(alliance.VassalApplicants, ",")));
+        return rows;
+    };
+    const auto by = [&](const std::string& player) { return m_game->AlliancesOf(player); };
+    const struct {
+        const char* Order;
+        std::function<AllianceOperationStatus()> Run;
+        AllianceOperationStatus Answer;
+    } cases[] = {
+        {"pledge as a member", [&] { return by("m").Pledge(b)->Status; }, AllianceOperationStatus::PlayerNotAuthorized},
+        {"pledge to none", [&] { return by("b").Pledge("nowhere")->Status; }, AllianceOperationStatus::InvalidAlliance},
+        {"pledge to another faction", [&] { return by("b").Pledge(foreign)->Status; },
+         AllianceOperationStatus::InvalidFaction},
+        {"pledge to a full one", [&] { return by("b").Pledge(k)->Status; }, AllianceOperationStatus::SupportFull},
+        {"withdraw as a member", [&] { return by("m").Withdraw()->Status; },
+         AllianceOperationStatus::PlayerNotAuthorized},
+        {"withdraw unpledged", [&] { return by("b").Withdraw()->Status; }, AllianceOperationStatus::InvalidCoalition},
+        {"kick as a member", [&] { return by("m").KickVassal(vassals[0])->Status; },
+         AllianceOperationStatus::PlayerNotAuthorized},
+        {"kick another's vassal", [&] { return by("b").KickVassal(vassals[0])->Status; },
+         AllianceOperationStatus::PlayerNotAuthorized},
+        {"kick none", [&] { return by(Me()).KickVassal("nowhere")->Status; },
+         AllianceOperationStatus::PlayerNotAuthorized},
+        {"apply as a member", [&] { return by("m").ApplyAsVassal(b)->SubmitResult; },
+         AllianceOperationStatus::PlayerNotAuthorized},
+        {"apply to none", [&] { return by("w").ApplyAsVassal("nowhere")->SubmitResult; },
+         AllianceOperationStatus::InvalidAlliance},
+        {"apply twice", [&] { return by("w").ApplyAsVassal(closed)->SubmitResult; },
+         AllianceOperationStatus::DuplicateApplication},
+        {"apply to a closed one", [&] { return by("b").ApplyAsVassal(closed)->SubmitResult; },
+         AllianceOperationStatus::ApplicationsNotAllowed},
+        {"apply once too often", [&] { return by("w").ApplyAsVassal(b)->SubmitResult; },
+         AllianceOperationStatus::ApplicationLimitExceeded},
+        {"apply to a full one", [&] { return by("b").ApplyAsVassal(k)->SubmitResult; },
+         AllianceOperationStatus::SupportFull},
+        {"apply to another faction", [&] { return by("b").ApplyAsVassal(foreign)->SubmitResult; },
+         AllianceOperationStatus::InvalidFaction},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.Order);
+        const auto before = state();
+        EXPECT_EQ(each.Run(), each.Answer);
+        EXPECT_EQ(state(), before);
+    }
+    const Response refused = Call("GET", "/coalition/applications/nowhere/0");
+    EXPECT_EQ(refused.Status, 400);
+    EXPECT_THAT(refused.Body, testing::HasSubstr("There is no alliance \"nowhere\""));
+}
+
 // Only an alliance's leader reviews its applications, and an approval takes the applicant in only while the
 // application stands, the applicant is in no alliance and the alliance has room: a refusal changes nothing. An
 // approval drops the applicant's other applications; a rejection drops that application alone.
