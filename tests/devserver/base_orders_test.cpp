@@ -439,3 +439,103 @@ TEST_F(BuildingStartTest, AnUpgradeOrBuildStartsOnlyWithAFreeBuilderAndItsRequir
 
 }  // namespace
 }  // namespace Brask::DevServer
+
+namespace Brask::DevServer {
+namespace {
+
+// Each order on a building that the building's state or the content cannot take is refused in words, and leaves the
+// buildings, their timers and the inventory as they were.
+TEST_F(BaseOrdersTest, ABuildingOrderItsBuildingCannotTakeIsRefusedInWordsAndChangesNothing) {
+    m_player->Inventory->AddItem("credits", 100000);
+    m_player->Inventory->AddItem("ferralloy", 100000);
+    const auto shipyard = m_player->Buildings.at(1);
+    ASSERT_TRUE(shipyard->UnitTrainer);
+    const auto id = RuntimeEntityRef(EntityId(shipyard->Id));
+    const int64_t now = m_game->Live().CurrentTime();
+    const auto upgrading = [&] {
+        shipyard->PointProgress = FTUEPointProgressState::CreateNew(now, now + 600'000, 9, 1);
+    };
+    const auto train = [&](BaseOrders& orders) {
+        auto request = For<TrainUnitRequestData>(shipyard->Id);
+        request->Unit = "ship_dominion_starfighter";
+        request->Count = 5;
+        orders.Train(*request);
+    };
+    const auto create = [](const char* building, int32_t slot) {
+        return [=](BaseOrders& orders) {
+            auto request = Make<CreateBuildingRequestData>();
+            request->BuildingName = building;
+            request->SlotId = slot;
+            orders.Create(*request);
+        };
+    };
+    auto rush = Make<RushConsumableData>();
+    rush->TimeReduction = 60;
+    rush->TimeMultiplier = UnsetFloat;
+    rush->AvailableRushTypes = {RushType::BuildingUpgrade, RushType::Operation, RushType::ShipConstruction,
+                                RushType::ResearchProject, RushType::ShipRepair};
+    const auto rushWith = [&](const char* type) {
+        return [=, &rush](BaseOrders& orders) { orders.RushWithItems(id, *rush, type, 1, ""); };
+    };
+    const auto level = [&](int32_t to) { return [=, &shipyard] { shipyard->Level = to; }; };
+    const std::function<void()> idle = [] {};
+
+    const struct {
+        const char* Name;
+        std::function<void()> Prepare;
+        std::function<void(BaseOrders&)> Order;
+        std::string Words;
+    } cases[] = {
+        {"build what does not exist", idle, create("bld_nothing", 8), "There is no building \"bld_nothing\""},
+        {"build in a slot for other kinds", idle, create("bld_dominion_shipyard", 8),
+         "The slot 8 does not take that building"},
+        {"upgrade twice", upgrading,
+         [&](BaseOrders& orders) { orders.Upgrade(*For<UpgradeBuildingRequestData>(shipyard->Id)); },
+         "The building is being upgraded already"},
+        {"upgrade past the last level", level(99),
+         [&](BaseOrders& orders) { orders.Upgrade(*For<UpgradeBuildingRequestData>(shipyard->Id)); },
+         "The building \"bld_dominion_shipyard\" has no level beyond 99"},
+        {"destroy while upgraded", upgrading,
+         [&](BaseOrders& orders) { orders.Delete(*For<DeleteBuildingRequestData>(shipyard->Id)); },
+         "A building cannot be destroyed while it is upgraded"},
+        {"train while upgraded", upgrading, train, "The building is being upgraded"},
+        {"train without a training rate", [&] { m_player->GetProgressPointRate(ProgressType::UnitTraining)->Rate = 0; },
+         train, "The player cannot train units"},
+        {"rush no upgrade", idle,
+         [&](BaseOrders& orders) { orders.Rush(*For<RushUpgradeBuildingRequestData>(shipyard->Id)); },
+         "The building is not being upgraded"},
+        {"rush with items of no type", idle, rushWith("Nonsense"), "There is no rush type \"Nonsense\""},
+        {"rush an upgrade with items", idle, rushWith("BuildingUpgrade"), "The building is not being upgraded"},
+        {"rush research with items", idle, rushWith("ResearchProject"), "The lab is not researching"},
+        {"rush training with items", idle, rushWith("ShipConstruction"), "The building is not training units"},
+        {"rush an operation with items", idle, rushWith("Operation"),
+         "The dev server does not rush Operation with items"},
+    };
+    const auto rate = m_player->GetProgressPointRate(ProgressType::UnitTraining)->Rate;
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.Name);
+        shipyard->Level = 1;
+        shipyard->PointProgress = nullptr;
+        m_player->GetProgressPointRate(ProgressType::UnitTraining)->Rate = rate;
+        each.Prepare();
+        const bool wasUpgrading = shipyard->PointProgress != nullptr;
+        const int32_t wasLevel = shipyard->Level;
+        const size_t buildings = m_player->Buildings.size();
+        const int64_t credits = m_player->Inventory->GetItemStack("credits")->Count;
+        EXPECT_EQ(Refusal(each.Order), each.Words);
+        EXPECT_EQ(m_player->Buildings.size(), buildings);
+        EXPECT_EQ(shipyard->Level, wasLevel);
+        EXPECT_EQ(shipyard->PointProgress != nullptr, wasUpgrading);
+        EXPECT_FALSE(shipyard->UnitTrainer->UnitBeingTrained);
+        EXPECT_EQ(m_player->Inventory->GetItemStack("credits")->Count, credits);
+    }
+    try {
+        BaseOrders(m_game->Live(), "ghost");
+        ADD_FAILURE() << "an order of no player";
+    } catch (const RefusedOrder& refused) {
+        EXPECT_STREQ(refused.what(), "The player has no place in the galaxy");
+    }
+}
+
+}  // namespace
+}  // namespace Brask::DevServer
