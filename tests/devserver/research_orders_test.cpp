@@ -38,6 +38,9 @@ TEST_F(ResearchOrdersTest, ScrappingShipsRemovesThemAndARefusalChangesNothing) {
     const Response none = destroy("ship_dominion_starfighter", 0);
     EXPECT_EQ(result(none)->FailureReason, DestroyUnitsResultData::FailureReasonEnum::RequestValueTooLow);
     EXPECT_EQ(destroy("credits", 1).Status, 400) << "only ships are scrapped";
+    const Response unread = Order("/player/unit/destroy", "null");
+    EXPECT_EQ(unread.Status, 400);
+    EXPECT_THAT(unread.Body, testing::HasSubstr("A destruction needs its units"));
     EXPECT_EQ(Count("ship_dominion_starfighter"), 7);
     EXPECT_EQ(Count("credits"), 5000);
 }
@@ -271,19 +274,34 @@ TEST_F(ResearchLabTest, AResearchThatTheRulesForbidIsRefusedAndChangesNothing) {
         if (building->Template == "bld_dominion_headquarters") headquarters = building->Id;
     }
     const int64_t credits = Count("credits");
+    auto& player = *m_game->Live().FindPlayer(m_playerId);
+    const auto labBuilding = player.GetBuilding(lab);
+    auto& rate = player.GetProgressPointRate(ProgressType::Research)->Rate;
+    const auto researchRate = rate;
     const struct {
         Ref<ResearchRequestData> Request;
         const char* Refusal;
+        // What the player is made to be before the order; undone after it.
+        std::function<void()> Prepare = nullptr, Undo = nullptr;
     } cases[] = {
         {Research(headquarters, "rit_hull_plating"), "The building does no research"},
         {Research("nothing", "rit_hull_plating"), "There is no building \"nothing\""},
         {Research(lab, "rit_hull_plating", false, "rtb_other"), "The lab has no research table \"rtb_other\""},
         {Research(lab, "rit_nothing"), "There is no research item \"rit_nothing\""},
+        {Research(lab, "rit_hull_plating"), "The lab is not built yet", [&] { labBuilding->Level = 0; },
+         [&] { labBuilding->Level = 1; }},
+        {Research(lab, "rit_hull_plating"), "The player cannot research", [&] { rate = 0; },
+         [&] { rate = researchRate; }},
     };
     for (const auto& each : cases) {
+        SCOPED_TRACE(each.Refusal);
+        if (each.Prepare) each.Prepare();
         EXPECT_EQ(Refusal([&](auto& orders) { orders.Start(*each.Request); }), each.Refusal);
+        if (each.Undo) each.Undo();
     }
     EXPECT_EQ(Count("credits"), credits);
+    EXPECT_EQ(Level("hull_plating"), 0);
+    EXPECT_EQ(Refusal([&](auto& orders) { orders.Rush(*Rush(lab)); }), "The lab is not researching");
 
     // Another player's lab is not the player's to use.
     auto other = Make<CreateAccountRequestData>();
@@ -296,6 +314,19 @@ TEST_F(ResearchLabTest, AResearchThatTheRulesForbidIsRefusedAndChangesNothing) {
     ResearchOrders theirs(m_game->Live(), otherId);
     EXPECT_THROW(theirs.Start(*Research(lab, "rit_hull_plating")), ForeignEntityOrder);
     EXPECT_EQ(Level("hull_plating"), 0);
+
+    // The last of its three levels researched, a research is refused, bought at once or not.
+    player.Inventory->AddItem("crystals", 1000);
+    for (int level = 0; level < 3; ++level) {
+        ASSERT_EQ(Refusal([&](auto& orders) { orders.Start(*Research(lab, "rit_hull_plating", true)); }), "");
+    }
+    const int64_t crystals = Count("crystals");
+    for (const bool instant : {false, true}) {
+        EXPECT_EQ(Refusal([&](auto& orders) { orders.Start(*Research(lab, "rit_hull_plating", instant)); }),
+                  "The research is at its highest level");
+    }
+    EXPECT_EQ(Level("hull_plating"), 3);
+    EXPECT_EQ(Count("crystals"), crystals);
 }
 
 }  // namespace
