@@ -129,6 +129,73 @@ TEST_F(GovernanceOrdersTest, AnAcceptedOfferMakesThePlanetsGovernorAndClosesTheO
     EXPECT_TRUE(Shown(m_planet)->GovernorEntityId.EntityId().IsEmpty());
 }
 
+// A sector's governor holds the better governorship: an offer of a planet to them is refused when they accept it, and
+// declined as any other. The capital's governor is the sector's own and is never removed. An order naming a sector, a
+// planet or a player that does not exist is refused in words. None of the refusals changes who governs or is offered
+// what.
+TEST_F(GovernanceOrdersTest, AReplyOrRemovalTheRulesForbidAnswersWhyAndChangesNothing) {
+    Ref<FTUESectorContent> other;
+    for (const auto& sector : m_game->Live().Galaxy()->Sectors) {
+        if (sector != m_sector) other = sector;
+    }
+    ASSERT_TRUE(other);
+    ASSERT_EQ(m_orders->AppointPlanetaryGovernor("governor", Sector(), m_planet, "leader")->AppointOutcome,
+              Appoint::Success);
+    m_orders->AppointSectorGovernor(other->Id.Str(), "leader");
+    const auto state = [&] {
+        return fmt::format("offers {} governs {} {}", m_orders->OffersTo({"leader"}).size(),
+                           m_orders->GovernorshipsOf({"leader"}).size(), m_orders->PlanetGovernorOf(m_planet));
+    };
+    using Kick = KickPlanetaryGovernorResultData::KickOutcomeEnum;
+    std::string sector;
+    const struct {
+        const char* Name;
+        std::function<std::string()> Order;
+        std::string Answer;
+    } cases[] = {
+        {"a sector's governor accepts a planet",
+         [&] { return EnumName(m_orders->Reply("leader", m_planet, true, sector)->GovernorshipReplyStatus).Str(); },
+         "AlreadyHasBetterGovernorship"},
+        {"the capital's governor removed",
+         [&] { return EnumName(m_orders->KickPlanetaryGovernor("governor", m_capital, sector)->KickOutcome).Str(); },
+         EnumName(Kick::CannotKickCapitalPlanetGovernor).Str()},
+        {"a removal from no planet",
+         [&] { return EnumName(m_orders->KickPlanetaryGovernor("governor", "nowhere", sector)->KickOutcome).Str(); },
+         "There is no planet \"nowhere\""},
+        {"an offer in no sector",
+         [&] {
+             return EnumName(
+                        m_orders->AppointPlanetaryGovernor("governor", "nowhere", m_planet, "leader")->AppointOutcome)
+                 .Str();
+         },
+         "There is no sector \"nowhere\""},
+        {"no player made the sector's governor",
+         [&] {
+             m_orders->AppointSectorGovernor(Sector(), "nobody");
+             return std::string();
+         },
+         "There is no player \"nobody\""},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.Name);
+        const std::string before = state();
+        std::string answer;
+        try {
+            answer = each.Order();
+        } catch (const RefusedOrder& refused) {
+            answer = refused.what();
+        }
+        EXPECT_EQ(answer, each.Answer);
+        EXPECT_EQ(state(), before);
+    }
+    EXPECT_EQ(m_orders->KickPlanetaryGovernor("leader", m_planet, sector)->KickOutcome, Kick::NotSectorGovernor)
+        << "the governor of the sector is still who it was";
+    // Declining is no governorship: the sector's governor declines as anyone does.
+    EXPECT_EQ(m_orders->Reply("leader", m_planet, false, sector)->GovernorshipReplyStatus, Reply::Success);
+    EXPECT_TRUE(m_orders->OffersTo({"leader"}).empty());
+    EXPECT_EQ(m_orders->PlanetGovernorOf(m_planet), "");
+}
+
 TEST_F(GovernanceOrdersTest, GovernorsAndOpenOffersOutliveARestartOfTheServer) {
     const auto restart = [&] {
         m_game->Save();
