@@ -399,6 +399,61 @@ TEST_F(RallyOrdersTest, ARallyNeedsAStationedFleetAndAnotherNode) {
     EXPECT_TRUE(World().Galaxy()->RallyList.empty());
 }
 
+// A rally that is no longer gathering takes no fleet, new or stationed; a new fleet's rally needs a node other than
+// home to strike. Each refusal is the outcome the client shows, and makes no fleet and changes no rally; a rally, a
+// fleet or a player that does not exist is refused in words.
+TEST_F(RallyOrdersTest, ARallyOrderTheRulesForbidAnswersItsOutcomeAndMakesNoFleet) {
+    const auto leaderFleet = Station("leader", m_nodes.at(0));
+    const auto created = RallyOrders(World(), "leader").Create(leaderFleet, m_nodes.back(), RallyType::Alliance);
+    ASSERT_EQ(created->Outcome, RallyOperationOutcome::Success);
+    const std::string launched = created->RallyId.ToString().Str();
+    ASSERT_EQ(RallyOrders(World(), "leader").Launch(launched)->Outcome, RallyOperationOutcome::Success);
+    const auto joinerFleet = Station("joiner", m_nodes.back());
+    FleetCreateParamsData params;
+    params.CommanderId = RuntimeEntityRef(EntityId(World().FindPlayer("joiner")->Commanders.at(0)->Id));
+    params.Units.Set("ship_dominion_starfighter", 2);
+    const std::string home = World().FindPlayer("joiner")->HomeSpaceNode->Id.Str();
+
+    const auto by = [&](const char* player) { return RallyOrders(World(), player); };
+    const struct {
+        const char* Name;
+        std::function<RallyOperationOutcome()> Order;
+        std::string Answer;
+    } cases[] = {
+        {"join a launched rally", [&] { return by("joiner").Join(launched, joinerFleet)->Outcome; }, "InvalidPhase"},
+        {"join a launched rally with a new fleet",
+         [&] { return by("joiner").JoinWithNewFleet(launched, params)->Outcome; }, "InvalidPhase"},
+        {"open a rally at home with a new fleet",
+         [&] { return by("joiner").CreateWithNewFleet(home, RallyType::Alliance, params)->Outcome; },
+         "InvalidDestination"},
+        {"open a rally at no node with a new fleet",
+         [&] { return by("joiner").CreateWithNewFleet("no_such_node", RallyType::Alliance, params)->Outcome; },
+         "InvalidDestination"},
+        {"join no rally", [&] { return by("joiner").Join("no_such_rally", joinerFleet)->Outcome; },
+         "There is no rally \"no_such_rally\""},
+        {"join with no fleet", [&] { return by("joiner").Join(launched, "no_such_fleet")->Outcome; },
+         "There is no fleet \"no_such_fleet\""},
+        {"an order of nobody", [&] { return by("ghost").Join(launched, joinerFleet)->Outcome; },
+         "The player has no place in the galaxy"},
+    };
+    const auto rally = World().Galaxy()->GetRally(String(launched));
+    const int64_t held = World().FindPlayer("joiner")->Inventory->GetItemStack("ship_dominion_starfighter")->Count;
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.Name);
+        std::string answer;
+        try {
+            answer = EnumName(each.Order()).Str();
+        } catch (const RefusedOrder& refused) {
+            answer = refused.what();
+        }
+        EXPECT_EQ(answer, each.Answer);
+        EXPECT_EQ(rally->FleetIds, std::vector<String>{String(leaderFleet)});
+        EXPECT_EQ(World().Galaxy()->RallyList.size(), 1u);
+        EXPECT_EQ(World().FindPlayer("joiner")->Inventory->GetItemStack("ship_dominion_starfighter")->Count, held);
+        EXPECT_FALSE(World().Galaxy()->GetFleet(String(joinerFleet))->IsRallyFleet);
+    }
+}
+
 // A fleet that mines, as the client offers it to open a rally, opens one where it mines: it stops and gathers there,
 // its load aboard and its return trip kept for after the strike. A fleet under way opens none.
 TEST_F(RallyOrdersTest, AMiningFleetOpensARallyWhereItMinesAndAFleetUnderWayNone) {
@@ -796,6 +851,18 @@ TEST_F(RallyRoutesTest, ABoughtBeaconOpensAFactionRallyWithANewFleetAndARefusalS
     EXPECT_EQ(outcome(Put("/rally/createWithNewFleet/" + target + "/Faction", fleet)), "FactionRallyConsumableError");
     EXPECT_EQ(Count("ship_dominion_starfighter"), 12) << "a refused rally makes no fleet";
     EXPECT_EQ(Put("/rally/createWithNewFleet/" + target + "/Nobody", fleet).Status, 400);
+    for (const auto& [method, path, words] :
+         {std::tuple{"PUT", "/rally/createWithNewFleet/" + target + "/Alliance",
+                     "A new fleet needs its commander and units"},
+          std::tuple{"PUT", std::string("/rally/join/no_such_rally"), "A new fleet needs its commander and units"},
+          std::tuple{"POST", std::string("/rally/getRallyFleetDetails"),
+                     "The fleet details need the fleets asked about"}}) {
+        const Response unread =
+            m_server->Routes().Answer({method, path, {{"Authorization", m_session->Id.Str()}}, "null", {}});
+        EXPECT_EQ(unread.Status, 400) << path;
+        EXPECT_THAT(unread.Body, testing::HasSubstr(words)) << path;
+    }
+    EXPECT_EQ(Count("ship_dominion_starfighter"), 12);
 
     ASSERT_EQ(Order("/player/purchaseItem/store_faction_rally/quantity/1").Status, 200);
     EXPECT_EQ(Count("crystals"), 210);
