@@ -124,6 +124,49 @@ TEST_F(GameBackendTest, CompletesATestStorePurchaseOnceAndRefusesAForgedOne) {
     EXPECT_EQ(Ask("POST", "/mtx/completePurchase", {}, "{}").Status, 401);
 }
 
+// A sign-up that the server cannot take is refused in its words and makes no account: without a secret, with a secret
+// longer than the server keeps (one at the limit is taken), or of a faction that the world does not have.
+TEST_F(GameBackendTest, ASignUpTheServerCannotTakeIsRefusedInWordsAndMakesNoAccount) {
+    const auto signUp = [&](const std::string& secret, const char* faction) {
+        const Json request{{"DisplayName", "Kestrel"}, {"BraskSecret", secret}, {"Faction", faction}};
+        return Ask("POST", "/player/kivo", {}, request.dump());
+    };
+    const struct {
+        const char* Name;
+        std::string Secret;
+        const char* Faction;
+        std::string Words;
+    } cases[] = {
+        {"no secret", "", "Dominion", "A player needs a secret."},
+        {"a secret past its limit", std::string(257, 's'), "Dominion", "A player's secret has at most 256 characters."},
+        {"no such faction", "one", "Nobody", "There is no such faction."},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.Name);
+        const Response refused = signUp(each.Secret, each.Faction);
+        EXPECT_EQ(refused.Status, 400);
+        EXPECT_EQ(refused.Body, each.Words);
+        EXPECT_EQ(m_game->Accounts().Count(), 0);
+    }
+    EXPECT_EQ(ParseJson(signUp(std::string(256, 's'), "Dominion").Body).at("SessionCreationOutcome"), "Success");
+    // A persona that has no player has no headquarters: level 0, as the client asks before it signs up.
+    const Response level = Ask("GET", "/player/hqlevel/nobody");
+    EXPECT_EQ(level.Status, 200);
+    EXPECT_EQ(ParseJson(level.Body).at("HqLevel"), 0);
+}
+
+// While the server is in maintenance a request is refused from its head, before its body is read, in words.
+TEST_F(GameBackendTest, InMaintenanceARequestIsRefusedFromItsHead) {
+    const auto session = Create("Kestrel", "one")->Session;
+    const HeaderList signedIn{{"Authorization", session->Id.Str()}};
+    m_game->IsInMaintenance = true;
+    Request head{"POST", "/player/summariesV2", signedIn, {}, {}};
+    const auto screened = m_server->Routes().Screen(head);
+    ASSERT_TRUE(screened);
+    EXPECT_EQ(screened->Status, 503);
+    EXPECT_EQ(screened->Body, "The server is in maintenance.");
+}
+
 TEST_F(GameBackendTest, EveryAnswerCarriesTheMinimumVersion) {
     const std::tuple<const char*, const char*, int> cases[] = {
         {"GET", "/health", 200},
