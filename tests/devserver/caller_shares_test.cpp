@@ -126,6 +126,38 @@ int StatusOfPoll(Platform::EventLog& log, const std::string& personaId, const Js
 
 // The feeds that hold events are bounded, and a newcomer's takes the place of the one polled least recently: sign-ups
 // cannot take every feed, and a persona is refused only for the events of its own that are gone.
+// A platform call that cannot be served is refused with its status and reason, and an account's refusal with the
+// identity service's code, as the client's stand-in reads them.
+TEST_F(ServedPlatformTest, APlatformCallThatCannotBeServedIsRefusedWithItsReason) {
+    const struct {
+        const char* Operation;
+        Json Arguments;
+        int Status;
+        const char* Reason;
+        std::optional<int> Code = std::nullopt;
+    } cases[] = {
+        {"nowhere", Json::object(), 404, "There is no such operation."},
+        {"friends/list", {{"list", "nowhere"}, {"start", 0}, {"count", 10}}, 400, "There is no such list."},
+        {"account/requestCode",
+         {{"email", "kestrel@example.com"}, {"birthdate", "soon"}},
+         400,
+         "The birth date is not a date.",
+         302},
+        {"events", Json::object(), 400, "The request is malformed."},
+        {"position", {{"token", ""}}, 401, "The access token is not valid."},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.Operation);
+        Json arguments = each.Arguments;
+        if (!arguments.contains("token")) arguments["token"] = TokenOf(1);
+        const auto answer = m_platform->Handle("POST", std::string("/platform/") + each.Operation, arguments.dump());
+        EXPECT_EQ(answer.Status, each.Status);
+        const Json body = ParseJson(answer.Body);
+        EXPECT_EQ(body.value("reason", ""), each.Reason);
+        EXPECT_EQ(body.contains("code") ? std::optional<int>(body.at("code")) : std::nullopt, each.Code);
+    }
+}
+
 TEST(EventFeedsTest, ANewcomerTakesThePlaceOfTheFeedPolledLeastRecently) {
     Platform::EventLog log;
     const Json start = log.Position();

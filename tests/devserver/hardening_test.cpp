@@ -759,6 +759,18 @@ TEST_F(FriendLinksTest, OnlyPlayersLinkAndAChangeWritesItsOwnLinksAlone) {
     EXPECT_THAT(ListOf("p9", "inbound"), testing::IsEmpty());
 }
 
+// Inviting the player who invited you accepts their invitation: the two are friends, and neither invitation stays.
+TEST_F(FriendLinksTest, InvitingWhoeverInvitedYouAcceptsTheirInvitation) {
+    ASSERT_EQ(Change("p1", "invite", "p2"), 200);
+    ASSERT_EQ(Change("p2", "invite", "p1"), 200);
+    for (const auto& [one, other] : {std::pair{"p1", "p2"}, std::pair{"p2", "p1"}}) {
+        SCOPED_TRACE(one);
+        EXPECT_THAT(ListOf(one, "friends"), testing::ElementsAre(other));
+        EXPECT_THAT(ListOf(one, "inbound"), testing::IsEmpty());
+        EXPECT_THAT(ListOf(one, "outbound"), testing::IsEmpty());
+    }
+}
+
 // A change that the store cannot write, wherever its writes fail, is not kept, nor told to anybody: the lists are as
 // they were, in memory and in the store, and the change goes through when it is asked again, and stays after a
 // restart.
