@@ -168,6 +168,8 @@ TEST_F(LiveWorldTest, AFleetIsLaunchedTravelsAndArrivesAndOnlyItsOwnerOrdersIt) 
     for (const auto& [target, body, status] : refused) {
         EXPECT_EQ(Order(owner, "PUT", target, body).Status, status) << target << " " << body;
     }
+    const Json unknownUnit{{"CommanderId", player->Commanders.at(0)->Id.Str()}, {"Units", {{"ship_nothing", 1}}}};
+    EXPECT_EQ(Order(owner, "PUT", launch, unknownUnit.dump()).Body, "There is no unit \"ship_nothing\"");
     EXPECT_EQ(fighters(), before);
     EXPECT_TRUE(player->ActiveFleets.empty());
     EXPECT_FALSE(target->MiningActive()) << "an asteroid shows no mining while nobody mines it";
@@ -1148,6 +1150,15 @@ TEST_F(LiveWorldTest, AFleetRecalledInBattleFightsTheRoundOutAndThenHeadsHome) {
     EXPECT_EQ(recalled.Status, 200) << recalled.Body;
     EXPECT_EQ(fleet->QueuedOrder, FleetOrder::Recalled) << "the recall waits for the round";
     EXPECT_EQ(fleet->Activity, FleetActivity::Combat);
+    // A fleet in battle is sent nowhere else until the round is fought.
+    const std::string home = player->HomeSpaceNode->Id.Str();
+    for (const char* order : {"send", "redirect"}) {
+        const Response refused = Order(session, "POST", fmt::format("/fleet/v2/{}/{}/{}", order, fleetId.Str(), home));
+        EXPECT_EQ(refused.Status, 400) << order;
+        EXPECT_EQ(refused.Body, "The fleet is in combat") << order;
+    }
+    EXPECT_EQ(fleet->Activity, FleetActivity::Combat);
+    EXPECT_EQ(fleet->QueuedOrder, FleetOrder::Recalled);
     ASSERT_TRUE(StepUntil([&] { return node->Combat == nullptr; }, 60));
     EXPECT_TRUE(fleet->IsRecalled) << "the winner takes its recall at once";
     EXPECT_EQ(fleet->QueuedOrder, FleetOrder::None);
