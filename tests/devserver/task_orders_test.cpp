@@ -553,3 +553,70 @@ TEST_F(TaskOrdersTest, TheFactionsSpecialProjectCountsMissionsFromThePlayersActi
 
 }  // namespace
 }  // namespace Brask::DevServer
+
+namespace Brask::DevServer {
+namespace {
+
+// A task or operation order that the rules forbid is refused in words and changes neither the operation nor the
+// player's history.
+TEST_F(TaskOrdersTest, ATaskOrderTheRulesForbidIsRefusedInWordsAndChangesNothing) {
+    Join();
+    m_game->Live().AddPlayer("other", "Dominion", "Other", "");
+    m_game->Live().Stir("other");
+    m_game->Step();
+    const std::string patrol = Operations().begin()->first;
+    const auto start = [](const std::string& id) {
+        return [=](TaskOrders& orders) {
+            StartOperationRequestData request;
+            request.OperationId = id;
+            orders.StartOperation(request);
+        };
+    };
+    auto& rate = Player()->GetProgressPointRate(ProgressType::Operations)->Rate;
+    const auto operationsRate = rate;
+    auto rush = Make<RushConsumableData>();
+    rush->TimeReduction = 60;
+    rush->TimeMultiplier = UnsetFloat;
+    rush->AvailableRushTypes = {RushType::BuildingUpgrade};
+    const struct {
+        const char* Name;
+        std::function<void(TaskOrders&)> Order;
+        std::string Words;
+        std::function<void()> Prepare = nullptr;
+    } cases[] = {
+        {"a history event taken back",
+         [](TaskOrders& orders) {
+             RecordPlayerHistoryEventRequestData request;
+             request.EventId = PlayerHistoryEvent::Tutorial;
+             request.SubKey = "dlg_live_02_hangar";
+             request.Count = -1;
+             orders.RecordEvent(request);
+         },
+         "A history event cannot be taken back"},
+        {"another player's operation", start("other_operation_0"), "The operation \"other_operation_0\" is not yours"},
+        {"an operation without a rate", start(patrol), "The player cannot run operations", [&] { rate = 0; }},
+        {"an item for other timers",
+         [&](TaskOrders& orders) { orders.RushWithItems(RuntimeEntityRef(EntityId(patrol)), *rush, 1); },
+         "The item cannot rush an operation"},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.Name);
+        if (each.Prepare) each.Prepare();
+        std::string words;
+        try {
+            TaskOrders orders(m_game->Live(), m_session->PlayerId.Str());
+            each.Order(orders);
+        } catch (const Error& refused) {
+            words = refused.what();
+        }
+        rate = operationsRate;
+        EXPECT_EQ(words, each.Words);
+        m_game->Live().Flush();
+        AwaitHandled();
+        EXPECT_FALSE(Last<OperationUpdateData>(patrol)->UpdateData->InProgress);
+        EXPECT_FALSE(Player()->HasEventHistory(PlayerHistoryEvent::Tutorial, "dlg_live_02_hangar"));
+    }
+}
+
+}  // namespace
+}  // namespace Brask::DevServer
