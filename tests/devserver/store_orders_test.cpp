@@ -314,6 +314,39 @@ TEST_F(StoreOrdersTest, GiftsToOneselfOrOfNothingAreRefusedAndSpendNothing) {
     EXPECT_LE(arrival, m_game->Live().CurrentTime() + 60'000);
 }
 
+// A use or a gift whose request cannot be read, or that names nobody, is refused in words; an item used on another
+// player's building is refused outright, not answered as a use whose requirements are not met. None spends anything.
+TEST_F(StoreOrdersTest, AUseOrGiftOfNobodyOrOfAnotherPlayersIsRefusedAndSpendsNothing) {
+    ASSERT_EQ(Order("/player/purchaseItem/store_rush_1m/quantity/1").Status, 200);
+    const auto other = m_game->Live().AddPlayer("other", "Dominion", "Other", "");
+    const Json foreign{{"Consumable", "con_rush_1m"},
+                       {"TargetEntityType", "Building"},
+                       {"Quantity", 1},
+                       {"TargetEntityId", other->Buildings.front()->Id.Str()}};
+    const struct {
+        const char* Method;
+        std::string Target, Body;
+        int Status;
+        std::string Words;
+    } cases[] = {
+        {"POST", "/player/useConsumable", "null", 400, "A use needs its consumable"},
+        {"PUT", "/alliance/gift/send/other", "null", 400, "A gift needs its resources"},
+        {"GET", "/alliance/gift/eta/nobody", "", 400, "There is no player \"nobody\""},
+        {"POST", "/player/useConsumable", foreign.dump(), 403,
+         fmt::format("The building \"{}\" is not yours", other->Buildings.front()->Id.Str())},
+    };
+    const int64_t items = Count("con_rush_1m"), ferralloy = Count("ferralloy");
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.Target);
+        const Response refused = m_server->Routes().Answer(
+            {each.Method, each.Target, {{"Authorization", m_session->Id.Str()}}, each.Body, {}});
+        EXPECT_EQ(refused.Status, each.Status);
+        EXPECT_EQ(refused.Body, each.Words);
+        EXPECT_EQ(Count("con_rush_1m"), items);
+        EXPECT_EQ(Count("ferralloy"), ferralloy);
+    }
+}
+
 // Resources go only to another member of the sender's alliance, and only what the sender holds: the recipient hears
 // at once that they are on their way, and from whom, and claims them from a second mail once they arrive.
 TEST_F(StoreOrdersTest, AGiftGoesToAMemberOfTheAllianceAndIsClaimedOnceItArrives) {
@@ -422,6 +455,10 @@ TEST_F(StoreOrdersTest, AGiftIsHeldToTheAllianceSettingsAndAnItemNamedTwiceCount
         {"past the limit in entries of one", {{"credits", 25'000}, {"credits", 25'001}}, "ExceedsResourceMax", {}},
         {"more than the largest number in all",
          {{"credits", std::numeric_limits<int64_t>::max()}, {"polymerite", std::numeric_limits<int64_t>::max()}},
+         "ExceedsResourceMax",
+         {}},
+        {"entries whose sum passes every number",
+         {{"credits", std::numeric_limits<int64_t>::max()}, {"credits", std::numeric_limits<int64_t>::max()}},
          "ExceedsResourceMax",
          {}},
         {"a sender's headquarters below the requirement", {{"ferralloy", 10}}, "RequirementsNotMet", {}, 2},
