@@ -1,4 +1,5 @@
 #include "devserver/game/commander_orders.h"
+#include "devserver/game/flagship_orders.h"
 #include "devserver/game/store_orders.h"
 
 #include <gtest/gtest.h>
@@ -370,6 +371,90 @@ TEST_F(CommanderOrdersTest, AFleetRecalledUnderWayFliesOnAndComesStraightHome) {
     EXPECT_EQ(legs, (std::vector<Ref<FTUESpaceNodeContent>>{asteroid, m_player->HomeSpaceNode}));
     EXPECT_FALSE(mined) << "it only passed through the asteroid";
     EXPECT_TRUE(commander->FleetId.IsNullOrEmpty());
+}
+
+}  // namespace
+}  // namespace Brask::DevServer
+
+namespace Brask::DevServer {
+namespace {
+
+// Each commander order the rules forbid is answered as the client reads it: a refusal in words, or the equip and
+// unequip outcomes of a commander without a flagship; another player's commander is not the player's to order, nor its
+// flagship's repair to rush. None changes the commander.
+TEST_F(CommanderOrdersTest, ACommanderOrderTheRulesForbidIsAnsweredAsTheClientReadsIt) {
+    auto& commander = *m_player->Commanders.front();
+    const std::string id = commander.Id.Str();
+    const auto foreign = m_game->Live().AddPlayer("other", "Dominion", "Other", "avatar_dominion_1");
+    const std::string theirs = foreign->Commanders.front()->Id.Str();
+    m_player->Inventory->AddItem("mod_plating_common", 1);
+    SetCantinaLevel(2);
+    auto rush = Make<RushConsumableData>();
+    rush->TimeReduction = 60;
+    rush->TimeMultiplier = UnsetFloat;
+    rush->AvailableRushTypes = {RushType::BuildingUpgrade};
+    CommanderOrders orders(m_game->Live(), PlayerId);
+    FlagshipOrders flagships(m_game->Live(), PlayerId);
+    const auto flagship = commander.Flagship;
+    const struct {
+        const char* Name;
+        std::function<std::string()> Order;
+        std::string Answer;
+        bool WithoutFlagship = false;
+    } cases[] = {
+        {"a race past its length",
+         [&] {
+             RecruitCommanderRequestData request;
+             request.Template = "commander_dominion";
+             request.Name = "Corvin";
+             request.Race = String(std::string(CommanderOrders::MaxNameLength + 1, 'r'));
+             request.Avatar = "commander_avatar_dominion_2";
+             orders.Recruit(request);
+             return std::string();
+         },
+         fmt::format("A commander's race has at most {} characters", CommanderOrders::MaxNameLength)},
+        {"points past the most a commander holds",
+         [&] {
+             orders.GrantSkillPoints(id, CommanderOrders::MaxSkillPoints);
+             return std::string();
+         },
+         fmt::format("A commander holds at most {} skill points", CommanderOrders::MaxSkillPoints)},
+        {"another player's commander",
+         [&] {
+             orders.GrantSkillPoints(theirs, 1);
+             return std::string();
+         },
+         fmt::format("The commander \"{}\" is not yours", theirs)},
+        {"another player's flagship rushed",
+         [&] { return std::to_string(flagships.RushWithItems(theirs, *rush, "", 1)); },
+         fmt::format("The commander \"{}\" is not yours", theirs)},
+        {"an item for other timers", [&] { return std::to_string(flagships.RushWithItems(id, *rush, "", 1)); },
+         "The item cannot rush a flagship's repair"},
+        {"a mod without a flagship",
+         [&] { return EnumName(orders.EquipMod(id, "mod_plating_common")->EquipFailureReason).Str(); }, "Other", true},
+        {"a mod taken off without a flagship",
+         [&] { return EnumName(orders.UnequipMod(id, "mod_plating_common")->UnequipFailureReason).Str(); },
+         "ModNotEquipped", true},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.Name);
+        if (each.WithoutFlagship) commander.Flagship = nullptr;
+        const int32_t points = commander.AvailableSkillPoints;
+        const size_t commanders = m_player->Commanders.size();
+        std::string answer;
+        try {
+            answer = each.Order();
+        } catch (const RefusedOrder& refused) {
+            answer = refused.what();
+        }
+        commander.Flagship = flagship;
+        EXPECT_EQ(answer, each.Answer);
+        EXPECT_EQ(commander.AvailableSkillPoints, points);
+        EXPECT_EQ(m_player->Commanders.size(), commanders);
+        EXPECT_TRUE(commander.Flagship->Mods.empty());
+        EXPECT_EQ(m_player->Inventory->GetItemStack("mod_plating_common")->Count, 1);
+        EXPECT_EQ(foreign->Commanders.front()->AvailableSkillPoints, 1);
+    }
 }
 
 }  // namespace
