@@ -1,4 +1,5 @@
 #include "devserver/game/base_orders.h"
+#include "devserver/game/charges.h"
 
 #include "devserver/game/live_world.h"
 #include "devserver/player_fixture.h"
@@ -534,6 +535,51 @@ TEST_F(BaseOrdersTest, ABuildingOrderItsBuildingCannotTakeIsRefusedInWordsAndCha
         ADD_FAILURE() << "an order of no player";
     } catch (const RefusedOrder& refused) {
         EXPECT_STREQ(refused.what(), "The player has no place in the galaxy");
+    }
+}
+
+}  // namespace
+}  // namespace Brask::DevServer
+
+namespace Brask::DevServer {
+namespace {
+
+// What rush items take off a timer: an item that multiplies the time left, one that takes a fixed time off, or both,
+// each used only while time is left; an item that does neither is refused.
+TEST(RushItemsTest, EachItemCutsTheTimeLeftByItsMultiplierAndItsReductionUntilTheTimerIsDone) {
+    const struct {
+        const char* Name;
+        float Multiplier, Reduction;
+        int64_t Left;
+        int32_t Count;
+        int64_t Millis;
+        int32_t Used;
+    } cases[] = {
+        {"a half, twice", 0.5F, UnsetFloat, 100'000, 2, 75'000, 2},
+        {"nothing left", 0.5F, UnsetFloat, 0, 3, 0, 0},
+        {"a minute, more than the timer takes", UnsetFloat, 60, 90'000, 5, 90'000, 2},
+        {"a half and a minute", 0.5F, 60, 200'000, 1, 160'000, 1},
+        {"a multiplier of nothing finishes at once", 0.0F, UnsetFloat, 50'000, 4, 50'000, 1},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.Name);
+        RushConsumableData rush;
+        rush.TimeMultiplier = each.Multiplier;
+        rush.TimeReduction = each.Reduction;
+        const RushCut cut = CutByRushItems(rush, each.Left, each.Count);
+        EXPECT_EQ(cut.Millis, each.Millis);
+        EXPECT_EQ(cut.ItemsUsed, each.Used);
+    }
+    for (const float multiplier : {UnsetFloat, 1.0F, -0.5F}) {
+        RushConsumableData none;
+        none.TimeMultiplier = multiplier;
+        none.TimeReduction = UnsetFloat;
+        try {
+            CutByRushItems(none, 10'000, 1);
+            ADD_FAILURE() << multiplier << " takes time off";
+        } catch (const RefusedOrder& refused) {
+            EXPECT_STREQ(refused.what(), "The item takes no time off") << multiplier;
+        }
     }
 }
 

@@ -80,6 +80,27 @@ TEST_F(OneOnOneRooms, AMutedPlayerGetsNoRoomAndNobodyGetsARoomWithHimself) {
     EXPECT_THROW(m_chat->OpenOneOnOne(m_ann, m_ann, 1000), RefusedOrder);
 }
 
+// A player mutes others, never itself or nobody, and at most five hundred of them; muting one already muted changes
+// nothing, also at the limit. A refused mute leaves the list as it was.
+TEST_F(OneOnOneRooms, AMuteOfItselfOfNobodyOrPastTheMostIsRefusedInWords) {
+    const auto refusal = [&](const std::string& muted) {
+        try {
+            m_chat->Mute("ann", muted);
+        } catch (const RefusedOrder& refused) {
+            return std::string(refused.what());
+        }
+        return std::string();
+    };
+    EXPECT_EQ(refusal("ann"), "A player cannot mute itself or nobody");
+    EXPECT_EQ(refusal(""), "A player cannot mute itself or nobody");
+    EXPECT_THAT(m_chat->MutedBy("ann"), IsEmpty());
+    for (int i = 0; i < 500; ++i) ASSERT_EQ(refusal(fmt::format("p{}", i)), "") << i;
+    EXPECT_EQ(refusal("one_more"), "At most 500 players can be muted");
+    EXPECT_EQ(refusal("p7"), "") << "one already muted";
+    EXPECT_EQ(m_chat->MutedBy("ann").size(), 500u);
+    EXPECT_THAT(m_chat->MutedBy("ann"), testing::Not(testing::Contains("one_more")));
+}
+
 TEST_F(OneOnOneRooms, SeeingAndLeavingChangeOnlyTheOwnListAndSurviveARestart) {
     m_chat->OpenOneOnOne(m_bob, m_ann, 1000);
     m_chat->MarkSeen(m_ann, "pair:ann:bob");
