@@ -92,6 +92,20 @@ TEST_F(RelocationOrdersTest, ARemoteDeploymentGoesIntoAConflictAndIsWithdrawnOnc
     EXPECT_EQ(std::string(after.begin(), after.end()).find(frontier), std::string::npos);
 }
 
+// While the player's own sector is in conflict, no base moves into it, and a remote deployment into the conflict
+// does not land on the player's own home: each is refused with the text that says why, and spends nothing.
+TEST_F(RelocationOrdersTest, AConflictInTheHomeSectorRefusesAMoveThereAndADeploymentHome) {
+    Grant("con_remote_deployment", 1);
+    ConflictOrders(m_game->Live()).Start("sec_aurelon", "conflict_aurelon");
+    const std::string home = Home().Str();
+    const auto relocations = Count("con_relocate_base"), deployments = Count("con_remote_deployment");
+    EXPECT_EQ(Use("con_relocate_base", NodeOf("pln_aurelon_prime")), Refused("txt_relocation_refused_conflict"));
+    EXPECT_EQ(Use("con_remote_deployment", home), Refused("txt_remote_deployment_refused_home"));
+    EXPECT_EQ(Home(), home);
+    EXPECT_EQ(Count("con_relocate_base"), relocations);
+    EXPECT_EQ(Count("con_remote_deployment"), deployments);
+}
+
 TEST_F(RelocationOrdersTest, AFactionSwitchNeedsNoAllianceNoFleetOutAndTheCooldownOver) {
     const Player me{.Id = Me(), .Faction = "Dominion"};
     const auto send = [&](const std::string& faction) {
