@@ -114,6 +114,9 @@ TEST_F(CraftOrdersTest, ACraftThatTheIngredientsDoNotMeetSaysWhyAndChangesNothin
         {"bp_plating_elite", Ingredients({{"material_alloy_common", 4}}), Result::ModificationRequirementsNotMet},
         {"bp_plating_elite", Ingredients({{"material_alloy_common", 4}}, {{"mod_cannon_rare", 1}}),
          Result::ModificationRequirementsNotMet},
+        // The plating the recipe takes, placed but not held.
+        {"bp_plating_elite", Ingredients({{"material_alloy_common", 4}}, {{"mod_plating_common", 1}}),
+         Result::ModificationRequirementsNotMet},
     };
     for (const auto& each : cases) {
         EXPECT_EQ(Craft(each.Blueprint, each.Ingredients)->Result, each.Reason)
@@ -131,6 +134,9 @@ TEST_F(CraftOrdersTest, ACraftThatTheIngredientsDoNotMeetSaysWhyAndChangesNothin
     EXPECT_EQ(
         Order("/player/craft/bp_cannon", R"({"Materials": [{"Item": "material_alloy_rare", "Amount": -2}]})").Status,
         400);
+    const Response unread = Order("/player/craft/bp_cannon", "null");
+    EXPECT_EQ(unread.Status, 400);
+    EXPECT_EQ(unread.Body, "A craft needs its ingredients");
 }
 
 }  // namespace
