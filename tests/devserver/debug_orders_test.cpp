@@ -228,6 +228,31 @@ TEST_F(DebugOrdersTest, BadArgumentsAreRefused) {
     EXPECT_EQ(anonymous.Status, 401) << "a debug operation acts for the session's player";
 }
 
+// A debug operation that cannot be carried out says why, as the debug panel shows it.
+TEST_F(DebugOrdersTest, ARefusedDebugOperationSaysWhy) {
+    const std::string sector = Frontier()->Id.Str();
+    ConflictOrders(m_game->Live()).Start("sec_aurelon", "conflict_aurelon");
+    const struct {
+        std::string Target, Body, Words;
+    } cases[] = {
+        {"/debug/sector/" + sector + "/conflict", "[]", "The conflict's order needs a JSON object"},
+        {"/debug/sector/" + sector + "/conflict", R"({"urlParameters": []})",
+         "\"urlParameters\" must be an object of texts"},
+        {"/debug/sector/" + sector + "/conflict", R"({"urlParameters": {"days": 3}})", "\"days\" must be a text"},
+        {"/debug/base/building/headquarters/level/2147483648", "", "The level is out of range"},
+        {"/debug/base/building/researchlab/level/2", "", "The base has no building of the type ResearchLab"},
+        {"/debug/spacenode/nowhere/faction/Dominion", "", "There is no space node \"nowhere\""},
+        {"/debug/sector/" + sector + "/conflictContribution/0", "", "A contribution is of one point at least"},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.Target + " " + each.Body);
+        const Response refused =
+            m_server->Routes().Answer({"PUT", each.Target, {{"Authorization", m_session->Id.Str()}}, each.Body, {}});
+        EXPECT_EQ(refused.Status, 400);
+        EXPECT_EQ(refused.Body, each.Words);
+    }
+}
+
 TEST_F(DebugOrdersTest, WithoutTheDebugSwitchEveryDebugOperationIsRefusedSayingWhy) {
     m_game->ServesDebugOperations = false;
     for (const char* target : {"/debug/item/crystals/grant/10", "/debug/item/crystals/remove/10", "/debug/base/fill",
