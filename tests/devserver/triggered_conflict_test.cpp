@@ -113,6 +113,8 @@ TEST_F(TriggeredConflictTest, ParametersThatDoNotMakeAConflictAreRefusedAndStart
         Json Parameters;
         Json Beachheads = Json::array();
         Json Thresholds = Json::array();
+        // The words of the refusal, where a case checks them.
+        const char* Words = nullptr;
     } cases[] = {
         {"no duration", without("conflictDurationInSeconds")},
         {"no phases", with("phaseCount", "0")},
@@ -127,9 +129,15 @@ TEST_F(TriggeredConflictTest, ParametersThatDoNotMakeAConflictAreRefusedAndStart
          Json::array({Json::array({"pln_velmora"}), Json::array({"pln_velmora"})})},
         {"a negative threshold", SmokeParameters(), Json::array(), Json::array({Json::array({-1})})},
         {"thresholds that are not numbers", SmokeParameters(), Json::array(), Json::array({Json::array({"ten"})})},
+        {"no share to win", without("percentPlanetsToWin"), Json::array(), Json::array(),
+         "The conflict needs \"percentPlanetsToWin\""},
+        {"longer than a week", with("conflictDurationInSeconds", "604801"), Json::array(), Json::array(),
+         "A triggered conflict lasts a week at most"},
     };
     for (const auto& each : cases) {
-        EXPECT_EQ(Trigger(each.Parameters, each.Beachheads, each.Thresholds).Status, 400) << each.Why;
+        const Response refused = Trigger(each.Parameters, each.Beachheads, each.Thresholds);
+        EXPECT_EQ(refused.Status, 400) << each.Why;
+        if (each.Words) EXPECT_EQ(refused.Body, each.Words) << each.Why;
         EXPECT_FALSE(Conflict() && Conflict()->Active) << each.Why;
     }
     m_game->ServesDebugOperations = false;
