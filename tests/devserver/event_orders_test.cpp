@@ -162,6 +162,9 @@ TEST_F(EventBoards, ASectorLeadershipEventRanksAlliancesByTheirPointsAndItsWinne
                   ->Contribution,
               120);
     EXPECT_EQ(Get(fmt::format("/player/nobody/{}/sleprizetrackcontribution", sector)).Status, 400);
+    const Response nowhere = Get("/player/dom_02/nowhere/sleprizetrackcontribution");
+    EXPECT_EQ(nowhere.Status, 400);
+    EXPECT_EQ(nowhere.Body, "There is no sector \"nowhere\"");
 
     // The points survive a restart; at the event's end its winner's best contributor governs, and a new event starts
     // from nothing.
