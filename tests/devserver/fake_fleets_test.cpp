@@ -163,6 +163,11 @@ TEST_F(FakeFleetsTest, TheDebugRoutesMakeAndRemoveFakeFleetsOnlyWhenServed) {
         {"/debug/sector/no_such_sector/fakeFleet/AnyPlanet/AnyPlanet", 400},
     };
     for (const auto& [target, status] : refused) EXPECT_EQ(put(target).Status, status) << target;
+    for (const std::string& target : {create, std::string("/debug/fakeFleets/remove")}) {
+        const Response anonymous = m_server->Routes().Answer({"PUT", target, {}, "[]", {}});
+        EXPECT_EQ(anonymous.Status, 401) << target;
+        EXPECT_EQ(anonymous.Body, "The session is not valid.") << target;
+    }
     EXPECT_EQ(put("/debug/fakeFleets/remove", R"({"ids": []})").Status, 400);
     EXPECT_EQ(put("/debug/fakeFleets/remove", "[\"" + made.Body + "\"]").Status, 200);
     EXPECT_FALSE(FleetOf(made.Body));

@@ -461,6 +461,18 @@ TEST(PushBrokerSessionTest, ASocketSpeaksOnlyForTheSessionThatOpenedIt) {
     handlers.OnMessage(socket, subscribe(sessionB, "theirs"), false);
     EXPECT_EQ(socket->ClosedWith, 1008);
     EXPECT_EQ(socket->Sent.size(), sentBefore) << "nothing of B's view reaches A's socket";
+
+    // A socket of no session is refused as it upgrades, in words; one whose session is not valid is closed at its
+    // first frame and told nothing.
+    const auto refused = handlers.Refuse({"GET", "/websocket", {{"Authorization", "not-a-session"}}, "", {}});
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->Status, 401);
+    EXPECT_EQ(refused->Body, "The session is not valid.");
+    EXPECT_FALSE(handlers.Refuse({"GET", "/websocket", {{"Authorization", sessionA}}, "", {}}));
+    const auto stale = std::make_shared<RecordingSession>("not-a-session");
+    handlers.OnMessage(stale, subscribe("not-a-session", "x"), false);
+    EXPECT_EQ(stale->ClosedWith, 1008);
+    EXPECT_TRUE(stale->Sent.empty());
 }
 
 // A session that later sign-ins closed, or that expired, no longer hears the player's pushes: its socket is closed with

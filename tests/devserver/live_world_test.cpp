@@ -660,6 +660,12 @@ TEST_F(LiveWorldTest, SummariesOfPlayersAndSectorsFollowTheLiveWorld) {
     ASSERT_EQ(board.Status, 200) << board.Body;
     const auto pages = Serializer::Deserialize<Ref<LeaderBoardFleetPowerViewMapData>>(board.Body);
     ASSERT_EQ(pages->LeaderboardFleetPowerViews.Count(), 2) << "both factions' pages";
+    for (const char* target :
+         {"/spacenode/nowhere/fleetPowerLeaderboard/0", "/spacenode/nowhere/fleetPowerLeaderboard/0/Dominion"}) {
+        const Response nowhere = Order(asker, "GET", target);
+        EXPECT_EQ(nowhere.Status, 400) << target;
+        EXPECT_EQ(nowhere.Body, "There is no space node \"nowhere\"") << target;
+    }
     const auto& ours = pages->LeaderboardFleetPowerViews.At("Dominion");
     EXPECT_EQ(ours->LeaderboardSize, 1);
     EXPECT_EQ(ours->StartIndex, 0);
