@@ -93,6 +93,26 @@ TEST_F(HttpHardeningTest, RefusesWhatItCannotReadWithTheRightStatus) {
     }
 }
 
+// What the server cannot read it refuses in words that say what is wrong with it.
+TEST_F(HttpHardeningTest, ARequestItCannotReadIsRefusedSayingWhy) {
+    const std::string host = "Host: " + Host() + "\r\n";
+    const struct {
+        std::string Request;
+        const char* Words;
+    } cases[] = {
+        {"G@T /echo HTTP/1.1\r\n" + host + "\r\n", "its method is not a token"},
+        {"GET /echo HTTP/1.1\r\n" + host + "Bad Name: x\r\n\r\n", "a header's name is malformed"},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.Words);
+        RawConnection connection(m_server.Port());
+        connection.Send(each.Request);
+        const std::string answer = connection.Receive(std::chrono::seconds(3));
+        EXPECT_TRUE(answer.starts_with("HTTP/1.1 400")) << answer;
+        EXPECT_NE(answer.find(each.Words), std::string::npos) << answer;
+    }
+}
+
 class HttpLimitsTest : public HttpHardeningTest {
 protected:
     // A time-out long enough that a busy machine's scheduling does not cut a peer that sends its request whole.
