@@ -13,6 +13,7 @@
 #include "content_fixture.h"
 #include "core/clock.h"
 #include "engine/assets/shader_variant_collection.h"
+#include "engine/platform/device.h"
 #include "engine/runtime.h"
 #include "engine/scene/scene_object.h"
 #include "flow/flow.h"
@@ -176,6 +177,31 @@ TEST_F(AssetBundleManagerTest, AFailedDownloadNamesItsBundleInEveryLoadThatNeede
         }));
     EXPECT_EQ(Errors().back()->ErrorPriority, ErrorPriority::FollowUp);
     EXPECT_EQ(At(Errors(), 0)->ErrorPriority, ErrorPriority::DlcOperation);
+}
+
+// A bundle that there is no room for says so in every load that needed it, as a download that failed says that it
+// failed: the asset and the scene name themselves, and the bundle's own failure names the file.
+TEST_F(AssetBundleManagerTest, ABundleWithNoRoomOnTheDiskSaysSoInEveryLoadThatNeededIt) {
+    const String art = Bundle("art")->File()->FileName(), noRoom = "Insufficent disk space.";
+    Engine::Device::Status().SetAvailableDiskSpace(0);
+    ASSERT_EQ(LoadAndRelease("Frigate"), AssetStatus::Error);
+    const auto scene = m_bundles->LoadScene("Dock", {});
+    Settle();
+    Engine::Device::Status().SetAvailableDiskSpace(std::nullopt);
+    EXPECT_FALSE(scene->Succeeded());
+    std::vector<String> descriptions;
+    for (const auto& error : Errors()) descriptions.push_back(error->Description);
+    const String ships = Bundle("ships")->File()->FileName();
+    const String shipsBundle = "Failed to Load Asset Bundle: Failed to load Asset Bundle: " + ships + ". " + noRoom;
+    const String artBundle = "Failed to Load Asset Bundle: Failed to load Asset Bundle: " + art + ". " + noRoom;
+    EXPECT_EQ(descriptions, (std::vector<String>{
+                                shipsBundle,
+                                artBundle,
+                                "Failed to Load Asset Bundle: Failed to load Asset: Frigate. " + noRoom,
+                                shipsBundle,
+                                artBundle,
+                                "Failed to Load Asset Bundle: Failed to load scene: Dock. " + noRoom,
+                            }));
 }
 
 // A flow's scene loading ends as its load ends: failed, after telling why, or with the scene there.

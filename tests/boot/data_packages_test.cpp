@@ -302,8 +302,8 @@ TEST_F(LoadingStateTest, AScreenOpensOnceTheChangedDefinitionsTheServerListsAreL
     EXPECT_TRUE(m_database->TryGetDefinition("gas")) << "the new definitions are in";
 }
 
-// A list that cannot be fetched, or a changed package that does not load, is told as a content error and keeps the
-// screen behind its loading state.
+// A list that cannot be fetched, or a changed package that does not arrive or does not load, is told as a content
+// error and keeps the screen behind its loading state.
 TEST_F(LoadingStateTest, AListThatCannotBeFetchedOrDefinitionsThatDoNotLoadKeepTheScreenClosed) {
     const auto first = Offer("v1.zip", AsText(PackDefinitions("ItemDefinition: {ore: {item_type: resource}}")));
     first->Packages.front()->Tags = {DataPackage::DYNAMIC_RELOAD_TAG};
@@ -322,6 +322,12 @@ TEST_F(LoadingStateTest, AListThatCannotBeFetchedOrDefinitionsThatDoNotLoadKeepT
          },
          "No list"},
         {"no definitions", [&] { List(Offer("v3.zip", "not a package")); }, "No data"},
+        {"a package that does not arrive whole",
+         [&] {
+             List(Offer("v4.zip", AsText(PackDefinitions("ItemDefinition: {gas: {item_type: resource}}"))));
+             Serve("Data/v4.zip", "damaged");
+         },
+         "No data"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
