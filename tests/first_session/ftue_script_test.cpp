@@ -620,27 +620,6 @@ TEST_F(FTUEScriptTest, StepsTakeTheirDefaultsAndSetWhatTheScreensRead) {
     EXPECT_NO_THROW(Resolve({Trigger("triggerArrivalCinematic", {{"dominionShipTemplate", "unit_fighter"}})}));
 }
 
-/// A tutorial that is shown or not, and what the script asks of it.
-class ShownTutorial final : public ITutorialService {
-public:
-    void Clear() override {}
-    void PlayTutorial(const String&, bool) override {}
-    void PlayTutorial(const Ref<TutorialDefinitionData>&) override {}
-    void ShowPanels(const std::vector<String>&) override {}
-    void EndTutorial() override {}
-    bool ShowPinnedTask() const override { return true; }
-    bool IsShowingTutorial(const String& tutorialEvent) const override { return tutorialEvent == Showing; }
-    void CancelTutorial(const String& tutorialEvent) override { Cancelled.push_back(tutorialEvent); }
-    void CancelTutorialWithName(const String&) override {}
-    void SetTutorialGameObject(const Ref<Engine::SceneObject>&) override {}
-    void SetTutorialGameObjectName(const String& name) override { ObjectName = name; }
-    Ref<Engine::SceneObject> GetTutorialGameObject() override { return nullptr; }
-
-    String Showing;
-    String ObjectName;
-    std::vector<String> Cancelled;
-};
-
 /// Keeps the fleets rushed; sends nothing else.
 class RecordingFleetRushes final : public IFleetRequestsService {
 public:

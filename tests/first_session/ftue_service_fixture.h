@@ -18,6 +18,7 @@
 #include "foundation/time/universe_time_provider.h"
 #include "network/messages/update_message.h"
 #include "network/stomp/stomp_utils.h"
+#include "services/game/guidance/i_tutorial_service.h"
 #include "support/game/service_stand_ins.h"
 #include "support/log_capture.h"
 #include "ui/binding/ui_action_registry.h"
@@ -210,6 +211,28 @@ protected:
 private:
     Ref<SubscriptionEntry> m_view = Make<SubscriptionEntry>();
     Ref<EntityUpdateParser> m_parser = Make<EntityUpdateParser>(Services->EntityManager());
+};
+
+/// A tutorial that is shown or not (any, while no event is named), and what the session asks of it.
+class ShownTutorial final : public ITutorialService {
+public:
+    void Clear() override {}
+    void PlayTutorial(const String&, bool) override {}
+    void PlayTutorial(const Ref<TutorialDefinitionData>&) override {}
+    void ShowPanels(const std::vector<String>&) override {}
+    void EndTutorial() override { ++Ended; }
+    bool ShowPinnedTask() const override { return true; }
+    bool IsShowingTutorial(const String& tutorialEvent) const override { return tutorialEvent == Showing; }
+    void CancelTutorial(const String& tutorialEvent) override { Cancelled.push_back(tutorialEvent); }
+    void CancelTutorialWithName(const String&) override {}
+    void SetTutorialGameObject(const Ref<Engine::SceneObject>&) override {}
+    void SetTutorialGameObjectName(const String& name) override { ObjectName = name; }
+    Ref<Engine::SceneObject> GetTutorialGameObject() override { return nullptr; }
+
+    String Showing;
+    String ObjectName;
+    std::vector<String> Cancelled;
+    int Ended = 0;
 };
 
 }  // namespace Brask::FirstSessionTesting

@@ -427,10 +427,12 @@ TEST_F(FTUEServiceTest, TheEndWaitsForTheLoadingScreenAndIsAskedForOnce) {
     EXPECT_TRUE(navigation->Requests.empty());
     EXPECT_FALSE(Service->HasEnded());
 
+    const auto tutorials = Services->Register<ITutorialService>(Make<ShownTutorial>());
     transitions->Open.Clear();
     StepFrames(3);
     EXPECT_THAT(navigation->Requests, ElementsAre("end_ftue"));
     EXPECT_TRUE(Service->HasEnded());
+    EXPECT_EQ(tutorials->Ended, 1) << "the tutorial on show ends with the session";
     Service->EndFTUE();
     StepFrames(2);
     EXPECT_EQ(navigation->Requests.size(), 1u);
@@ -441,6 +443,7 @@ TEST_F(FTUEServiceTest, TheEndWaitsForTheLoadingScreenAndIsAskedForOnce) {
 // second of them.
 TEST_F(FTUEServiceTest, TheSessionsOwnSpawnsTakeTheOpenNodesOfTheHomeSectorInOrder) {
     Define("ship_insurgent_starfighter", {Unit(5, 100, 6)});
+    Define("ship_dominion_starfighter", {Unit(5, 100, 6)});
     StartWithWorld();
     const auto galaxy = Service->Galaxy();
     const auto& nodes = Service->FtuePlayer()->HomeSpaceNode->Sector()->SpaceNodes;
@@ -466,6 +469,14 @@ TEST_F(FTUEServiceTest, TheSessionsOwnSpawnsTakeTheOpenNodesOfTheHomeSectorInOrd
     EXPECT_EQ(enemy->Units.front()->ActiveCount, 1);
     ASSERT_FALSE(enemy->MoveOrders.empty());
     EXPECT_EQ(enemy->MoveOrders.back()->DestinationId, secondRock->Id) << "bound for the second open node";
+
+    Service->FtuePlayer()->Faction = "Insurgency";
+    Service->SpawnEnemyFleet();
+    ASSERT_EQ(galaxy->Fleets.size(), fleets + 3);
+    const auto dominion = galaxy->Fleets.back();
+    EXPECT_EQ(dominion->Faction, "Dominion") << "the opposing side of an Insurgency player";
+    ASSERT_EQ(dominion->Units.size(), 1u);
+    EXPECT_EQ(dominion->Units.front()->Type, "ship_dominion_starfighter");
 }
 
 TEST_F(FTUEServiceTest, AFrameSendsThePlayersQueueBeforeTheAlliances) {

@@ -57,8 +57,13 @@ TEST_F(FTUEVideoTest, SubtitlesShowFromTheirStartUntilAfterTheirEnd) {
 TEST_F(FTUEVideoTest, AVideoThatCannotBeShownEndsAtOnceWithALogLineAndCallsBackOnce) {
     Define("vid_unsafe", {With<VideoDefinitionData>([](auto& d) { d.Videos = {Video("../../secrets")}; })});
     Define("vid_folder", {With<VideoDefinitionData>([](auto& d) { d.Videos = {Video("video/intro")}; })});
+    Define("vid_dot", {With<VideoDefinitionData>([](auto& d) { d.Videos = {Video(".")}; })});
     Define("vid_other_side", {With<VideoDefinitionData>([](auto& d) { d.Videos = {Video("intro", "Insurgency")}; })});
-    for (const char* definition : {"vid_missing", "vid_unsafe", "vid_folder", "vid_other_side"}) {
+    for (const auto& [definition, why] : {std::pair{"vid_missing", "there is no video definition \"vid_missing\""},
+                                          std::pair{"vid_unsafe", "\"../../secrets\" is not a file name"},
+                                          std::pair{"vid_folder", "\"video/intro\" is not a file name"},
+                                          std::pair{"vid_dot", "\".\" is not a file name"},
+                                          std::pair{"vid_other_side", "no video of the definition fits the player"}}) {
         SCOPED_TRACE(definition);
         LogCapture log;
         int calls = 0;
@@ -67,7 +72,7 @@ TEST_F(FTUEVideoTest, AVideoThatCannotBeShownEndsAtOnceWithALogLineAndCallsBackO
         StepFrames(3);
         EXPECT_EQ(calls, 1);
         EXPECT_TRUE(player->HasEnded());
-        EXPECT_TRUE(log.Contains("The first session's video ends at once")) << definition;
+        EXPECT_TRUE(log.Contains(std::string("The first session's video ends at once: ") + why));
         EXPECT_FALSE(player->TAFSkipVideo()) << "nothing shows to skip";
         EXPECT_EQ(calls, 1);
     }
