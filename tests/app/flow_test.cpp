@@ -8,6 +8,7 @@
 #include "flow/scene_steps.h"
 #include "services/game/game_services_fixture.h"
 #include "services/game/world/entity_selection_service.h"
+#include "support/game/service_stand_ins.h"
 
 namespace Brask {
 namespace {
@@ -234,6 +235,36 @@ TEST_F(FlowTest, SceneStepsEndAsTheyStartAndFailWithoutWhatTheyWorkOn) {
     const auto wait = Flow::DelayCall(100, [this](End end) { ends.push_back(end); }, *Services);
     EXPECT_EQ(UpdatesUntilTheEnd(), 3);
     EXPECT_THAT(ends, ElementsAre(End::Success));
+}
+
+// A step refused what it asks for fails the flow: a transition the navigation turns down, an action that may not be
+// raised now (and is not raised), a scene object that has not come when its wait of 100 ms runs out.
+TEST_F(FlowTest, AStepRefusedWhatItAsksForFailsTheFlow) {
+    const auto navigation = Services->Register<INavigationService>(Make<RecordingNavigation>());
+    navigation->Accept = false;
+    Actions->SetActionContext("OpenStore", ActionContextValue::Blocked);
+    int raised = 0;
+    const Action unsubscribe = Actions->Subscribe("OpenStore", Action([&] { ++raised; }));
+    const struct {
+        const char* Name;
+        Ref<IStep> Step;
+        int Updates;
+    } cases[] = {
+        {"transition turned down", Make<NavigationStep>(*Services, "enter_store", "Store", "base", nullptr), 0},
+        {"action not valid", Make<ActionNavigationStep>(*Services, "OpenStore", "Store", "base", Values{}), 0},
+        {"no scene object in time", Make<WaitForSceneObjectStep>(*Services, EntityId("fleet-9"), 100.0f), 3},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.Name);
+        const auto flow = NewFlow();
+        flow->AddStep(each.Step);
+        Run(flow);
+        EXPECT_EQ(each.Updates > 0 ? UpdatesUntilTheEnd() : 0, each.Updates);
+        EXPECT_THAT(ends, ElementsAre(End::Failed));
+    }
+    EXPECT_THAT(navigation->Requests, ElementsAre("enter_store"));
+    EXPECT_EQ(raised, 0);
+    unsubscribe();
 }
 
 }  // namespace

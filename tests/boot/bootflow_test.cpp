@@ -52,6 +52,18 @@ protected:
     static constexpr const char* BoxButton = MessageBoxButton;
 };
 
+// A data folder the game cannot write to stops the start with a message that says so.
+TEST(ApplicationStartTest, ADataFolderThatCannotBeWrittenToStopsTheStartAndSaysWhy) {
+    const TempFolder folder;
+    std::filesystem::create_directories(folder / "write_test");
+    try {
+        Application application({.DataDir = folder.Root()});
+        ADD_FAILURE() << "the game started";
+    } catch (const IoError& error) {
+        EXPECT_THAT(error.what(), testing::StartsWith("The data folder cannot be written to. "));
+    }
+}
+
 TEST(ForcedUpdateStateTest, TheUpdateOpensThePlatformsOwnStorePage) {
     struct Recorder final : Engine::IUrlOpener {
         bool Open(std::string_view url) override { return Opened.emplace_back(url), true; }
