@@ -1,8 +1,7 @@
 #include "taf/taf_game_controller.h"
 #include "core/format.h"
 
-#include <charconv>
-
+#include "core/containers.h"
 #include "core/engine_log.h"
 #include "core/global.h"
 #include "engine/platform/device.h"
@@ -69,16 +68,11 @@ void TAFGameController::StartTests() {
     }
     GetSceneObject()->KeepAcrossSceneLoads();
     if (String level = ExternalVars::Get("TAF_OSD"); !level.IsNull()) {
-        if (auto named = ParseEnum<DebugInfoLevel>(level.View())) {
-            InfoLevel = *named;
-        } else {
-            int number = -1;
-            auto [end, error] = std::from_chars(level.CStr(), level.CStr() + level.Size(), number);
-            if (error != std::errc() || end != level.CStr() + level.Size() || number < 0 || number > 2) {
-                throw FormatError("TAF_OSD is neither a level nor its number: " + level.Str());
-            }
-            InfoLevel = static_cast<DebugInfoLevel>(number);
-        }
+        // A level's name or its number; the parse takes any number, so one that names no level is refused here.
+        const auto named = ParseEnum<DebugInfoLevel>(level.View());
+        if (!named || !Contains(EnumValues<DebugInfoLevel>(), *named))
+            throw FormatError("TAF_OSD is neither a level nor its number: " + level.Str());
+        InfoLevel = *named;
     }
     std::vector<TestInfo> tests = TestRunner::CollectTests();
     FilterTests(tests, filter);

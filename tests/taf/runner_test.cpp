@@ -488,9 +488,11 @@ TEST_F(RunnerTest, TheControllersLogHoldsTheStartEachFinishedTestAndTheEndAtItsL
 
 TEST_F(RunnerTest, AnUnknownLevelOrAFirstRunThatTheFilterLeftEmptyRunsNothing) {
     TestRegistry::AddSuite<Probes>();
-    Engine::Device::LaunchParameters().Set("TAF_OSD", "Loud");
-    EXPECT_FALSE(RunTests("+ss")->IsRunning());
-    EXPECT_TRUE(Reports("RunTests").empty()) << "neither a level's name nor its number";
+    for (const char* level : {"Loud", "3", "-1", "1x"}) {
+        Engine::Device::LaunchParameters().Set("TAF_OSD", level);
+        EXPECT_FALSE(RunTests("+ss")->IsRunning()) << level;
+        EXPECT_TRUE(Reports("RunTests").empty()) << level << " is neither a level's name nor its number";
+    }
 
     Engine::Device::LaunchParameters().Set("TAF_OSD", "Nothing");
     Engine::Device::LaunchParameters().Set("TAF_THE_FIRST_TEST_ONLY", "");
