@@ -423,6 +423,23 @@ TEST_F(CinematicSceneTest, EachRuleTestsItsOwnFieldOfTheNodeOrOfTheEventsSide) {
     other.Rules[0]->CinematicFaction = CinematicFaction::Other;
     other.Rules[0]->ShipClass = ShipClass::Starfighter;
     EXPECT_FALSE(evaluator.Evaluate(other, data, m_services.Get()));
+
+    // Each resource rule names the item its node mines.
+    using Resource = RuleObject::ResourceTypes;
+    for (const auto& [item, type] :
+         {std::pair{"chromium", Resource::Chromium}, std::pair{"polymerite", Resource::Polymerite},
+          std::pair{"xenthar_gas", Resource::XentharGas}}) {
+        nodeTemplate->MiningResources = Ships(item, 40);
+        for (const Resource each :
+             {Resource::Chromium, Resource::Ferralloy, Resource::Polymerite, Resource::XentharGas}) {
+            Ruleset resource;
+            resource.Rules = {Make<RuleObject>()};
+            resource.Rules[0]->RuleType = RuleTypes::MiningResourceTypeRule;
+            resource.Rules[0]->ResourceType = each;
+            EXPECT_EQ(evaluator.Evaluate(resource, data, m_services.Get()), each == type)
+                << item << " " << EnumName(each);
+        }
+    }
 }
 
 TEST_F(CinematicSceneTest, ASceneAssetLoaderCountsItsSceneDownOncePerLoad) {
