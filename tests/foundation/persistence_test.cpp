@@ -61,9 +61,10 @@ TEST(PersistentDataTest, ATypedLoadTellsAMissingFileFromBadContent) {
     PersistentData::Append("deep/er/list", "junk");
     EXPECT_TRUE(PersistentData::Load("deep/er/list", list) && !list);
 
-    for (auto marked : {"\xEF\xBB\xBFhi"sv, "\xFF\xFEh\0i\0"sv, "\xFE\xFF\0h\0i"sv}) {
+    for (auto marked : {"\xEF\xBB\xBFhi"sv, "\xFF\xFEh\0i\0"sv, "\xFE\xFF\0h\0i"sv, "\xFF\xFE\0\0h\0\0\0i\0\0\0"sv,
+                        "\0\0\xFE\xFF\0\0\0h\0\0\0i"sv}) {
         PersistentData::Write("marked", marked);
-        EXPECT_EQ(PersistentData::Load("marked"), "hi");
+        EXPECT_EQ(PersistentData::Load("marked"), "hi") << marked.size() << " bytes";
     }
 }
 
@@ -227,6 +228,7 @@ TEST(GameVersionManagerTest, TellsAnInstallFromAnUpdate) {
     EXPECT_EQ(restartWith(R"({"Major":0,"Minor":0,"Point":1})"), std::pair(false, true));
     EXPECT_EQ(restartWith(R"({"Major":9999,"Minor":0,"Point":1})"), std::pair(true, false));
     EXPECT_EQ(restartWith("{"), std::pair(true, false));
+    EXPECT_EQ(restartWith(R"({"Major":0,"Minor":1})"), std::pair(true, false)) << "a version without its point";
 }
 
 TEST(PlayerPrefsUtilTest, ABooleanIsTrueOnlyForOneAndEveryWriteIsOnDiskAtOnce) {
