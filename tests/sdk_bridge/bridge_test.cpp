@@ -1481,6 +1481,16 @@ TEST(GroupSearchRequestTest, FiltersAreWrittenOrRefused) {
           "Attribute range filter must contain either minValue or maxValue.", "Attribute name cannot be empty."}) {
         EXPECT_TRUE(log.Contains(reason)) << reason;
     }
+
+    // A range or a raw filter without a name is refused for its name first, and adds nothing.
+    for (const auto& add : std::vector<std::function<bool()>>{[&] { return filters.AddFilter("", 3, 3); },
+                                                              [&] { return filters.AddFilter(String()); }}) {
+        const LogCapture refused;
+        EXPECT_FALSE(add());
+        EXPECT_TRUE(refused.Contains("Attribute name cannot be empty."));
+        EXPECT_FALSE(refused.Contains("Attribute minValue must be less than maxValue."));
+    }
+    EXPECT_EQ(filters.QueryParamValues().size(), 6u);
 }
 
 }  // namespace
