@@ -74,6 +74,17 @@ TEST_F(HttpTest, SendsPathHeadersAndBodyExactlyAsGiven) {
     }
     Complete(NewRequest("/", HttpMethod::Post));
     EXPECT_EQ(LastReceived().Header("Content-Length"), "0");
+
+    // A name that could end the header or start another is refused, saying which it was.
+    const auto request = NewRequest("/", HttpMethod::Get);
+    for (const char* bad : {"", "x:y", "a\r\nInjected", "two words", "caf\xC3\xA9"}) {
+        try {
+            request->AddHeader(bad, "v");
+            ADD_FAILURE() << bad;
+        } catch (const ArgumentError& error) {
+            EXPECT_EQ(std::string(error.what()), "\"" + std::string(bad) + "\" is not a header name");
+        }
+    }
 }
 
 TEST_F(HttpTest, CallsBackOnceOnTheMainThreadAndKeepsNoCookies) {
