@@ -772,7 +772,8 @@ TEST_F(BaseResearch, ARushItemForARunningResearchFinishesItAndTheStoreClosesItse
     EXPECT_FALSE(store()) << "and is gone";
 }
 
-// The shipyard's queue opens the store on its training; a rush item used there ends it, and the store closes.
+// The shipyard's queue opens the store on its training. A rush item that leaves some of it keeps the store open on
+// what is left; the next one ends it, and the store closes.
 TEST_F(BaseResearch, ARushItemForTheShipsInTrainingFinishesThemAndTheStoreClosesItself) {
     EnterBase();
     const std::string player = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().Id().Str();
@@ -785,9 +786,8 @@ TEST_F(BaseResearch, ARushItemForTheShipsInTrainingFinishesThemAndTheStoreCloses
     ASSERT_TRUE(Await([] { return IsIn("base", "TrainUnitsMenu"); })) << Log();
     ASSERT_TRUE(AwaitWidget("UnitTrainingMenu/Header/Body/Order/OrderBody/Buttons/OrderButton")) << Log();
     EXPECT_EQ(ValueAt("UnitTraining.UnitList[0].Count"), "12");
-    Tap("UnitTrainingMenu/Header/Body/Order/OrderBody/Count/PlusButton");
-    Tap("UnitTrainingMenu/Header/Body/Order/OrderBody/Count/PlusButton");
-    ASSERT_EQ(ValueAt("UnitTraining.BuildShips.NumToTrain.Current"), "3");
+    for (int i = 0; i < 5; ++i) Tap("UnitTrainingMenu/Header/Body/Order/OrderBody/Count/PlusButton");
+    ASSERT_EQ(ValueAt("UnitTraining.BuildShips.NumToTrain.Current"), "6");
     Tap("UnitTrainingMenu/Header/Body/Order/OrderBody/Buttons/OrderButton");
     ASSERT_TRUE(Await([] { return ValueAt("UnitTraining.BuildQueue[0].IsTraining") == "True"; })) << Log();
 
@@ -799,7 +799,7 @@ TEST_F(BaseResearch, ARushItemForTheShipsInTrainingFinishesThemAndTheStoreCloses
     };
     ASSERT_TRUE(Await([&] { return store() && store()->GetItemByName("con_rush_1m"); })) << Log();
     EXPECT_EQ(ValueAt("InventoryStore.ShowShipConstructionQueue"), "True");
-    EXPECT_EQ(ValueAt("InventoryStore.SelectedEntity.Count"), "3") << "the header shows the queue's ships";
+    EXPECT_EQ(ValueAt("InventoryStore.SelectedEntity.Count"), "6") << "the header shows the queue's ships";
     const auto timer = Services().GetProvider<IUIDataProvidingService>()->TryGetModel<BoundedTimerModel>(
         *UIDataKey::CreateDataKey("InventoryStore.Timer"));
     ASSERT_TRUE(timer);
@@ -807,17 +807,29 @@ TEST_F(BaseResearch, ARushItemForTheShipsInTrainingFinishesThemAndTheStoreCloses
     Pass(0.5);
     SaveScreenshot("training_rush_store");
 
-    Services().GetProvider<IUIActionRegistry>()->TriggerAction(
-        "Select", {Value(String("*")), Value(store()->GetItemByName("con_rush_1m"))});
-    Tap("InventoryMenu/Header/Selected/SelectedButtons/UseButton");
-    ASSERT_TRUE(Await([] { return IsIn("global", "Use Multiple Items Menu"); })) << StateOf("global").Str() << Log();
-    Tap("UseMultipleItemsMenu/Card/Buttons/UseAllButton");
-    // The three ships take a minute: one item ends their training, and the store closes itself.
+    const auto use = [&](const char* button) {
+        const auto row = store()->GetItemByName("con_rush_1m");
+        // A tap on the chosen row would take the choice back.
+        if (store()->SelectedItem() != row)
+            Services().GetProvider<IUIActionRegistry>()->TriggerAction("Select", {Value(String("*")), Value(row)});
+        Tap("InventoryMenu/Header/Selected/SelectedButtons/UseButton");
+        ASSERT_TRUE(Await([] { return IsIn("global", "Use Multiple Items Menu"); })) << StateOf("global").Str();
+        Tap(std::string("UseMultipleItemsMenu/Card/Buttons/") + button);
+    };
+    // The six ships take two minutes: one item leaves one, and the store stays on it, counting down what is left.
+    const int64_t end = timer->EndTimestamp();
+    ASSERT_NO_FATAL_FAILURE(use("UseXButton"));
+    EXPECT_TRUE(Await([&] { return timer->EndTimestamp() == end - 60'000; })) << timer->EndTimestamp() << Log();
+    Step(30);
+    EXPECT_TRUE(IsIn("global", "Inventory Store")) << "the training runs on" << StateOf("global").Str();
+    EXPECT_EQ(ValueAt("InventoryStore.ShowShipConstructionQueue"), "True");
+    // The next item ends their training, and the store closes itself.
+    ASSERT_NO_FATAL_FAILURE(use("UseAllButton"));
     EXPECT_TRUE(Await([] { return !IsIn("global", "Inventory Store") && !IsIn("global", "Use Multiple Items Menu"); }))
         << "the store closes itself" << StateOf("global").Str();
     EXPECT_FALSE(store()) << "and is gone";
     Navigate("enter_train_units");
-    EXPECT_TRUE(Await([] { return ValueAt("UnitTraining.UnitList[0].Count") == "15"; })) << Log();
+    EXPECT_TRUE(Await([] { return ValueAt("UnitTraining.UnitList[0].Count") == "18"; })) << Log();
     EXPECT_EQ(ValueAt("UnitTraining.BuildQueue[0].IsTraining"), "False");
 }
 

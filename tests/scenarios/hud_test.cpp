@@ -15,6 +15,7 @@
 #include "devserver/game/debug_orders.h"
 #include "devserver/game/live_world.h"
 #include "devserver/game/power_scores.h"
+#include "devserver/game/relocation_orders.h"
 #include "engine/canvas/button.h"
 #include "engine/canvas/canvas_image.h"
 #include "engine/canvas/canvas_text.h"
@@ -1048,6 +1049,29 @@ TEST_F(HudScenario, ARemoteDeploymentUsedFromTheStoreClosesItAndGoesBackOnceItLa
     ASSERT_TRUE(AwaitWidget("RemoteDeploymentConfirmMenu/Card/Buttons/ConfirmButton")) << Log();
     Tap("RemoteDeploymentConfirmMenu/Card/Buttons/ConfirmButton");
     ASSERT_TRUE(Await([] { return IsIn("global", "Inventory Store"); })) << StateOf("global").Str() << Log();
+
+    // A deployment that lands on another planet of the sector meanwhile is not the one the store serves: it stays.
+    Ref<RuntimeEntity> elsewhere;
+    for (const auto& node : services.EntityManager()->GetEntitiesWithData<SpaceNodeSummaryData>()) {
+        if (node->UniqueId() != home()->UniqueId() && node->UniqueId() != target->UniqueId() &&
+            node->TemplateName().StartsWith("pln_") && EntityUtil::AreSpaceNodesInSameSector(node, home())) {
+            elsewhere = node;
+        }
+    }
+    ASSERT_TRUE(elsewhere) << "another planet of the home sector";
+    const std::string player = services.GetProvider<ILocalPlayerService>()->LocalPlayerId().Id().Str();
+    m_server.Invoke([&] {
+        auto& live = m_server.Game().Live();
+        const auto refused = DevServer::RelocationOrders(live, player).DeployRemotely(elsewhere->UniqueId().Id().Str());
+        EXPECT_FALSE(refused) << refused.value_or("");
+        live.Flush();
+    });
+    EXPECT_TRUE(Await([&] {
+        const auto deployed = services.GetProvider<ILocalPlayerService>()->RemoteDeploymentSpaceNodeEntity();
+        return deployed && deployed->UniqueId() == elsewhere->UniqueId();
+    })) << Log();
+    Step(30);
+    EXPECT_TRUE(IsIn("global", "Inventory Store")) << StateOf("global").Str();
 
     ASSERT_NO_FATAL_FAILURE(GiveAndChooseInTheStore("con_remote_deployment"));
     ASSERT_TRUE(AwaitTappable("InventoryMenu/Header/Selected/SelectedButtons/UseButton")) << Log();

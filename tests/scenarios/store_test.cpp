@@ -751,16 +751,21 @@ TEST_F(StoreScenario, AnItemShownOnlyPastARequirementJoinsTheOpenListOnceItIsMet
     auto element = Make<UITagElementData>();
     element->Key = "req_headquarters_2";
     element->Type = UITagType::VisibilityRequirement;
-    auto tags =
-        Services().GetProvider<IDefinitionDatabase>()->TryGetDefinition("store_faction_rally")->AddData<UITagData>();
-    tags->UICustomTags = Make<UICustomTagsData>();
-    tags->UICustomTags->TagElements = {element};
+    // A sold item, and a material that the player holds and the store does not sell.
+    for (const char* name : {"store_faction_rally", "material_alloy_common"}) {
+        auto tags = Services().GetProvider<IDefinitionDatabase>()->TryGetDefinition(name)->AddData<UITagData>();
+        tags->UICustomTags = Make<UICustomTagsData>();
+        tags->UICustomTags->TagElements = {element};
+    }
     OpenStore();
     ASSERT_TRUE(Await([] { return Store() && Store()->GetItemByName("con_relocate_base"); })) << Log();
+    ASSERT_TRUE(Store()->GetItemByName("material_alloy_rare")) << "a held material is listed";
     EXPECT_FALSE(Store()->GetItemByName("con_faction_rally")) << "below headquarters level 2";
+    EXPECT_FALSE(Store()->GetItemByName("material_alloy_common")) << "held, but below headquarters level 2";
     SelectEntry("con_relocate_base");
     ASSERT_NO_FATAL_FAILURE(RaiseHeadquartersOnServer(2));
     EXPECT_TRUE(Await([] { return Store()->GetItemByName("con_faction_rally") != nullptr; })) << Log();
+    EXPECT_TRUE(Store()->GetItemByName("material_alloy_common"));
     ASSERT_TRUE(Store()->SelectedItem()) << "the selection is kept across the new list";
     EXPECT_EQ(Store()->SelectedItem()->Name(), "con_relocate_base");
     EXPECT_TRUE(Model<BoolModel>("InventoryStore.HasSelection")->AsBool());

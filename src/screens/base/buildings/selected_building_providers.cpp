@@ -239,6 +239,8 @@ void SelectedBuildingDataProvider::OnLevelChanged() {
     m_nextLevel->SetValue(has ? level + 1 : level);
     m_hasUpgrade->SetValue(has);
     m_isMaxLevel->SetValue(level == m_nextLevel->Get());
+    // The rates are those of the level: a finished upgrade shows what the new level makes.
+    UpdateProduction(m_selectedEntity);
 }
 
 void SelectedBuildingDataProvider::ConfirmDestroy() {

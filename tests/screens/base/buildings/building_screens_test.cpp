@@ -612,7 +612,21 @@ TEST_F(BuildingScreens, TheSelectedBuildingsHudShowsItsRatePerHourTagsAndLevel) 
     EXPECT_FALSE(Sub(model, "IsMaxLevel")->AsBool());
     EXPECT_EQ(Sub<IntModel>(model, "NextLevel")->Get(), 1);
 
-    // The server finishes an upgrade of the selected mint: the HUD follows its level to the top of the table.
+    // The server finishes an upgrade of the selected mint: the rates follow the new level, whose next one its
+    // production table does not reach.
+    Push("m", {With<BuildingInstanceData>([](auto& d) {
+             d.Owner = RefTo("me");
+             d.SlotId = 3;
+             d.Level = 1;
+         })});
+    StepFrames(1);
+    EXPECT_EQ(Sub<IntModel>(model, "Level")->Get(), 1);
+    EXPECT_FLOAT_EQ(Sub(model, "CurrentProductionRate")->AsFloat(), 3600);
+    EXPECT_FLOAT_EQ(Sub(model, "NextProductionRate")->AsFloat(), 3600);
+    EXPECT_FLOAT_EQ(Sub(model, "IncreasingProductionRate")->AsFloat(), 0);
+    EXPECT_FLOAT_EQ(Sub(model, "TotalProductionRate")->AsFloat(), 3600) << "what the new level makes";
+
+    // Another upgrade takes the HUD to the top of the table.
     Push("m", {With<BuildingInstanceData>([](auto& d) {
              d.Owner = RefTo("me");
              d.SlotId = 3;
