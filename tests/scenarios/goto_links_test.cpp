@@ -1,11 +1,13 @@
 #include "contracts/navigation/brask_goto_link_utils.h"
 #include "contracts/navigation/i_navigation_flow_service.h"
 #include "contracts/navigation/i_navigation_service.h"
+#include "contracts/screens/i_purchase_building_requirements_data_provider.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/ui/i_ui_panel_service.h"
 #include "core/files.h"
 #include "core/format.h"
 #include "core/json.h"
+#include "definitions/i_faction_config.h"
 #include "devserver/game_backend.h"
 #include "foundation/binding/models/primitive_models.h"
 #include "foundation/entity/runtime_entity.h"
@@ -154,6 +156,45 @@ TEST_F(GoToLinks, EachLiveTasksGoLeadsFromTheBaseToWhereItsObjectiveIsDone) {
         ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase") && IsIn("global", "Closed"); })) << Where() << Log();
         card->Dispose();
     }
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// A link into the sector that shows, followed on its overview, goes down to the sector's map without entering the
+// sector again, and walks on from there: the mining Go selects an asteroid of the home sector.
+TEST_F(GoToLinks, ASectorsLinkFollowedOnItsOwnOverviewGoesDownToItsMapAndOnToTheNode) {
+    EnterBase();
+    const auto sector = Services().GetProvider<IPlayerBaseUtilityService>()->GetBaseSectorNodeEntity();
+    const auto home = Services().GetProvider<ILocalPlayerService>()->BaseSpaceNodeEntity();
+    ASSERT_TRUE(sector && home) << Log();
+    Tap("MainHudBottom/Modes/NavButton_Sector");
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorOverview"); })) << Where() << Log();
+    ReadGuidance();
+    Services().GetProvider<INavigationFlowService>()->Goto(
+        BraskGotoLinkUtils::GetGotoMineableAsteroidLink(sector->UniqueId().Id()));
+    EXPECT_TRUE(Await([&] {
+        return IsIn("base", "PoiInspectionView") && Selected() &&
+               EntityUtil::IsMinableSpaceNode(Selected(), Services()) &&
+               EntityUtil::AreSpaceNodesInSameSector(Selected(), home);
+    })) << Where()
+        << Log();
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// A base link to the requirements of a building type walks through a free slot that takes the type and its build
+// menu, and opens the requirements of that building.
+TEST_F(GoToLinks, ABaseLinkToABuildingTypesRequirementsOpensThemForThatBuilding) {
+    EnterBase();
+    Services().GetProvider<INavigationFlowService>()->Goto(
+        "goto://base/DefaultBase/PurchaseBuildingRequirements/buildingType=Credits");
+    const auto credits =
+        Services().GetProvider<ILocalPlayerService>()->PlayerFactionConfig()->GetBuildingDefinitionByType(
+            BuildingType::Credits);
+    ASSERT_TRUE(credits);
+    EXPECT_TRUE(Await([&] {
+        const auto panel = Services().TryGetServiceProvider<IPurchaseBuildingRequirementsDataProvider>();
+        return IsIn("base", "PurchaseBuildingRequirements") && panel && panel->BuildingDefinition() == credits;
+    })) << Where()
+        << Log();
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

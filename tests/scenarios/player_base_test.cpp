@@ -373,6 +373,15 @@ TEST_F(PlayerBase, AProducerThatAFreeSlotTakesIsMovedThereFromItsBar) {
     Step(10);
     EXPECT_TRUE(IsIn("base", "MoveBuilding")) << StateOf("base") << " after a tap on slot " << taken;
     EXPECT_EQ(base->GetBuildingInSlot(6), exchange);
+    // A finger that slides as it lifts drags the view and moves nothing, even when it lifts over the free slot.
+    const Vector2 dragged = onScreen(8);
+    ASSERT_FALSE(Engine::EventSystem::Raycast(dragged)) << "slot 8 lies under a panel";
+    Engine::Input::Post(Engine::TouchEvent{1, Engine::TouchPhase::Began, dragged + Vector2(3, 0)});
+    Step(2);
+    Engine::Input::Post(Engine::TouchEvent{1, Engine::TouchPhase::Ended, dragged});
+    Step(10);
+    EXPECT_TRUE(IsIn("base", "MoveBuilding")) << StateOf("base") << " after a drag";
+    EXPECT_EQ(base->GetBuildingInSlot(6), exchange);
     const Vector2 slot = onScreen(8);
     ASSERT_FALSE(Engine::EventSystem::Raycast(slot)) << "slot 8 lies under a panel";
     TapScreen(slot);
