@@ -198,8 +198,9 @@ TEST_F(GoToLinks, ABaseLinkToABuildingTypesRequirementsOpensThemForThatBuilding)
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
-// The global links that no shipped text carries: the coalition menu, and the home sector's events opened on their
-// leaderboard and on their reward track, each from the base and back.
+// The global links that no shipped text carries: the coalition menu, the home sector's events opened on their
+// leaderboard and on their reward track, and the tasks and operations without a list named, which open on their
+// landing; each from the base and back.
 TEST_F(GoToLinks, TheCoalitionAndSectorEventLinksOpenTheirMenusOnTheTabTheyName) {
     EnterBase();
     const auto sector = Services().GetProvider<IPlayerBaseUtilityService>()->GetBaseSectorNodeEntity();
@@ -226,6 +227,8 @@ TEST_F(GoToLinks, TheCoalitionAndSectorEventLinksOpenTheirMenusOnTheTabTheyName)
          [&] { return shown("SectorEventsMenu")() && events()->Sector == sectorId && tab() == "LeaderboardTab"; }},
         {BraskGotoLinkUtils::GetSectorRewardTrackLink(sectorId), "Sector Events",
          [&] { return shown("SectorEventsMenu")() && events()->Sector == sectorId && tab() == "RewardsTab"; }},
+        {BraskGotoLinkUtils::GetGlobalTransitionLink("open_tasks_and_ops"), "Tasks And Ops Lists",
+         [] { return CanSee("TasksOperationsMenu/Body/Landing/TasksTile"); }},
     };
     const auto flows = Services().GetProvider<INavigationFlowService>();
     for (const Case& each : cases) {
