@@ -382,6 +382,23 @@ TEST_F(PlayerBase, AProducerThatAFreeSlotTakesIsMovedThereFromItsBar) {
     Step(10);
     EXPECT_TRUE(IsIn("base", "MoveBuilding")) << StateOf("base") << " after a drag";
     EXPECT_EQ(base->GetBuildingInSlot(6), exchange);
+    // A tap on bare ground, where no slot is, moves nothing either.
+    std::optional<Vector2> bare;
+    for (float dx = -120; dx <= 120 && !bare; dx += 40) {
+        for (float dy = -120; dy <= 120 && !bare; dy += 40) {
+            const Vector2 point = dragged + Vector2(dx, dy);
+            if (!Engine::EventSystem::Raycast(point) &&
+                !Engine::Physics::Raycast(camera->ScreenPointToRay(point), camera->FarClipPlane - camera->NearClipPlane,
+                                          PlayerBaseBuildingMoveNavState::SLOT_LAYER_MASK))
+                bare = point;
+        }
+    }
+    ASSERT_TRUE(bare) << "no bare ground lies clear of the panels";
+    TapScreen(*bare);
+    Step(10);
+    EXPECT_TRUE(IsIn("base", "MoveBuilding")) << StateOf("base") << " after a tap on the ground";
+    EXPECT_EQ(base->GetBuildingInSlot(6), exchange);
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
     const Vector2 slot = onScreen(8);
     ASSERT_FALSE(Engine::EventSystem::Raycast(slot)) << "slot 8 lies under a panel";
     TapScreen(slot);
