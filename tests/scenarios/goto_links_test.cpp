@@ -40,13 +40,6 @@ protected:
     static constexpr const char* TaskGoto =
         "TasksOperationsMenu/Body/List/Events/Rows/TaskRow(Clone)/Actions/GotoButton";
 
-    /// The headquarters' second level is the first task: done, it starts the next one, whose dialogue opens over the
-    /// screen and is read to its end, so that the screens after it come as they do for a player who has read it.
-    void ReadTheNextTasksDialogue() {
-        ASSERT_TRUE(Await([] { return IsIn("global", "Dialogue"); })) << Where() << Log();
-        ReadGuidance();
-        ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << Where() << Log();
-    }
     void EnterBase() {
         Start(Engine::DisplayMode::Offscreen);
         Tap(MessageBoxButton);
@@ -62,15 +55,15 @@ protected:
     static std::string Where() { return StateOf("base").Str() + " / " + StateOf("global").Str(); }
 };
 
-// The first task asks for the headquarters' upgrade, and the pinned task shows only over the base: from the galaxy map
-// and from a sector the tasks menu's go-to button opens that upgrade, with the headquarters selected on the way.
-TEST_F(GoToLinks, ATasksGoToInTheTasksMenuOpensTheHeadquartersUpgradeFromTheGalaxyMapAndFromASector) {
+// The first task asks for the shipyard's upgrade, and the pinned task shows only over the base: from the galaxy map and
+// from a sector the tasks menu's go-to button opens that upgrade, with the shipyard selected on the way.
+TEST_F(GoToLinks, ATasksGoToInTheTasksMenuOpensTheShipyardsUpgradeFromTheGalaxyMapAndFromASector) {
     EnterBase();
     ASSERT_TRUE(AwaitWidget(PinnedGoto)) << Log();
-    ASSERT_EQ(Pinned()->Task()->TemplateName(), "tsk_live_01_headquarters");
-    const auto headquarters =
-        Services().GetProvider<IPlayerBaseUtilityService>()->GetBuildingByType(BuildingType::Headquarters);
-    ASSERT_TRUE(headquarters);
+    ASSERT_EQ(Pinned()->Task()->TemplateName(), "tsk_live_01_shipyard");
+    const auto shipyard =
+        Services().GetProvider<IPlayerBaseUtilityService>()->GetBuildingByType(BuildingType::Shipyard);
+    ASSERT_TRUE(shipyard);
 
     struct Origin {
         const char* ModeButton;
@@ -86,7 +79,7 @@ TEST_F(GoToLinks, ATasksGoToInTheTasksMenuOpensTheHeadquartersUpgradeFromTheGala
         Tap("TasksOperationsMenu/Body/Landing/TasksTile");
         Tap(TaskGoto);
         ASSERT_TRUE(Await([] { return IsIn("base", "UpgradeBuilding"); })) << Where() << Log();
-        EXPECT_EQ(Selected(), headquarters);
+        EXPECT_EQ(Selected(), shipyard);
         EXPECT_TRUE(IsIn("global", "Closed")) << Where();
         ASSERT_TRUE(AwaitWidget(UpgradeClose)) << Log();
         Step(30);
@@ -118,7 +111,7 @@ TEST_F(GoToLinks, EachLiveTasksGoLeadsFromTheBaseToWhereItsObjectiveIsDone) {
         std::function<bool()> Holds;
     };
     const Case cases[] = {
-        {"tsk_live_01_headquarters", "UpgradeBuilding", "Closed", building(BuildingType::Headquarters)},
+        {"tsk_live_01_shipyard", "UpgradeBuilding", "Closed", building(BuildingType::Shipyard)},
         {"tsk_live_03_operation", "DefaultBase", "Tasks And Ops Lists",
          [] { return CanSee("TasksOperationsMenu/Body/List/Events/Rows/OperationRow(Clone)/Actions/StartButton"); }},
         {"tsk_live_04_research_lab", "UpgradeBuilding", "Closed",
@@ -271,7 +264,6 @@ TEST_F(GoToLinks, AnInterstitialsLinkToThePlayersHomePlanetInspectsItFromTheBase
     const auto interstitials = Services().GetProvider<InterstitialService>();
     ASSERT_TRUE(Await([&] { return interstitials->ShouldShowInterstitial(); })) << Log();
 
-    ASSERT_NO_FATAL_FAILURE(ReadTheNextTasksDialogue());
     Tap("MainHudBottom/Modes/NavButton_Base");
     ASSERT_TRUE(Await([] { return IsIn("global", "Interstitial"); })) << Where() << Log();
     ASSERT_TRUE(IsIn("base", "DefaultBase")) << Where();
@@ -332,7 +324,6 @@ TEST_F(GoToLinks, TheOfferWallLinkOpensTheOffersOnlyWhileAnOfferIsActiveAndNotes
     const auto interstitials = Services().GetProvider<InterstitialService>();
     ASSERT_TRUE(Await([&] { return interstitials->ShouldShowInterstitial() && offers->IsStoreItemActive(storeItem); }))
         << Log();
-    ASSERT_NO_FATAL_FAILURE(ReadTheNextTasksDialogue());
     Tap("MainHudBottom/Modes/NavButton_Base");
     ASSERT_TRUE(Await([] { return IsIn("global", "Interstitial"); })) << Where() << Log();
     Tap("InterstitialMenu/Card/Buttons/GotoButton");

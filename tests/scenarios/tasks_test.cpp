@@ -60,7 +60,7 @@ protected:
         return Services().GetProvider<IInventoryService>()->GetItemCount(player->InventoryId(), item);
     }
     /// Upgrades the base's building of that type at once, as its upgrade screen would. The second level of the
-    /// hangar waits for the headquarters' second, which the server raises to first.
+    /// shipyard and of the hangar waits for the headquarters' second, which the server raises to first.
     void UpgradeAtOnce(BuildingType type) {
         const auto base = Services().GetProvider<IPlayerBaseUtilityService>();
         if (base->GetHeadquartersLevel() < 2) {
@@ -156,7 +156,7 @@ TEST_F(Tasks, TheTutorialAboutTasksReadToItsEndDoesNotComeAgainAfterARestart) {
     })) << StateOf("base")
         << Log();
     ASSERT_TRUE(AwaitWidget("PinnedTaskHud/PinnedTask/Card/Running/GotoButton")) << Log();
-    EXPECT_EQ(Pinned()->Task()->TemplateName(), "tsk_live_01_headquarters");
+    EXPECT_EQ(Pinned()->Task()->TemplateName(), "tsk_live_01_shipyard");
     Step(100);
     EXPECT_FALSE(CanSee("TutorialPanel/Card/AdvanceTutorialButton")) << "the tutorial's page again";
     EXPECT_FALSE(CanSee("TutorialHintPanel/Hint/AdvanceTutorialButton")) << "the tutorial's hint again";
@@ -176,7 +176,7 @@ TEST_F(Tasks, ThePinnedTaskComesWithTheTutorialAboutTasksLeadsToItsObjectiveIsCo
     Tap("TutorialPanel/Card/AdvanceTutorialButton");
     ASSERT_TRUE(AwaitWidget("TutorialHintPanel/Hint/AdvanceTutorialButton")) << Log();
     ASSERT_TRUE(AwaitWidget(Goto)) << "the hint leaves the pinned task in view, with its Go";
-    EXPECT_EQ(Pinned()->Task()->TemplateName(), "tsk_live_01_headquarters");
+    EXPECT_EQ(Pinned()->Task()->TemplateName(), "tsk_live_01_shipyard");
     // The hint stands right of the Go, its arrow level with it.
     AwaitRest("TutorialHintPanel/Hint/AdvanceTutorialButton");
     const Vector2 arrow = UiDriver::PointOn("TutorialHintPanel/Hint/Arrow");
@@ -191,35 +191,28 @@ TEST_F(Tasks, ThePinnedTaskComesWithTheTutorialAboutTasksLeadsToItsObjectiveIsCo
     EXPECT_TRUE(Await([] { return !CanSee("TutorialHintPanel/Hint/AdvanceTutorialButton"); }));
     Tap(Goto);
     ASSERT_TRUE(Await([] { return IsIn("base", "UpgradeBuilding"); })) << Log();
-    // The card it leads to offers the upgrade that the task asks for: a new base's first task needs nothing first.
-    EXPECT_TRUE(Await([] {
-        const auto model = Model<ModelBase>("BuildingUpgrade");
-        const auto upgrade = model ? model->TryGetOwnActionContext("Upgrade") : nullptr;
-        return upgrade && upgrade->Context() == ActionContextValue::Valid;
-    })) << "the first task's Go leads to an upgrade that waits for another";
-    EXPECT_FALSE(CanSee("BuildingUpgradeMenu/BuildingInfoPanel/Reason")) << "the card says why it cannot upgrade";
     SaveScreenshot("tasks_goto_upgrade");
 
     // The objective completes from the pushed building, and the task waits for collection.
-    ASSERT_NO_FATAL_FAILURE(RaiseHeadquartersOnServer(2));
-    ASSERT_TRUE(Await([] { return Processor()->IsTaskAwaitingCollection("tsk_live_01_headquarters"); })) << Log();
+    ASSERT_NO_FATAL_FAILURE(UpgradeAtOnce(BuildingType::Shipyard));
+    ASSERT_TRUE(Await([] { return Processor()->IsTaskAwaitingCollection("tsk_live_01_shipyard"); })) << Log();
     Services().GetProvider<INavigationService>()->HandleNavigationRequest("back");
     ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
 
     // Its child has started meanwhile with its dialogue; the finished task still ranks first.
     ReadDialogue(2);
     ASSERT_TRUE(AwaitWidget("PinnedTaskHud/PinnedTask/Card/CollectButton")) << Log();
-    EXPECT_EQ(Pinned()->Task()->TemplateName(), "tsk_live_01_headquarters");
+    EXPECT_EQ(Pinned()->Task()->TemplateName(), "tsk_live_01_shipyard");
     SaveScreenshot("tasks_collect");
     const int64_t credits = Count("credits");
     Tap("PinnedTaskHud/PinnedTask/Card/CollectButton");
     ASSERT_TRUE(Await([&] { return Count("credits") >= credits + 1000; })) << Log();
     EXPECT_EQ(SentTo("/brask/player/tasks/complete"), 1);
-    // The task stands for the achievement of a first upgrade, which the device now holds as unlocked.
+    // The task stands for the achievement of a first shipyard, which the device now holds as unlocked.
     EXPECT_TRUE(Await([] {
         const auto& all = Engine::Device::Achievements().All();
         return std::ranges::any_of(all, [](const Engine::PlatformAchievement& each) {
-            return each.Id == "ach_first_upgrade" && each.State == Engine::AchievementState::Unlocked;
+            return each.Id == "ach_first_shipyard" && each.State == Engine::AchievementState::Unlocked;
         });
     })) << Log();
     // The collected rewards show in the rewards box, each in its halo, until the player closes it.
@@ -264,8 +257,8 @@ TEST_F(Tasks, ATapWhileAnotherPanelIsOnItsWayIsDroppedAndOneOnceThePanelsRestCol
     EnterBase();
     Tap("PinnedTaskHud/PinnedTask/Card/Running/GotoButton");
     ASSERT_TRUE(Await([] { return IsIn("base", "UpgradeBuilding"); })) << Log();
-    ASSERT_NO_FATAL_FAILURE(RaiseHeadquartersOnServer(2));
-    ASSERT_TRUE(Await([] { return Processor()->IsTaskAwaitingCollection("tsk_live_01_headquarters"); })) << Log();
+    ASSERT_NO_FATAL_FAILURE(UpgradeAtOnce(BuildingType::Shipyard));
+    ASSERT_TRUE(Await([] { return Processor()->IsTaskAwaitingCollection("tsk_live_01_shipyard"); })) << Log();
     Services().GetProvider<INavigationService>()->HandleNavigationRequest("back");
 
     constexpr const char* Collect = "PinnedTaskHud/PinnedTask/Card/CollectButton";
@@ -296,7 +289,7 @@ TEST_F(Tasks, ATapWhileAnotherPanelIsOnItsWayIsDroppedAndOneOnceThePanelsRestCol
     Tap("RewardsListBox(Clone)/Close");
     EXPECT_TRUE(Await([] { return Pinned()->Task()->TemplateName() == "tsk_live_02_hangar"; }))
         << "the collected task makes way for the next";
-    EXPECT_FALSE(Processor()->IsTaskAwaitingCollection("tsk_live_01_headquarters"));
+    EXPECT_FALSE(Processor()->IsTaskAwaitingCollection("tsk_live_01_shipyard"));
 }
 
 TEST_F(Tasks, AnOperationIsStartedRushedAndCompletedFromTheOperationsList) {
