@@ -17,6 +17,7 @@
 #include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/ui/i_ui_action_registry.h"
+#include "contracts/ui/i_ui_popup_service.h"
 #include "contracts/world/i_game_camera.h"
 #include "devserver/game/commander_orders.h"
 #include "devserver/game/debug_orders.h"
@@ -664,6 +665,30 @@ TEST_F(Fleets, TheCommandersWholeListStandsInFrontOfTheBasesQueues) {
     const Vector2 over = (glm::max(list.Min(), queues.Min()) + glm::min(list.Max(), queues.Max())) * 0.5f;
     const Vector2 fraction = (over - list.Min()) / list.Size();
     EXPECT_TRUE(UiDriver::CanReach(List, fraction)) << UiDriver::WhatIsHit(List, fraction);
+}
+
+// The back key over the commanders' whole list closes it, and asks nothing; with the list closed the key goes on to
+// the base beneath, which asks whether to leave the game.
+TEST_F(Fleets, TheBackKeyClosesTheCommandersWholeList) {
+    EnterGame();
+    ReadDialogues();
+    constexpr const char* Toggle = "CommandersStrip/Strip/Top/ListToggle";
+    const auto shown = [] {
+        const auto list = Engine::SceneObject::Find("CommandersList/Expanded");
+        return list && list->ActiveInHierarchy();
+    };
+    const auto popups = Services().GetProvider<IUIPopupService>();
+    ASSERT_TRUE(AwaitTappable(Toggle)) << Log();
+    Tap(Toggle);
+    ASSERT_TRUE(Await(shown)) << Log();
+    ASSERT_FALSE(popups->IsAnyPopupActive());
+    PressBack();
+    EXPECT_TRUE(Await([&] { return !shown(); })) << "the list stays";
+    Step(5);
+    EXPECT_FALSE(popups->IsAnyPopupActive()) << "a question comes up over the closed list";
+    PressBack();
+    EXPECT_TRUE(Await([&] { return popups->IsAnyPopupActive(); })) << "the base beneath was not asked";
+    EXPECT_FALSE(shown());
 }
 
 // The commander's details offer an order's explanation in place of a refused order: for a fleet too near its goal,

@@ -386,6 +386,49 @@ TEST_F(RallyScenario, ALeadersJoinDoesNotOfferTheFleetThatIsInTheRallyAlready) {
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
+// A fleet's row in the rally's details opens the ships of that fleet by class, beside its strength.
+TEST_F(RallyScenario, AFleetsRowInTheRallysDetailsListsItsShips) {
+    EnterGame();
+    const auto [gathering, home, target] = Nodes();
+    ASSERT_FALSE(target.empty()) << "computer fleets hold a node";
+    const std::string leaderFleet = StationFleet(m_playerId, gathering);
+    const auto [outcome, rallyId] = CreateRally(leaderFleet, target, RallyType::Alliance);
+    ASSERT_EQ(outcome, RallyOperationOutcome::Success);
+    const auto navigation = Services().GetProvider<INavigationService>();
+    if (IsIn("global", "Dialogue")) navigation->HandleNavigationRequest(String("global_menu_close"));
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
+    navigation->HandleNavigationRequest(String("open_rallies"));
+    ASSERT_TRUE(Await([] { return IsIn("global", "Rallies"); })) << StateOf("global") << Log();
+    Tap("RallyTemplate(Clone)/Buttons/ViewButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Rally Details"); })) << StateOf("global") << Log();
+    Tap("Entries/Rows/FleetRow(Clone)/Line/ShipsButton");
+    constexpr const char* Tooltip = "RallyFleetTooltip(Clone)/Anchor/Body/";
+    const auto shipRows = [&] {
+        std::vector<std::string> rows;
+        const auto classes = Engine::SceneObject::Find(std::string(Tooltip) + "Classes");
+        for (const auto& shipClass : classes ? classes->Children() : std::vector<Ref<Engine::SceneObject>>()) {
+            const auto ships = shipClass->ActiveInHierarchy() ? shipClass->FindChild("Ships") : nullptr;
+            for (const auto& ship : ships ? ships->Children() : std::vector<Ref<Engine::SceneObject>>()) {
+                if (!ship->ActiveInHierarchy()) continue;
+                rows.push_back(ship->FindChild("Caption")->GetComponent<Engine::CanvasText>()->Text().Str() + " " +
+                               ship->FindChild("Value")->GetComponent<Engine::CanvasText>()->Text().Str());
+            }
+        }
+        return rows;
+    };
+    const auto loading = [&] {
+        const auto caption = Engine::SceneObject::Find(std::string(Tooltip) + "Loading");
+        return caption && caption->ActiveInHierarchy();
+    };
+    EXPECT_TRUE(Await([&] { return !loading() && !shipRows().empty(); }))
+        << "loading: " << loading() << "; " << testing::PrintToString(shipRows()) << Log();
+    // The fleet's flagship and its two starfighters, the server's count of the one fleet of the row.
+    EXPECT_THAT(shipRows(), testing::ElementsAre("Sovereign 1", "Lancet 2"));
+    Step(20);
+    SaveScreenshot("rally_details_fleet_tooltip");
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
 TEST_F(RallyScenario, ABeaconOpensAFactionRallyThatAPlayerOfTheFactionInNoAllianceJoins) {
     EnterGame();
     const auto [gathering, home, target] = Nodes();

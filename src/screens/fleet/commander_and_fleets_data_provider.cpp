@@ -174,6 +174,8 @@ void CommanderAndFleetsDataProvider::Initialize(IServiceContext& services) {
                   ToInt(std::floor(TravelSettings(services)->FleetRushTimeMultiplier * 100.0f)));
 
     using Self = CommanderAndFleetsDataProvider;
+    // The back key over the open list closes it, as its panel asks.
+    m_subscriptions.Add(m_actionRegistry->Subscribe("CloseCommandersList", Bind(this, &Self::CloseCommandersList)));
     m_subscriptions.Add(m_actionRegistry->Subscribe("UserTriedToRushWhenClose",
                                                     Bind(this, &Self::HandleUserTriedToRushWhenTooCloseAction)));
     m_subscriptions.Add(m_actionRegistry->Subscribe("UserTriedToSendWithNotEnoughPoints",
@@ -235,6 +237,10 @@ Ref<CommanderSlotModel> CommanderAndFleetsDataProvider::Selected() const {
 
 void CommanderAndFleetsDataProvider::ToggleCommandersList() {
     m_isCommanderListOpen->ToggleValue();
+}
+
+void CommanderAndFleetsDataProvider::CloseCommandersList() {
+    m_isCommanderListOpen->SetValue(false);
 }
 
 void CommanderAndFleetsDataProvider::GoToFleet(const Ref<ModelBase>& model) {

@@ -78,6 +78,7 @@ protected:
 private:
     // The actions, raised on a commander's slot or on what it shows.
     void ToggleCommandersList();
+    void CloseCommandersList();
     void GoToFleet(const Ref<ModelBase>& model);
     void Recruit();
     void CreateFleetFromCommandersMenu(const Ref<ModelBase>& model);
