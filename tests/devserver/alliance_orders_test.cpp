@@ -6,6 +6,7 @@
 #include "components/messages/governance.h"
 #include "components/messages/players.h"
 #include "devserver/game/event_orders.h"
+#include "devserver/game/governance_mails.h"
 #include "devserver/game/views.h"
 #include "devserver/player_fixture.h"
 #include "devserver/push_client.h"
@@ -560,6 +561,102 @@ TEST_F(AllianceOrdersTest, PledgesKeepTheCoalitionATreeWithinItsTiers) {
     EXPECT_EQ(m_game->Alliances().All().size(), 4u);
     EXPECT_EQ(m_game->Alliances().Find(c)->Patron, b);
     EXPECT_TRUE(m_game->Alliances().Find(b)->Patron.empty());
+}
+
+// A vassal that pledges to another patron, by its own pledge or by an approved application, leaves the one it had,
+// whose members hear that its support was withdrawn; a patron that disbands lets its vassals go, and the book keeps
+// them free across a restart.
+TEST_F(AllianceOrdersTest, AVassalThatMovesLeavesItsPatronAndADisbandedPatronLetsItsVassalsGo) {
+    const std::string k = Found(Me(), "KEST");
+    const std::string b = Found("b", "BBBB");
+    const std::string c = Found("c", "CCCC");
+    const std::string d = Found("d", "DDDD");
+    using enum AllianceOperationStatus;
+    const auto withdrawals = [&](const std::string& player) {
+        std::vector<std::string> names;
+        for (const auto& mail : m_game->Mail().Of(player)) {
+            if (mail.Type == GovernanceMails::SupportWithdrawnType)
+                names.push_back(mail.Content.at("AllianceMail").value("name", ""));
+        }
+        return names;
+    };
+    const auto vassalsOf = [&](const std::string& patron) {
+        std::vector<std::string> ids;
+        for (const auto& [id, alliance] : m_game->Alliances().All()) {
+            if (alliance.Patron == patron) ids.push_back(id);
+        }
+        return ids;
+    };
+    ASSERT_EQ(m_game->AlliancesOf("c").Pledge(b)->Status, Success);
+    ASSERT_EQ(m_game->AlliancesOf("d").Pledge(b)->Status, Success);
+    ASSERT_EQ(m_game->AlliancesOf("c").Pledge(k)->Status, Success);
+    EXPECT_THAT(vassalsOf(b), testing::ElementsAre(d));
+    EXPECT_THAT(withdrawals("b"), testing::ElementsAre("CCCC"));
+    ASSERT_EQ(m_game->AlliancesOf("d").ApplyAsVassal(k)->SubmitResult, Success);
+    ASSERT_EQ(m_game->AlliancesOf(Me()).ReviewVassal(d, true)->ApprovalResult, Success);
+    EXPECT_THAT(vassalsOf(b), testing::IsEmpty());
+    EXPECT_THAT(withdrawals("b"), testing::ElementsAre("CCCC", "DDDD"));
+    EXPECT_THAT(withdrawals(Me()), testing::IsEmpty());
+
+    ASSERT_EQ(m_game->AlliancesOf(Me()).Disband()->AllianceDisbandOutcome,
+              AllianceDisbandResultData::AllianceDisbandOutcomeEnum::Success);
+    EXPECT_THAT(vassalsOf(k), testing::IsEmpty());
+    Restart();
+    EXPECT_TRUE(m_game->Alliances().Find(c)->Patron.empty());
+    EXPECT_TRUE(m_game->Alliances().Find(d)->Patron.empty());
+}
+
+// A disbanded alliance is told to whoever it concerns as it goes: its applicants' own views read their applications
+// without it, its vassals' views read them free, and its own views delete it.
+TEST_F(AllianceOrdersTest, ADisbandedAllianceIsToldToItsApplicantsItsVassalsAndItsOwnViews) {
+    PushClient client(*m_server, m_session->Id);
+    client.Subscribe("own", ViewOf(PlayerEndpoint::SubscribeToPlayer, Me()));
+    const auto applications = [&] {
+        std::optional<size_t> count;
+        for (const auto& message : client.Received["own"]) {
+            for (const auto& [id, update] : message->EntityUpdates) {
+                for (const auto& data : update->UpdatedData) {
+                    if (const auto internals = data.As<PlayerInternalUpdateData>())
+                        count = internals->AllianceMembershipApplications.size();
+                }
+            }
+        }
+        return count;
+    };
+    std::string bees, cees, kest;
+    m_server->Invoke([&] {
+        bees = Found("b", "BBBB");
+        cees = Found("c", "CCCC");
+        EXPECT_EQ(m_game->AlliancesOf(Me()).Apply(bees)->SubmitResult, AllianceOperationStatus::Success);
+    });
+    ASSERT_TRUE(PumpUntil([&] { return applications() == 1u; }));
+    m_server->Invoke([&] {
+        EXPECT_EQ(m_game->AlliancesOf("b").Disband()->AllianceDisbandOutcome,
+                  AllianceDisbandResultData::AllianceDisbandOutcomeEnum::Success);
+    });
+    EXPECT_TRUE(PumpUntil([&] { return applications() == 0u; })) << "the applicant hears it is gone";
+
+    m_server->Invoke([&] { kest = Found(Me(), "KEST"); });
+    client.Subscribe("v2", ViewOf(AllianceEndpoint::SubscribeToAllianceV2, kest));
+    m_server->Invoke(
+        [&] { EXPECT_EQ(m_game->AlliancesOf(Me()).Pledge(cees)->Status, AllianceOperationStatus::Success); });
+    ASSERT_TRUE(PumpUntil([&] { return client.Received["v2"].size() == 2; }));
+    m_server->Invoke([&] {
+        EXPECT_EQ(m_game->AlliancesOf("c").Disband()->AllianceDisbandOutcome,
+                  AllianceDisbandResultData::AllianceDisbandOutcomeEnum::Success);
+    });
+    EXPECT_TRUE(PumpUntil([&] { return client.Received["v2"].size() == 3; })) << "the vassal hears it is free";
+
+    m_server->Invoke([&] {
+        EXPECT_EQ(m_game->AlliancesOf(Me()).Disband()->AllianceDisbandOutcome,
+                  AllianceDisbandResultData::AllianceDisbandOutcomeEnum::Success);
+    });
+    ASSERT_TRUE(PumpUntil([&] { return client.Received["v2"].size() == 4; }));
+    std::vector<std::string> deleted;
+    for (const auto& [id, update] : client.Received["v2"].back()->EntityUpdates) {
+        if (update->MarkForDelete) deleted.emplace_back(id);
+    }
+    EXPECT_THAT(deleted, testing::ElementsAre(kest));
 }
 
 TEST_F(AllianceOrdersTest, ALeaderApprovesOrDeclinesEachApplicationToPledgeOnceAndTheTiersStillHold) {

@@ -367,6 +367,8 @@ Ref<AllianceDisbandResultData> AllianceOrders::Disband() {
     if (alliance->Leader != m_playerId) return Answer(field, NotAllianceLeader);
     const AllianceRecord gone = *alliance;
     m_book.All().erase(gone.Id);
+    // Whoever still watches the alliance's views hears that it is gone.
+    m_changedAlliances.insert(gone.Id);
     for (const auto& member : gone.Members) SetMembership(member, nullptr);
     for (const auto& applicant : gone.Applicants) m_changedPlayers.insert(applicant);
     for (auto& [id, other] : m_book.All()) {
