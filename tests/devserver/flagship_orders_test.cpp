@@ -1,3 +1,7 @@
+#include <gmock/gmock.h>
+
+#include <map>
+
 #include "devserver/game/flagship_orders.h"
 
 #include "devserver/game/commander_orders.h"
@@ -147,6 +151,44 @@ TEST_F(FlagshipOrdersTest, ExperienceRaisesTheLevelAtTheTablesThresholdsWithItsP
     }
     EXPECT_EQ(commander.Xp, 103'005);
     ASSERT_EQ(commander.Flagship->Mods.size(), 1u) << "the fitted mod moves to the new flagship";
+}
+
+// The heavy flagship has two armament slots, one hull slot and no auxiliary one: each mod keeps its place while a slot
+// of its type is free, and the others go back to the inventory.
+TEST_F(FlagshipOrdersTest, ANewFlagshipGivesTheModsItHasNoSlotForBackToTheInventory) {
+    auto& commander = Commander();
+    const auto held = [&](const char* mod) {
+        const auto stack = Player()->Inventory->GetItemStack(mod);
+        return stack ? stack->Count : 0;
+    };
+    const struct {
+        const char* Mod;
+        UnitModificationType Slot;
+        bool Kept;
+    } fitted[] = {
+        {"mod_cannon_common", UnitModificationType::Armament, true},
+        {"mod_plating_common", UnitModificationType::Hull, true},
+        {"mod_cannon_rare", UnitModificationType::Armament, true},
+        {"mod_plating_elite", UnitModificationType::Hull, false},
+        {"mod_cannon_prime", UnitModificationType::Armament, false},
+    };
+    std::map<std::string, int64_t> before;
+    for (const auto& each : fitted) {
+        auto mod = Make<FTUEFlagshipMod>();
+        mod->Mod = each.Mod;
+        mod->SlotType = each.Slot;
+        commander.Flagship->Mods.push_back(mod);
+        before[each.Mod] = held(each.Mod);
+    }
+    CommanderOrders(m_game->Live(), m_session->PlayerId.Str()).GrantXp(commander, 1'200);
+    ASSERT_EQ(commander.Flagship->FlagshipTemplate, "flagship_dominion_heavy");
+    std::vector<std::string> kept;
+    for (const auto& mod : commander.Flagship->Mods) kept.push_back(mod->Mod.Str());
+    EXPECT_THAT(kept, testing::ElementsAre("mod_cannon_common", "mod_plating_common", "mod_cannon_rare"));
+    for (const auto& each : fitted) {
+        SCOPED_TRACE(each.Mod);
+        EXPECT_EQ(held(each.Mod), before[each.Mod] + (each.Kept ? 0 : 1));
+    }
 }
 
 TEST_F(FlagshipOrdersTest, ADeployedCommanderGetsTheFlagshipOfItsLevelOnlyOnceHome) {
