@@ -676,6 +676,33 @@ TEST(PlatformGrowthTest, OneCallerCannotGrowTheFilesWithoutBound) {
 /// Serving a game, where every caller here is a player of it: an invitation counts against the one who opened it, so
 /// a player named in sixty-four others' chats still joins its faction's room and opens its own, after a restart too,
 /// and may leave a chat that it was named in; the game's own channels are not the player's to leave.
+/// A platform that serves no game holds at most 500 chats of its callers, whoever opens them: one more is refused in
+/// words and leaves the rooms as they were, while a room that is there already takes another member.
+TEST(PlatformGrowthTest, ThePlatformAloneHoldsABoundedNumberOfChats) {
+    TempFolder folder;
+    PlatformBackend platform{folder.Root(), nullptr};
+    const auto call = [&](int caller, const std::string& operation, Json arguments) {
+        arguments["token"] = std::string(64, "0123456789abcdef"[caller]);
+        return platform.Handle("POST", "/platform/" + operation, PrintJson(arguments).Str());
+    };
+    int opened = 0;
+    for (int caller = 0; caller < 8 && opened < 500; ++caller) {
+        for (int room = 0; room < 63 && opened < 500; ++room, ++opened)
+            ASSERT_EQ(call(caller, "chat/joinWorld", {{"name", "room " + std::to_string(opened)}}).Status, 200);
+    }
+    const auto channels = [&] { return ParseJson(call(9, "chat/channels", {}).Body).at("channels").size(); };
+    const size_t before = channels();
+    for (const auto& [operation, arguments] : std::vector<std::pair<std::string, Json>>{
+             {"chat/joinWorld", {{"name", "one more"}}}, {"chat/invite", {{"members", {std::string(64, 'k')}}}}}) {
+        SCOPED_TRACE(operation);
+        const auto refused = call(9, operation, arguments);
+        EXPECT_EQ(refused.Status, 429);
+        EXPECT_THAT(refused.Body, testing::HasSubstr("There are too many chats."));
+        EXPECT_EQ(channels(), before);
+    }
+    EXPECT_EQ(call(9, "chat/joinWorld", {{"name", "room 0"}}).Status, 200);
+}
+
 TEST(PlatformGrowthTest, BeingNamedInOthersChatsTakesNoneOfAPlayersPlaces) {
     TempFolder folder;
     const auto tokenOf = [](int player) { return fmt::format("{:064x}", player + 1); };
