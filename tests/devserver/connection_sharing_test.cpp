@@ -260,6 +260,24 @@ TEST(HttpSocketPlacesTest, ARequestThatFindsEveryPlaceHeldBySocketsIsToldThereIs
     EXPECT_EQ(RawConnection(server.Port()).StatusOf("GET /health HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"), 200);
 }
 
+// A server set to keep no push connection, in all or for each owner, tells one that asks so, and serves requests on.
+TEST(HttpSocketPlacesTest, AServerThatKeepsNoSocketsTellsOneThatAsksThereIsNoRoom) {
+    for (const ServerLimits& limits : {ServerLimits{.MaxSockets = 0}, ServerLimits{.MaxSocketsPerOwner = 0}}) {
+        SCOPED_TRACE(limits.MaxSockets);
+        HttpServer server(std::nullopt, limits);
+        server.Routes().Add("GET", "/health", [](const Request&) { return Response::Text("ok"); });
+        server.Routes().AddSocket("/socket", {});
+        server.Start();
+        RawConnection caller(server.Port());
+        caller.Send(Upgrade("a"));
+        const std::string told = caller.Receive(5s, nullptr, "push connection.");
+        EXPECT_TRUE(told.starts_with("HTTP/1.1 503")) << told;
+        EXPECT_NE(told.find("The dev server has no room for another push connection."), std::string::npos) << told;
+        EXPECT_EQ(server.SocketCount(), 0u);
+        EXPECT_EQ(RawConnection(server.Port()).StatusOf("GET /health HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"), 200);
+    }
+}
+
 class SocketPlacesTest : public testing::Test {
 protected:
     SocketPlacesTest() : m_server(std::nullopt, {.MaxConnections = 8, .MaxSockets = 4, .MaxSocketsPerOwner = 2}) {
