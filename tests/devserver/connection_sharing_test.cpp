@@ -3,6 +3,7 @@
 // answer no ping cut after the heartbeat.
 
 #include <gtest/gtest.h>
+#include <atomic>
 
 #include "devserver/http_server.h"
 #include "engine/net/web_socket.h"
@@ -275,6 +276,31 @@ TEST(HttpSocketPlacesTest, AServerThatKeepsNoSocketsTellsOneThatAsksThereIsNoRoo
         EXPECT_NE(told.find("The dev server has no room for another push connection."), std::string::npos) << told;
         EXPECT_EQ(server.SocketCount(), 0u);
         EXPECT_EQ(RawConnection(server.Port()).StatusOf("GET /health HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"), 200);
+    }
+}
+
+// A push that would leave more unsent to a peer than the server keeps for one cuts that peer's connection; one that
+// fits reaches it.
+TEST(HttpSocketPlacesTest, APushPastThePeersOutboxBoundCutsItsConnection) {
+    for (const size_t push : {size_t{16}, size_t{4'000}}) {
+        SCOPED_TRACE(push);
+        std::atomic<int> closedWith = 0;
+        HttpServer server(std::nullopt, {.MaxOutboxBytes = 1'000});
+        server.Routes().AddSocket(
+            "/socket",
+            {.OnOpen = [&](const SocketHandlers::Session& session) { session->SendText(std::string(push, 'x')); },
+             .OnClosed = [&](const SocketHandlers::Session&, uint16_t code) { closedWith = code; }});
+        server.Start();
+        RawConnection peer(server.Port());
+        ASSERT_EQ(peer.StatusOf(Upgrade("a")), 101);
+        if (push < 1'000) {
+            EXPECT_NE(peer.Receive(5s, nullptr, std::string(push, 'x')).find(std::string(push, 'x')),
+                      std::string::npos);
+            EXPECT_FALSE(IsClosed(peer, 200ms));
+        } else {
+            EXPECT_TRUE(IsClosed(peer, 5s));
+            EXPECT_TRUE(Reaches([&] { return closedWith == 1006; }));
+        }
     }
 }
 
