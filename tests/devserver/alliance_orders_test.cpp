@@ -724,6 +724,20 @@ TEST_F(AllianceOrdersTest, ACoalitionsContributionToALeadershipEventIsItsLeaders
         EXPECT_EQ(body.at("LeaderContribution"), each.Leader) << each.Alliance;
         EXPECT_EQ(body.at("VassalContribution"), each.Vassals) << each.Alliance;
     }
+
+    // The coalition's board of the event ranks its alliances by their own points, and those of as many by name.
+    const std::string d = Found("d", "ADDD");
+    ASSERT_EQ(m_game->AlliancesOf("d").Pledge(k)->Status, Success);
+    events.Contribute("d", sector, 5);
+    const auto board = [&](const std::string& alliance) {
+        std::vector<std::string> rows;
+        const auto answer = m_game->AlliancesOf(Me()).SectorLeaderboard(alliance, sector, "SLE");
+        for (const auto& entry : answer->Entries)
+            rows.push_back(fmt::format("{} {} {}", entry->Rank, entry->Name, entry->Score));
+        return rows;
+    };
+    EXPECT_THAT(board(c), testing::ElementsAre("0 KEST 40", "1 BBBB 7", "2 ADDD 5", "3 CCCC 5"));
+    EXPECT_THAT(board("no_such_alliance"), testing::IsEmpty());
 }
 
 // The coalition's details give each alliance what its members scored in the faction leadership event, what it is
