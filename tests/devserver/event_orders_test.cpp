@@ -1,3 +1,5 @@
+#include <gmock/gmock.h>
+
 #include "devserver/game/event_orders.h"
 
 #include "components/messages/governance.h"
@@ -165,6 +167,14 @@ TEST_F(EventBoards, ASectorLeadershipEventRanksAlliancesByTheirPointsAndItsWinne
     const Response nowhere = Get("/player/dom_02/nowhere/sleprizetrackcontribution");
     EXPECT_EQ(nowhere.Status, 400);
     EXPECT_EQ(nowhere.Body, "There is no sector \"nowhere\"");
+
+    // Alliances of as many points rank by id.
+    world.FindPlayer("dom_04")->Alliance = "alliance_anchor";
+    events.Contribute("dom_04", sector, 50);
+    std::vector<std::string> ranked;
+    for (const auto& [alliance, points] : events.AllianceScores(sector, "Dominion"))
+        ranked.push_back(fmt::format("{} {}", alliance, points));
+    EXPECT_THAT(ranked, testing::ElementsAre("alliance_bastion 130", "alliance_anchor 50", "alliance_vanguard 50"));
 
     // The points survive a restart; at the event's end its winner's best contributor governs, and a new event starts
     // from nothing.
