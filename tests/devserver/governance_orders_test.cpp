@@ -1,3 +1,5 @@
+#include <gmock/gmock.h>
+
 #include "devserver/game/governance_orders.h"
 
 #include <gtest/gtest.h>
@@ -272,6 +274,7 @@ TEST_F(GovernanceOrdersTest, CandidatePagesCountFromZeroAndEndInclusively) {
         m_game->Live().AddPlayer("member" + std::to_string(i), "Dominion", "M", "")->Alliance =
             String("b" + std::to_string(i));
     }
+    m_game->Live().AddPlayer("member12", "Dominion", "M", "")->Alliance = String("b7");
     const auto first = m_orders->Candidates(Sector(), 0);
     EXPECT_EQ(first->LeaderboardSize, 13);
     EXPECT_EQ(first->StartIndex, 0);
@@ -281,6 +284,13 @@ TEST_F(GovernanceOrdersTest, CandidatePagesCountFromZeroAndEndInclusively) {
     EXPECT_EQ(last->StartIndex, 10);
     EXPECT_EQ(last->EndIndex, 12);
     EXPECT_EQ(last->Entries.size(), 3u);
+    // By members, the most first; alliances of as many by id.
+    std::vector<std::string> ranked;
+    for (const auto& page : {first, last}) {
+        for (const auto& entry : page->Entries) ranked.push_back(fmt::format("{} {}", entry->Id, entry->Score));
+    }
+    EXPECT_THAT(ranked, testing::ElementsAre("b7 2", "a1 1", "b0 1", "b1 1", "b10 1", "b11 1", "b2 1", "b3 1", "b4 1",
+                                             "b5 1", "b6 1", "b8 1", "b9 1"));
     EXPECT_EQ(first->AllianceSummaries.at(0)->Faction, "Dominion");
     EXPECT_FALSE(first->AllianceSummaries.at(0)->LeaderId.EntityId().IsEmpty());
 }
