@@ -607,7 +607,8 @@ TEST_F(AllianceOrdersTest, AVassalThatMovesLeavesItsPatronAndADisbandedPatronLet
 }
 
 // A disbanded alliance is told to whoever it concerns as it goes: its applicants' own views read their applications
-// without it, its vassals' views read them free, and its own views delete it.
+// without it, its vassals' views read them free, and its own views delete it. A patron's views hear of a vassal that
+// leaves it for another patron too.
 TEST_F(AllianceOrdersTest, ADisbandedAllianceIsToldToItsApplicantsItsVassalsAndItsOwnViews) {
     PushClient client(*m_server, m_session->Id);
     client.Subscribe("own", ViewOf(PlayerEndpoint::SubscribeToPlayer, Me()));
@@ -647,11 +648,37 @@ TEST_F(AllianceOrdersTest, ADisbandedAllianceIsToldToItsApplicantsItsVassalsAndI
     });
     EXPECT_TRUE(PumpUntil([&] { return client.Received["v2"].size() == 3; })) << "the vassal hears it is free";
 
+    // A vassal that leaves it for another patron, by a pledge or by an approved application, tells it so.
+    std::string dees, bees2;
+    using enum AllianceOperationStatus;
+    const struct {
+        const char* Step;
+        std::function<void()> Run;
+    } steps[] = {
+        {"found two more",
+         [&] {
+             dees = Found("d", "DDDD");
+             bees2 = Found("b", "BBB2");
+             EXPECT_EQ(m_game->AlliancesOf("d").Pledge(kest)->Status, Success);
+         }},
+        {"pledge elsewhere", [&] { EXPECT_EQ(m_game->AlliancesOf("d").Pledge(bees2)->Status, Success); }},
+        {"pledge back", [&] { EXPECT_EQ(m_game->AlliancesOf("d").Pledge(kest)->Status, Success); }},
+        {"apply elsewhere", [&] { EXPECT_EQ(m_game->AlliancesOf("d").ApplyAsVassal(bees2)->SubmitResult, Success); }},
+        {"approved elsewhere",
+         [&] { EXPECT_EQ(m_game->AlliancesOf("b").ReviewVassal(dees, true)->ApprovalResult, Success); }},
+    };
+    for (const auto& each : steps) {
+        SCOPED_TRACE(each.Step);
+        const size_t before = client.Received["v2"].size();
+        m_server->Invoke(each.Run);
+        EXPECT_TRUE(PumpUntil([&] { return client.Received["v2"].size() == before + 1; }));
+    }
+
     m_server->Invoke([&] {
         EXPECT_EQ(m_game->AlliancesOf(Me()).Disband()->AllianceDisbandOutcome,
                   AllianceDisbandResultData::AllianceDisbandOutcomeEnum::Success);
     });
-    ASSERT_TRUE(PumpUntil([&] { return client.Received["v2"].size() == 4; }));
+    ASSERT_TRUE(PumpUntil([&] { return client.Received["v2"].size() == 9; }));
     std::vector<std::string> deleted;
     for (const auto& [id, update] : client.Received["v2"].back()->EntityUpdates) {
         if (update->MarkForDelete) deleted.emplace_back(id);
