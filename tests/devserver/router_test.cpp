@@ -28,6 +28,9 @@ TEST(RouterTest, MatchesPatternsNewestFirst) {
     router.Add("POST", "/health", [](const Request&) { return Response(); });
 
     EXPECT_EQ(Get(router, "//player/a%2Fb/x/y?p=1&q=two+words%21").Body, "a/b|x/y|two words!");
+    // A parameter without a value, or not there at all, reads as empty.
+    for (const char* target : {"/player/a/x?q", "/player/a/x?p=1", "/player/a/x?qq=1&p"})
+        EXPECT_EQ(Get(router, target).Body, "a|x|") << target;
     EXPECT_EQ(Get(router, "/player/me/").Body, "me");
     EXPECT_EQ(Get(router, "/player").Status, 404);
     EXPECT_EQ(Get(router, "/health").Status, 404);
