@@ -39,6 +39,21 @@ namespace {
 /// fleet, and the leader launches it; a faction rally needs a rally beacon.
 class RallyScenario : public GameScenario {
 protected:
+    static constexpr const char* RALLY_FLEET_TOOLTIP = "RallyFleetTooltip(Clone)/Anchor/Body/";
+    /// The ships that the open fleet tooltip lists, as "class count" for each row shown.
+    static std::vector<std::string> TooltipShipRows() {
+        std::vector<std::string> rows;
+        const auto classes = Engine::SceneObject::Find(std::string(RALLY_FLEET_TOOLTIP) + "Classes");
+        for (const auto& shipClass : classes ? classes->Children() : std::vector<Ref<Engine::SceneObject>>()) {
+            const auto ships = shipClass->ActiveInHierarchy() ? shipClass->FindChild("Ships") : nullptr;
+            for (const auto& ship : ships ? ships->Children() : std::vector<Ref<Engine::SceneObject>>()) {
+                if (!ship->ActiveInHierarchy()) continue;
+                rows.push_back(ship->FindChild("Caption")->GetComponent<Engine::CanvasText>()->Text().Str() + " " +
+                               ship->FindChild("Value")->GetComponent<Engine::CanvasText>()->Text().Str());
+            }
+        }
+        return rows;
+    }
     void EnterGame() {
         Start(Engine::DisplayMode::Offscreen);
         Tap(MessageBoxButton);
@@ -237,20 +252,8 @@ TEST_F(RallyScenario, ALeaderGathersASecondPlayerJoinsAndTheRallyLaunchesWithBot
         << "; " << textOf("RallyTemplate(Clone)/Fleets/OnTheWay");
     // The row's ships open the tooltip, which asks the server and then counts the ships of both fleets by class.
     Tap("RallyTemplate(Clone)/Buttons/ShipsButton");
-    constexpr const char* Tooltip = "RallyFleetTooltip(Clone)/Anchor/Body/";
-    const auto shipRows = [&] {
-        std::vector<std::string> rows;
-        const auto classes = Engine::SceneObject::Find(std::string(Tooltip) + "Classes");
-        for (const auto& shipClass : classes ? classes->Children() : std::vector<Ref<Engine::SceneObject>>()) {
-            const auto ships = shipClass->ActiveInHierarchy() ? shipClass->FindChild("Ships") : nullptr;
-            for (const auto& ship : ships ? ships->Children() : std::vector<Ref<Engine::SceneObject>>()) {
-                if (!ship->ActiveInHierarchy()) continue;
-                rows.push_back(ship->FindChild("Caption")->GetComponent<Engine::CanvasText>()->Text().Str() + " " +
-                               ship->FindChild("Value")->GetComponent<Engine::CanvasText>()->Text().Str());
-            }
-        }
-        return rows;
-    };
+    constexpr const char* Tooltip = RALLY_FLEET_TOOLTIP;
+    const auto shipRows = [] { return TooltipShipRows(); };
     EXPECT_TRUE(Await([&] {
         const auto loading = Engine::SceneObject::Find(std::string(Tooltip) + "Loading");
         return !(loading && loading->ActiveInHierarchy()) && !shipRows().empty();
@@ -402,20 +405,8 @@ TEST_F(RallyScenario, AFleetsRowInTheRallysDetailsListsItsShips) {
     Tap("RallyTemplate(Clone)/Buttons/ViewButton");
     ASSERT_TRUE(Await([] { return IsIn("global", "Rally Details"); })) << StateOf("global") << Log();
     Tap("Entries/Rows/FleetRow(Clone)/Line/ShipsButton");
-    constexpr const char* Tooltip = "RallyFleetTooltip(Clone)/Anchor/Body/";
-    const auto shipRows = [&] {
-        std::vector<std::string> rows;
-        const auto classes = Engine::SceneObject::Find(std::string(Tooltip) + "Classes");
-        for (const auto& shipClass : classes ? classes->Children() : std::vector<Ref<Engine::SceneObject>>()) {
-            const auto ships = shipClass->ActiveInHierarchy() ? shipClass->FindChild("Ships") : nullptr;
-            for (const auto& ship : ships ? ships->Children() : std::vector<Ref<Engine::SceneObject>>()) {
-                if (!ship->ActiveInHierarchy()) continue;
-                rows.push_back(ship->FindChild("Caption")->GetComponent<Engine::CanvasText>()->Text().Str() + " " +
-                               ship->FindChild("Value")->GetComponent<Engine::CanvasText>()->Text().Str());
-            }
-        }
-        return rows;
-    };
+    constexpr const char* Tooltip = RALLY_FLEET_TOOLTIP;
+    const auto shipRows = [] { return TooltipShipRows(); };
     const auto loading = [&] {
         const auto caption = Engine::SceneObject::Find(std::string(Tooltip) + "Loading");
         return caption && caption->ActiveInHierarchy();
