@@ -3,8 +3,8 @@
 #include "automation/helpers/brask_test_helper.h"
 #include "automation/helpers/fleet_test_helper.h"
 #include "automation/register_types.h"
+#include "automation/suite_step_fixture.h"
 #include "components/runtime/player_data.h"
-#include "processors/processor_fixture.h"
 #include "services/game/settings/shared_constants_service.h"
 #include "support/game/taf_test_thread.h"
 #include "taf/engine_proxy.h"
@@ -16,12 +16,9 @@ namespace {
 constexpr int64_t Now = 100000;
 
 /// The local player's deployed commanders and their fleets, as the suites find them, with a rush window of 5 s.
-class FleetHelperTest : public ProcessorFixture {
+class FleetHelperTest : public SuiteStepFixture {
 protected:
     FleetHelperTest() {
-        ConnectAutomationToFramework();
-        Taf::EngineProxy::Instantiate();
-        BraskTestHelper::SetServices(Services);
         Services->Register<ISharedConstantsService>(Make<SharedConstantsService>(*Services));
         Define("shared_constants", {With<FleetTravelConstantsData>([](auto& d) {
                    d.FleetTravelSettings =
@@ -32,7 +29,6 @@ protected:
              })});
         Time->Millis = Now;
     }
-    ~FleetHelperTest() override { BraskTestHelper::SetServices(nullptr); }
 
     /// A deployed commander of that name, leading the fleet `fleet` that holds `datas`; no datas, no fleet entity.
     void Deploy(const char* commander, const char* name, const char* fleet, const DataList& datas) {
@@ -58,11 +54,6 @@ protected:
         return With<FleetBuffSummaryData>([&](auto& d) {
             for (const char* buff : buffs) d.Buffs.push_back(With<BuffStatusData>([&](auto& b) { b.Buff = buff; }));
         });
-    }
-    /// Runs a suite's check on the test thread, its reads on the game side; gives what it failed with, "" when none.
-    std::string Failure(const std::function<void()>& check) {
-        const auto failure = Taf::RunOnTestThread(check, [this] { StepFrames(1); });
-        return failure ? Taf::TAFCore::FormatTestResultDescription(failure).Str() : std::string();
     }
 };
 

@@ -3,11 +3,9 @@
 #include <atomic>
 
 #include "automation/helpers/alliance_test_helper.h"
-#include "automation/helpers/brask_test_helper.h"
-#include "automation/register_types.h"
+#include "automation/suite_step_fixture.h"
 #include "automation/suites/fleets_stress_test.h"
 #include "components/messages/players.h"
-#include "processors/processor_fixture.h"
 #include "support/game/taf_test_thread.h"
 #include "taf/engine_proxy.h"
 #include "taf/taf.h"
@@ -20,19 +18,8 @@ using Taf::TAFCore;
 
 /// The sector stress test's wait for the alliance that its run expects, with the local player "me", whose membership
 /// someone at the device changes once the test waits for it: the game's record of the player then names another.
-class StressAllianceWaitTest : public ProcessorFixture {
+class StressAllianceWaitTest : public SuiteStepFixture {
 protected:
-    StressAllianceWaitTest() {
-        ConnectAutomationToFramework();
-        Taf::EngineProxy::Instantiate();
-        BraskTestHelper::SetServices(Services);
-        TAFCore::AddLogListener(m_listener);
-    }
-    ~StressAllianceWaitTest() override {
-        TAFCore::RemoveLogListener(m_listener);
-        BraskTestHelper::SetServices(nullptr);
-    }
-
     void SetAlliance(const String& id) {
         Push("me", {With<PlayerSummaryData>([&](auto& d) {
                  d.Contents = With<PlayerSummaryContentsData>([&](auto& c) { c.AllianceId = id; });
@@ -40,10 +27,7 @@ protected:
     }
 
     /// Whether the test has started to poll, as the test thread sends the poll.
-    std::atomic<bool> m_polling = false;
-    TAFCore::LogListener m_listener = [this](Taf::LogLevel, const String& text) {
-        if (text.Contains(std::string("sent a message ") + Taf::TAF::MsgPollUntil + ">")) m_polling = true;
-    };
+    bool IsPolling() const { return HasLogged(std::string("sent a message ") + Taf::TAF::MsgPollUntil + ">"); }
 };
 
 // The run expects an alliance only when it may create more fleets than fly at once; a player whose membership
@@ -60,7 +44,7 @@ TEST_F(StressAllianceWaitTest, WaitsUntilThePlayerHasTheAllianceThatTheRunExpect
         const auto name =
             fmt::format("target {}, total {}, in an alliance: {}", each.Target, each.Total, each.InAlliance);
         SetAlliance(each.InAlliance ? "A1" : "");
-        m_polling = false;
+        ForgetLog();
         FleetsStressTest::StressSettings settings;
         settings.TargetFleetsToCreate = each.Target;
         settings.TotalFleetsToCreate = each.Total;
@@ -76,13 +60,13 @@ TEST_F(StressAllianceWaitTest, WaitsUntilThePlayerHasTheAllianceThatTheRunExpect
             },
             [&] {
                 StepFrames(1);
-                if (m_polling && !changed && ++framesPolling > 3) {
+                if (IsPolling() && !changed && ++framesPolling > 3) {
                     SetAlliance(each.InAlliance ? "" : "A1");
                     changed = true;
                 }
             });
         EXPECT_FALSE(failure) << name << ": " << TAFCore::FormatTestResultDescription(failure);
-        EXPECT_EQ(m_polling.load(), each.Waits) << name;
+        EXPECT_EQ(IsPolling(), each.Waits) << name;
         EXPECT_EQ(changedBeforeTheEnd, each.Waits) << name;
         EXPECT_EQ(AllianceTestHelper::PlayerAllianceExists(), settings.ExpectsAlliance()) << name;
     }

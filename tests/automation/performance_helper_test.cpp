@@ -1,14 +1,12 @@
 #include <gmock/gmock.h>
 
-#include "automation/helpers/brask_test_helper.h"
 #include "automation/helpers/performance_test_helper.h"
-#include "automation/register_types.h"
+#include "automation/suite_step_fixture.h"
 #include "automation/taf_brask.h"
 #include "components/definitions/galaxy.h"
 #include "components/messages/players.h"
 #include "engine/platform/device.h"
 #include "engine/render/camera.h"
-#include "processors/processor_fixture.h"
 #include "support/game/taf_test_thread.h"
 #include "taf/engine_proxy.h"
 #include "taf/taf_core.h"
@@ -21,19 +19,11 @@ using Taf::TAFCore;
 
 /// The measuring steps of the performance suite, with the window that the outside host would set and the reports
 /// that the client writes for it.
-class PerformanceHelperTest : public ProcessorFixture {
+class PerformanceHelperTest : public SuiteStepFixture {
 protected:
-    PerformanceHelperTest() {
-        ConnectAutomationToFramework();
-        Taf::EngineProxy::Instantiate();
-        BraskTestHelper::SetServices(Services);
-        TAFCore::AddLogListener(m_listener);
-    }
     ~PerformanceHelperTest() override {
         SetWindow(PerformanceTestHelper::DefaultMeasureSeconds);
         Engine::Device::LaunchParameters().Set("FPS_MEASURE_SEC", String());
-        TAFCore::RemoveLogListener(m_listener);
-        BraskTestHelper::SetServices(nullptr);
     }
 
     /// The window as the host gives it, read as the suite's set-up reads it.
@@ -42,33 +32,8 @@ protected:
         EXPECT_EQ(Failure([] { PerformanceTestHelper::ReadMeasureFpsForSec(); }), "");
     }
 
-    /// Runs a suite's step on the test thread, with `frame` after each frame of the game side; gives its failure.
-    std::string Failure(const std::function<void()>& step, const std::function<void()>& frame = [] {}) {
-        const auto failure = Taf::RunOnTestThread(step, [&] {
-            StepFrames(1);
-            frame();
-        });
-        return failure ? TAFCore::FormatTestResultDescription(failure).Str() : std::string();
-    }
-
-    std::vector<std::string> Reports(std::string_view name) const {
-        std::vector<std::string> found;
-        std::scoped_lock lock(m_lines->Mutex);
-        for (const auto& line : m_lines->All) {
-            if (line.starts_with("[TAF>" + std::string(name))) found.push_back(line);
-        }
-        return found;
-    }
-
-    struct Recorded {
-        std::mutex Mutex;
-        std::vector<std::string> All;
-    };
-    std::shared_ptr<Recorded> m_lines = std::make_shared<Recorded>();
-    TAFCore::LogListener m_listener = [lines = m_lines](Taf::LogLevel, const String& text) {
-        std::scoped_lock lock(lines->Mutex);
-        lines->All.push_back(text.Str());
-    };
+    /// The reports of one kind that the client wrote for the host.
+    std::vector<std::string> Reports(std::string_view name) const { return LoggedLines("[TAF>" + std::string(name)); }
 };
 
 // A window of measuring asks the host for that much more time, and the commands inside it may take the window and five

@@ -5,6 +5,7 @@
 #include "automation/helpers/brask_test_helper.h"
 #include "automation/helpers/sector_test_helper.h"
 #include "automation/register_types.h"
+#include "automation/suite_step_fixture.h"
 #include "automation/taf_brask.h"
 #include "components/definitions/galaxy.h"
 #include "components/definitions/space_nodes.h"
@@ -17,7 +18,6 @@
 #include "components/runtime/sector_data.h"
 #include "foundation/entity/entity_template.h"
 #include "foundation/input/input_manager.h"
-#include "processors/processor_fixture.h"
 #include "services/game/player/player_base_utility_service.h"
 #include "services/game/world/active_sector_service.h"
 #include "services/game/world/entity_selection_service.h"
@@ -102,25 +102,12 @@ TEST(SectorTestHelper, ANodeIsHeldByTheComputerOrAnEnemyOnlyWhereItsEntryCountsA
 }
 
 /// The sectors of the galaxy and the active sector's nodes, as the suites read them on the game side.
-class SectorHelperTest : public ProcessorFixture {
+class SectorHelperTest : public SuiteStepFixture {
 protected:
     SectorHelperTest() {
-        ConnectAutomationToFramework();
-        Taf::EngineProxy::Instantiate();
-        BraskTestHelper::SetServices(Services);
         Services->Register<IUIActionRegistry>(Make<UIActionRegistry>());
         Services->Register<IEntitySelectionService>(Make<EntitySelectionService>(*Services));
         Services->Register<IActiveSectorService>(Make<ActiveSectorService>(*Services))->SetSectorId(EntityId("sector"));
-    }
-    ~SectorHelperTest() override { BraskTestHelper::SetServices(nullptr); }
-
-    /// Runs a suite's step on the test thread, with `frame` after each frame of the game side; gives its failure.
-    std::string Failure(const std::function<void()>& step, const std::function<void()>& frame = [] {}) {
-        const auto failure = Taf::RunOnTestThread(step, [&] {
-            StepFrames(1);
-            frame();
-        });
-        return failure ? Taf::TAFCore::FormatTestResultDescription(failure).Str() : std::string();
     }
 };
 

@@ -13,6 +13,7 @@
 #include "network/stomp/i_websocket_service.h"
 #include "services/account/sdk/editor_tessel_wrapper.h"
 #include "support/engine_fixture.h"
+#include "support/game/shown_keys.h"
 
 namespace Brask {
 namespace {
@@ -219,10 +220,7 @@ TEST_F(StatusProviders, TheAboutMenuShowsEachFactOfTheDeviceUnderItsOwnKey) {
                      .GooglePlayEnabled = false};
     m_services->Register<IUserAgentService>(device);
     auto provider = Open<ClientDataProvider>();
-    const struct {
-        const char* Key;
-        const char* Shown;
-    } facts[] = {
+    const ShownKey facts[] = {
         {"ClientUserAgentOs", "Android"},
         {"ClientUserAgentOsVersion", "14"},
         {"ClientUserAgentClientVersion", "2.3.1"},
@@ -238,11 +236,7 @@ TEST_F(StatusProviders, TheAboutMenuShowsEachFactOfTheDeviceUnderItsOwnKey) {
         {"ClientUserAgentGameCenterEnabled", "True"},
         {"ClientUserAgentGooglePlayEnabled", "False"},
     };
-    for (const auto& fact : facts) {
-        const auto model = At(*provider, std::string("Client.") + fact.Key);
-        ASSERT_TRUE(model) << fact.Key;
-        EXPECT_EQ(model->AsString().Str(), fact.Shown) << fact.Key;
-    }
+    ExpectShown(*provider, "Client.", facts);
 }
 
 }  // namespace

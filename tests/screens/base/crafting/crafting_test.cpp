@@ -20,6 +20,7 @@
 #include "server_api/requests/i_player_request_service.h"
 #include "services/game/settings/shared_constants_service.h"
 #include "support/game/player_requests_stand_in.h"
+#include "support/game/shown_keys.h"
 #include "support/raise_action.h"
 #include "ui/binding/ui_action_registry.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
@@ -343,15 +344,7 @@ TEST_F(Crafting, ABlueprintsRowListsTheMaterialsAndModsItsRecipeTakes) {
     Own("bp_recipe", 1);
     const auto shop = OpenShop();
     ASSERT_EQ(Blueprints(*shop)->Count(), 1);
-    const auto shown = [&](const std::string& key) {
-        const auto model = shop->TryGetModel<ModelBase>(*UIDataKey::CreateDataKey("TechShop.Blueprints[0]." + key));
-        const auto value = model.As<IPrimitiveDataModel>();
-        return value ? value->AsString() : String(model ? "(no value)" : "(none)");
-    };
-    const struct {
-        const char* Key;
-        const char* Shown;
-    } rows[] = {
+    const ShownKey rows[] = {
         {"Recipe.MaterialRequirements[0].Amount", "4"},
         {"Recipe.MaterialRequirements[0].DisplayData.Name", "txt_ore_red"},
         {"Recipe.MaterialRequirements[1].Amount", "7"},
@@ -362,7 +355,7 @@ TEST_F(Crafting, ABlueprintsRowListsTheMaterialsAndModsItsRecipeTakes) {
         {"Recipe.ModRequirements[0].DisplayData.Name", "txt_mod_beam"},
         {"Recipe.ModRequirements[1].Amount", "(none)"},
     };
-    for (const auto& row : rows) EXPECT_EQ(shown(row.Key).Str(), row.Shown) << row.Key;
+    ExpectShown(*shop, "TechShop.Blueprints[0].", rows);
     Providers->RemoveDataProvider(shop);
     shop->Dispose();
 }
