@@ -274,6 +274,43 @@ TEST_F(StandInTest, PromotionsGoThroughTheirProviderUntilFinished) {
         ReadTextFile(DataFolder() / "tessel/tracking.log").Contains(R"("status":"run","trigger":"t","action":"a")"));
 }
 
+// An action whose kind has no provider is refused at its load and at its run; a provider's own refusal of a load
+// comes back to whoever loads the action as it was given.
+TEST_F(StandInTest, APromotionActionIsRefusedWithoutAProviderOrWithItsProvidersRefusal) {
+    using ActionRef = Ref<TesselBridge_PennantAction>;
+    struct Refusing final : TesselBridge_PennantActionProvider {
+        void Load(const ActionRef&, const LoadCallback& done) override {
+            done(Make<TesselBridge_Error>(TesselBridge_Error::Code::SYSTEM_UNEXPECTED, "The offer is gone."));
+        }
+        void Run(const ActionRef&, const RunCallback&) override {}
+    };
+    WriteFile(m_files / "promotions.json", R"({"triggers": {"t": [{"actionid": "a", "type": "m", "subtype": "F"},
+                                                                  {"actionid": "b", "type": "m", "subtype": "G"}]}})");
+    TesselBridge_PennantService::RegisterProvider("m", "G", Make<Refusing>());
+    const auto trigger = std::get<0>(Await<Ref<TesselBridge_PennantTrigger>, ErrorRef>(
+        [](auto done) { TesselBridge_PennantService::RequestTrigger("t", {}, {1, 1}, done); }));
+    const ActionRef unprovided = trigger->getActions().at(0);
+    const ActionRef refused = trigger->getActions().at(1);
+    struct Case {
+        const char* Name;
+        ActionRef Action;
+        int Code;
+        const char* Reason;
+    };
+    for (const auto& [name, action, code, reason] :
+         {Case{"no provider", unprovided, 103, "The action has no provider."},
+          Case{"refused by its provider", refused, 100, "The offer is gone."}}) {
+        const auto error = std::get<1>(Await<ActionRef, ErrorRef>([&](auto done) { action->Load(done); }));
+        ASSERT_TRUE(error) << name;
+        EXPECT_EQ(std::tuple(CodeOf(error), error->GetReason()), std::tuple(code, String(reason))) << name;
+    }
+    const auto [event, error] = Await<TesselBridge_PennantAction::Event, ErrorRef>([&](auto done) {
+        unprovided->Run([done](const auto&, auto event, const auto& error) { done(event, error); });
+    });
+    EXPECT_EQ(event, TesselBridge_PennantAction::Event::FINISHED);
+    EXPECT_EQ(error ? error->GetReason() : String(), "The action has no provider.");
+}
+
 // The desktop has no Google sign-in: its state says so, and each request is answered with the refusal as an error.
 TEST_F(StandInTest, GoogleSaysItIsNotThereAndRefusesEachRequest) {
     using Google = TesselBridge_GoogleService;
