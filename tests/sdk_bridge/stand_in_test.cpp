@@ -500,6 +500,40 @@ TEST_F(StandInTest, ChatTellsWhenTheServerIsGone) {
     EXPECT_EQ(listener->Ending, Messaging::DisconnectionReason::CONNECTION_ERROR);
 }
 
+// A connect that a disconnect overtakes before its answer comes is refused, and leaves nothing connected.
+TEST_F(StandInTest, AConnectOvertakenByADisconnectIsRefused) {
+    using FriendsFeed = TesselBridge_FriendsNotificationService;
+    const std::vector<std::tuple<const char*, std::function<ErrorRef()>, int, const char*>> connects{
+        {"chat",
+         [&] {
+             const auto answer = Await<RefList<TesselBridge_MessagingChannel>, ErrorRef>([](auto done) {
+                 Messaging::Connect(done, Make<ChatListener>());
+                 Messaging::Disconnect();
+             });
+             EXPECT_TRUE(std::get<0>(answer).empty());
+             return std::get<1>(answer);
+         },
+         104, "Messaging is not connected."},
+        {"friends",
+         [&] {
+             return std::get<0>(Await<ErrorRef>([](auto done) {
+                 FriendsFeed::Connect(done);
+                 FriendsFeed::Disconnect();
+             }));
+         },
+         1010, "Disconnected meanwhile."},
+    };
+    for (const auto& [name, connect, code, reason] : connects) {
+        const ErrorRef error = connect();
+        EXPECT_EQ(std::tuple(CodeOf(error), error ? error->GetReason() : String()), std::tuple(code, String(reason)))
+            << name;
+    }
+    // The refused chat is not connected: a request finds it so.
+    const auto [room, refusal] = Await<Messaging::WorldChatAssignResponse, ErrorRef>(
+        [](auto done) { Messaging::AssignWorldChat({"Dominion"}, done); });
+    EXPECT_EQ(CodeOf(refusal), 104);
+}
+
 TEST_F(StandInTest, AnIdleChatWaitsOnOneHeldPollAndHearsALineAtOnce) {
     auto polls = std::make_shared<std::atomic<int>>(0);
     m_server.Invoke([&] {
