@@ -70,6 +70,19 @@ TEST(Fields, AMismatchNamesTheFieldUnlessSkipped) {
     EXPECT_THROW(ParseJson(std::string(9999, '[') + std::string(9999, ']')), JsonError);
 }
 
+// A value of the wrong kind is refused with what was expected and what was found.
+TEST(Fields, AValueOfTheWrongKindIsRefusedWithWhatWasExpected) {
+    const std::vector<std::tuple<const char*, std::function<void()>, const char*>> cases{
+        {"1", [] { FromJson<bool>(ParseJson("1")); }, "Expected true or false in 1"},
+        {"\"Medium\"", [] { FromJson<Hull>(ParseJson("\"Medium\"")); }, "Expected a member of Hull in \"Medium\""},
+        {"[1]", [] { FromJson<Vector2>(ParseJson("[1]")); }, "Expected 2 numbers in [1]"},
+        {"5", [] { FromJson<Ref<Ship>>(ParseJson("5")); }, "Expected Ship in 5"},
+    };
+    for (const auto& [text, read, words] : cases) {
+        EXPECT_THAT(read, ThrowsMessage<JsonError>(testing::StrEq(words))) << text;
+    }
+}
+
 // What does not parse is told in our words, which callers may pass on: the library's quote whatever bytes it read.
 TEST(Fields, TextThatIsNotJsonIsToldWhereItGoesWrong) {
     EXPECT_THAT([] { ParseJson("{\"a\":\"\xff\"}"); },
