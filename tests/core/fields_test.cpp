@@ -75,7 +75,10 @@ TEST(Fields, AValueOfTheWrongKindIsRefusedWithWhatWasExpected) {
     const std::vector<std::tuple<const char*, std::function<void()>, const char*>> cases{
         {"1", [] { FromJson<bool>(ParseJson("1")); }, "Expected true or false in 1"},
         {"\"Medium\"", [] { FromJson<Hull>(ParseJson("\"Medium\"")); }, "Expected a member of Hull in \"Medium\""},
+        {"true", [] { FromJson<Hull>(ParseJson("true")); }, "Expected a member of Hull in true"},
         {"[1]", [] { FromJson<Vector2>(ParseJson("[1]")); }, "Expected 2 numbers in [1]"},
+        {"\"2023-02-29\"", [] { FromJson<DateTime>(ParseJson("\"2023-02-29\"")); },
+         "Expected a date in \"2023-02-29\""},
         {"5", [] { FromJson<Ref<Ship>>(ParseJson("5")); }, "Expected Ship in 5"},
     };
     for (const auto& [text, read, words] : cases) {

@@ -47,6 +47,10 @@ TEST(Format, WritesValuesByPattern) {
         {"{0}", static_cast<Side>(9), "9"},
         {"{0:yyyy/MM/dd HH:mm:ss}", date, "2024/02/29 15:04:05"},
         {"{0:ddd d MMM, h:mm tt}", date.AddYears(1), "Fri 28 Feb, 3:04 PM"},
+        {"{0:D}", date, "Thursday, 29 February 2024"},
+        {"{0:yy MMMM}", date, "24 February"},
+        {"{0:h tt}", DateTime(2024, 2, 29, 9, 0, 0), "9 AM"},
+        {"{0:H\\h}", date, "15h"},
         {"{0:c}", TimeSpan::FromHours(-25.5), "-1.01:30:00"},
         {"{0}", 'A', "A"},
         {"{0}", U'é', "é"},
@@ -117,6 +121,12 @@ TEST(Format, RefusesBadPatterns) {
     for (const char* pattern : {"{", "}", "{0", "{}", "{1}", "{-1}", "{a}", "{0,x}", "{0:q}", "{0:d}",
                                 "{0:n9999999999}", "{0:one:a|few:b}", "{0:one|other:b}", "{0::a|other:b}"}) {
         EXPECT_THROW(Format(pattern, 1.5), FormatError) << pattern;
+    }
+    const DateTime date(2024, 2, 29);
+    for (const auto& [pattern, words] : {std::pair{"{0:'d}", "The format ''d' has an open quote."},
+                                         std::pair{"{0:Q}", "The date format 'Q' is not valid."}}) {
+        EXPECT_THAT([&] { Format(pattern, date); }, testing::ThrowsMessage<FormatError>(testing::StrEq(words)))
+            << pattern;
     }
 }
 
