@@ -155,6 +155,24 @@ TEST_F(WidgetsTest, InputFieldValidatesTypedAndAssignedText) {
     field->ContentType = InputContentType::Password;
     field->SetText("abc");
     EXPECT_EQ(field->TextComponent()->Text(), "•••");
+    field->Validate = nullptr;
+    field->CharacterLimit = 0;
+
+    // Each content type keeps only its own characters: a decimal number one point, an alphanumeric text letters and
+    // digits.
+    for (const auto& [type, typed, kept] : {std::tuple{InputContentType::DecimalNumber, "-1.2.3x", "-1.23"},
+                                            std::tuple{InputContentType::Alphanumeric, "a-b 1!é", "ab1é"}}) {
+        field->ContentType = type;
+        field->SetText(typed);
+        EXPECT_EQ(field->Text(), kept) << typed;
+    }
+    // Nothing goes before a number's minus sign.
+    field->ContentType = InputContentType::IntegerNumber;
+    field->SetText("-12");
+    m_ui.Tap("Field", {0.001f, 0.5f});
+    m_ui.Press(Key::Home);
+    TypeText("7");
+    EXPECT_EQ(field->Text(), "-12");
 }
 
 TEST_F(WidgetsTest, TheTapThatFocusesANumberFieldSelectsTheNumber) {

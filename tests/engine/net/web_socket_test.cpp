@@ -119,6 +119,17 @@ TEST_F(WebSocketTest, ASocketThatIsLetGoStillDeliversWhatWasSentAndRaisesNothing
     EXPECT_THAT(m_events, ElementsAre());
 }
 
+// A close from the server is reported with its code and reason, and a close frame without a code as "no status".
+TEST_F(WebSocketTest, AServersCloseIsReportedWithItsCodeOrAsNoStatus) {
+    for (const auto& [code, reason, reported] :
+         {std::tuple{1001, "restart", "closed 1001 restart"}, std::tuple{0, "", "closed 1005 "}}) {
+        const auto socket = OpenSocket();
+        m_server.LastSession()->Close(static_cast<uint16_t>(code), reason);
+        EXPECT_THAT(TakeEvents(1), ElementsAre(reported)) << code;
+        EXPECT_FALSE(socket->IsOpen());
+    }
+}
+
 TEST_F(WebSocketTest, MayConnectAgainFromInsideTheClosedEvent) {
     auto socket = OpenSocket();
     socket->OnClosed += [&](uint16_t, const String&) {
