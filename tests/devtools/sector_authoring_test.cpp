@@ -49,6 +49,16 @@ TEST_F(SectorAuthoringTest, ASpawnTableRefusesMissingOrWrongMembersAndTwiceNamed
                                   std::string("[]")}) {
         EXPECT_THROW(EditableSpawnTable{ParseJson(text)}, JsonError) << text;
     }
+    // A member of the wrong kind is named with what it should be.
+    const std::string counts = R"("minSpawnedPercent": 1, "maxSpawnedPercent": 2, "spawnFrequency": 1)";
+    for (const auto& [text, words] : std::vector<std::pair<std::string, const char*>>{
+             {R"({"entityTemplate": 5, )" + counts + "}", R"("name" is read from an object)"},
+             {R"({"entityTemplate": {"name": 5}, )" + counts + "}", R"("name" is no text)"},
+             {"{" + valid + R"(, "spawnFrequency": 1, "spawnRatios": {}})", R"("spawnRatios" is no list)"}}) {
+        EXPECT_THAT([&] { EditableSpawnTable{ParseJson(text)}; },
+                    testing::ThrowsMessage<JsonError>(testing::StrEq(words)))
+            << text;
+    }
     EditableSpawnTable plain(ParseJson("{" + valid + R"(, "spawnFrequency": 1})"));
     EXPECT_FALSE(plain.SpawnRatios);
     EXPECT_FALSE(plain.GetJson().contains("spawnRatios")) << "no ratios read, none written";
