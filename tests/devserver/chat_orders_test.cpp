@@ -315,8 +315,16 @@ TEST_F(OneOnOneOperations, TheRequestAnswersItsStatusAndBothPlayersCanWriteInThe
     ASSERT_EQ(opened.Status, 200) << opened.Body;
     EXPECT_EQ(Serializer::Deserialize<Ref<Create1on1ChatResultData>>(opened.Body)->Create1on1ChatResultStatus,
               Create1on1ChatResultData::Create1on1ChatResultStatusEnum::Success);
-    EXPECT_EQ(ask(m_session, "/chat/customChatRoom/nobody").Status, 400);
     EXPECT_EQ(ask(m_session, "/chat/customChatRoom/" + m_session->PlayerId.Str()).Status, 400);
+    // An order that names no player of the server is refused in words: a room, a mute or an unmute of nobody.
+    for (const auto& [method, target] :
+         {std::pair{"GET", "/chat/customChatRoom/nobody"}, std::pair{"PUT", "/chat/mute/nobody"},
+          std::pair{"PUT", "/chat/unmute/nobody"}}) {
+        const Response refused =
+            m_server->Routes().Answer({method, target, {{"Authorization", m_session->Id.Str()}}, "{}", {}});
+        EXPECT_EQ(refused.Status, 400) << target;
+        EXPECT_EQ(refused.Body, "There is no player \"nobody\"") << target;
+    }
 
     const auto rooms = Serializer::Deserialize<Ref<GetChatRoomsResultData>>(ask(bob, "/chat/rooms").Body);
     ASSERT_EQ(rooms->RoomIds.size(), 2u);

@@ -85,6 +85,9 @@ TEST_F(FakeFleetsTest, EachPositionNamesItsNodeAndABadOneIsRefused) {
     ASSERT_GE(planets.size(), 2u);
     const auto firstTwo = destinationOf(FakeFleetPosition::AnyFirst2Planets);
     EXPECT_TRUE(firstTwo == planets[0] || firstTwo == planets[1]);
+    ASSERT_GE(planets.size(), 3u);
+    const auto firstThree = destinationOf(FakeFleetPosition::AnyFirst3Planets);
+    EXPECT_TRUE(std::ranges::find(planets.begin(), planets.begin() + 3, firstThree) != planets.begin() + 3);
 
     EXPECT_THROW(
         m_fakes.Create("no_such_sector", FakeFleetPosition::AnyPlanet, FakeFleetPosition::AnyPlanet, "Dominion"),

@@ -251,5 +251,16 @@ TEST_F(GameBackendTest, APingThatCannotBeReadIsABadRequest) {
     }
 }
 
+// The support desk's reports, which the server keeps for its tests, are bounded: at a thousand the older half goes, so
+// the newest report is kept and a long run does not grow without end.
+TEST_F(GameBackendTest, TheReportsKeptForTestsForgetTheirOlderHalfAtTheirBound) {
+    for (int each = 0; each <= 1000; ++each) {
+        ASSERT_EQ(Ask("POST", fmt::format("/desk/event/petition?reason={}", each)).Status, 200);
+    }
+    ASSERT_EQ(m_game->Petitions.size(), 501u);
+    EXPECT_EQ(m_game->Petitions.front().Target, "/desk/event/petition?reason=500");
+    EXPECT_EQ(m_game->Petitions.back().Target, "/desk/event/petition?reason=1000");
+}
+
 }  // namespace
 }  // namespace Brask::DevServer

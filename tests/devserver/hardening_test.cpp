@@ -320,6 +320,8 @@ TEST(ConsoleLineTest, WhatACallerSendsIsPrintedEscapedAndCut) {
          "\\x7f\\xc2\\x9b31m"},
         {"h\xc3\xa9las \xe2\x86\x92", "h\xc3\xa9las \xe2\x86\x92"},
         {"\xff\xc0\x80\xe2\x86", "\\xff\\xc0\\x80\\xe2\\x86"},
+        {"launch \xf0\x9f\x9a\x80", "launch \xf0\x9f\x9a\x80"},
+        {"\xf0\x9f\x9a!", "\\xf0\\x9f\\x9a!"},
     };
     for (const auto& [sent, printed] : cases) EXPECT_EQ(Printable(sent), printed) << sent;
     EXPECT_EQ(Printable(std::string(60 << 10, 'd')), std::string(120, 'd') + "... (61320 bytes more)");
