@@ -3,6 +3,7 @@
 
 #include "devserver/game/live_world.h"
 #include "devserver/player_fixture.h"
+#include "devserver/push_client.h"
 #include "world_rules/content/ftue_building.h"
 
 namespace Brask::DevServer {
@@ -536,6 +537,52 @@ TEST_F(BaseOrdersTest, ABuildingOrderItsBuildingCannotTakeIsRefusedInWordsAndCha
     } catch (const RefusedOrder& refused) {
         EXPECT_STREQ(refused.what(), "The player has no place in the galaxy");
     }
+}
+
+// Items that leave time on a timer still move it: the building's new times are pushed, as its upgrade's or as its
+// training's when no unit is done yet, so that the client's timer shows the time taken off.
+TEST_F(BaseOrdersTest, RushItemsThatLeaveTimeOnATimerPushTheBuildingsNewTimes) {
+    PushClient client(*m_server, m_session->Id);
+    client.Subscribe("me", "/brask/player/" + m_playerId);
+    const auto shipyard = m_player->Buildings.at(1);
+    const auto id = RuntimeEntityRef(EntityId(shipyard->Id));
+    const auto endOf = [](const FTUEPointProgressState& progress) { return progress.Timeline.back()->UniverseTime; };
+    // Pushes what the order queued, and tells whether a record of the shipyard came.
+    const auto pushed = [&] {
+        m_game->Live().Flush();
+        return PumpUntil([&] {
+            return std::ranges::any_of(client.Received["me"], [&](const auto& message) {
+                return message->EntityUpdates.Contains(shipyard->Id);
+            });
+        });
+    };
+    auto rush = Make<RushConsumableData>();
+    rush->TimeReduction = 5;
+    rush->TimeMultiplier = UnsetFloat;
+    rush->AvailableRushTypes = {RushType::BuildingUpgrade, RushType::ShipConstruction};
+    BaseOrders orders(m_game->Live(), m_playerId);
+
+    const int64_t now = m_game->Live().CurrentTime();
+    shipyard->PointProgress = FTUEPointProgressState::CreateNew(now, now + 600'000, 9, 1);
+    client.Received["me"].clear();
+    EXPECT_EQ(orders.RushWithItems(id, *rush, "BuildingUpgrade", 1, ""), 1);
+    EXPECT_EQ(endOf(*shipyard->PointProgress), now + 595'000);
+    EXPECT_EQ(shipyard->Level, 1);
+    EXPECT_TRUE(pushed()) << "an upgrade with time left";
+
+    shipyard->PointProgress = nullptr;
+    auto train = For<TrainUnitRequestData>(shipyard->Id);
+    train->Unit = "ship_dominion_starfighter";
+    train->Count = 5;
+    orders.Train(*train);
+    ASSERT_TRUE(pushed());
+    client.Received["me"].clear();
+    const int64_t end = endOf(*shipyard->UnitTrainer->PointProgress);
+    const int64_t ships = Count("ship_dominion_starfighter");
+    EXPECT_EQ(orders.RushWithItems(id, *rush, "ShipConstruction", 1, ""), 1);
+    EXPECT_EQ(endOf(*shipyard->UnitTrainer->PointProgress), end - 5'000);
+    EXPECT_EQ(Count("ship_dominion_starfighter"), ships) << "the first of 20 seconds is not done";
+    EXPECT_TRUE(pushed()) << "a training with no unit done";
 }
 
 }  // namespace

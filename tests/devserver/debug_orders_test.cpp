@@ -130,6 +130,9 @@ TEST_F(DebugOrdersTest, EachOperationChangesThePlayersWorldAndPushesWhatChanged)
              return fmt::format("/debug/spacenode/{}/faction/{}", planet->Id, ToLower(Other(planet->Faction).View()));
          },
          [&] { return planet->Faction == planetTo; }, [&] { return planet->Id; }, "frontier"},
+        {"a frontier planet goes to no faction",
+         [&] { return fmt::format("/debug/spacenode/{}/faction/none", planet->Id); },
+         [&] { return planet->Faction == "None"; }, [&] { return planet->Id; }, "frontier"},
         {"the frontier sector goes to the other faction",
          [&] { return fmt::format("/debug/sector/{}/faction/{}", frontier->Id, sectorTo); },
          [&] { return frontier->Faction == sectorTo; }, [&] { return frontier->Id; }, "frontier"},
@@ -157,6 +160,29 @@ TEST_F(DebugOrdersTest, EachOperationChangesThePlayersWorldAndPushesWhatChanged)
     const Response contribution =
         Ask("GET", fmt::format("/sector/{}/playerConflictContribution/Dominion", frontier->Id));
     EXPECT_EQ(ParseJson(contribution.Body).at("Contribution"), 40) << "as the conflict screens read it";
+}
+
+// The filling takes the player's own faction's buildings for each slot: an Insurgency player's base gets the
+// Insurgency's.
+TEST_F(DebugOrdersTest, AnInsurgentsBaseIsFilledWithTheInsurgencysBuildings) {
+    const auto request = Make<CreateAccountRequestData>();
+    request->DisplayName = "Wren";
+    request->BraskSecret = "two";
+    request->Faction = "Insurgency";
+    request->TesselToken = std::string(64, 'c');
+    const Response created =
+        m_server->Routes().Answer({"POST", "/player/kivo", {}, Serializer::Serialize(request).Str(), {}});
+    const auto wren = Serializer::Deserialize<Ref<CreateSessionResultData>>(created.Body)->Session;
+    const Response filled =
+        m_server->Routes().Answer({"PUT", "/debug/base/fill", {{"Authorization", wren->Id.Str()}}, "", {}});
+    ASSERT_EQ(filled.Status, 200) << filled.Body;
+    const auto player = m_game->Live().FindPlayer(wren->PlayerId.Str());
+    EXPECT_TRUE(std::ranges::all_of(player->BuildingSlots, [&](const auto& slot) {
+        return slot->SlotState == BuildingSlotLockState::Unlocked && player->IsSlotInUse(slot->SlotId);
+    }));
+    for (const auto& building : player->Buildings) {
+        EXPECT_TRUE(building->Template.Str().starts_with("bld_insurgent_")) << building->Template;
+    }
 }
 
 TEST_F(DebugOrdersTest, ABattleStartsInPlaceWhenComputerFleetsOfBothSidesHaveCome) {
