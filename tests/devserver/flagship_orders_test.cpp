@@ -6,6 +6,7 @@
 
 #include "devserver/game/commander_orders.h"
 #include "player_fixture.h"
+#include "push_client.h"
 #include "world_rules/content/ftue_building.h"
 #include "world_rules/content/ftue_commander.h"
 #include "world_rules/content/ftue_galaxy_content.h"
@@ -180,8 +181,34 @@ TEST_F(FlagshipOrdersTest, ANewFlagshipGivesTheModsItHasNoSlotForBackToTheInvent
         commander.Flagship->Mods.push_back(mod);
         before[each.Mod] = held(each.Mod);
     }
+    PushClient client(*m_server, m_session->Id);
+    client.Subscribe("me", "/brask/player/" + m_session->PlayerId.Str());
+    // The buffs of the commander that the player's view read last, as many as there are.
+    const auto buffs = [&](const std::vector<Ref<UpdateMessage>>& messages) {
+        std::optional<size_t> count;
+        for (const auto& message : messages) {
+            for (const auto& [id, update] : message->EntityUpdates) {
+                if (std::string(id) != commander.Id.Str()) continue;
+                for (const auto& data : update->UpdatedData) {
+                    if (const auto own = data.As<CommanderBuffsData>()) count = own->Buffs.size();
+                }
+            }
+        }
+        return count;
+    };
+    const auto fittedBuffs = buffs(client.Received["me"]);
+    client.Received["me"].clear();
     CommanderOrders(m_game->Live(), m_session->PlayerId.Str()).GrantXp(commander, 1'200);
     ASSERT_EQ(commander.Flagship->FlagshipTemplate, "flagship_dominion_heavy");
+    m_game->Live().Flush();
+    MessageTypes type{};
+    const auto now =
+        buffs({MessageParser::ParseMessage(CommanderOrders::Snapshot(m_game->Live(), m_session->PlayerId.Str(),
+                                                                     "/brask/player/" + m_session->PlayerId.Str()),
+                                           type)});
+    ASSERT_TRUE(now);
+    EXPECT_NE(now, fittedBuffs) << "the mods that came off take their buffs with them";
+    EXPECT_TRUE(PumpUntil([&] { return buffs(client.Received["me"]) == now; })) << "the buffs are pushed again";
     std::vector<std::string> kept;
     for (const auto& mod : commander.Flagship->Mods) kept.push_back(mod->Mod.Str());
     EXPECT_THAT(kept, testing::ElementsAre("mod_cannon_common", "mod_plating_common", "mod_cannon_rare"));
