@@ -142,6 +142,23 @@ TEST_F(EventMailsTest, AProjectTellsItsContributorsWhenTheGoalIsReachedAndAgainW
     EXPECT_TRUE(MailsOf("idle", EventMails::ProjectEndedType).empty());
 }
 
+// Two contributors of equal points stand in the order of their ids, whoever contributed first, so that every mail of
+// the project lists them alike.
+TEST_F(EventMailsTest, ContributorsOfEqualPointsStandInTheOrderOfTheirIdsWhenAProjectEnds) {
+    const std::string project = "special_project_1";
+    ProjectOrders(m_game->Live(), "vey").Credit(project, 100);
+    ProjectOrders(m_game->Live(), "kestrel").Credit(project, 100);
+    m_game->Live().AdvanceClock(std::chrono::hours(7 * 24) + std::chrono::seconds(1));
+    m_game->Step();
+    for (const char* player : {"kestrel", "vey"}) {
+        const auto ended = MailsOf(player, EventMails::ProjectEndedType);
+        ASSERT_EQ(ended.size(), 1u) << player;
+        const Json& standings = ended[0].Content.at("SpecialProjectEndedMail").at("top_entries");
+        EXPECT_EQ(EntryIds(standings), (std::vector<std::string>{"kestrel", "vey"})) << player;
+        EXPECT_EQ(standings.at("player_rank"), player == std::string("kestrel") ? 0 : 1) << player;
+    }
+}
+
 TEST_F(EventMailsTest, AProjectsBoardRanksItsPlayersByThePointsTheProjectCountsForThem) {
     const std::string project = "special_project_1";
     ProjectOrders(m_game->Live(), "vey").Credit(project, 100);
