@@ -110,6 +110,37 @@ TEST_F(ConflictPhaseMailsTest, EachFactionsBoardRanksItsAlliancesByWhatTheirMemb
     EXPECT_THAT(board("loner", "top_dominion_entries"), ElementsAre(ward + " 40", "rank -1 of 1, 70 points"));
 }
 
+// Alliances of equal score stand in the order of their ids, so that both factions' players read one board alike.
+TEST_F(ConflictPhaseMailsTest, AlliancesOfEqualScoreStandInTheOrderOfTheirIds) {
+    auto& world = m_game->Live();
+    world.AddPlayer("raider", "Insurgency", "raider", "");
+    std::vector<std::string> alliances;
+    for (const auto& [player, name] : {std::pair{"attacker", "RAID"}, {"raider", "ROAM"}}) {
+        CreateAllianceRequestData request;
+        request.DisplayName = name;
+        request.Description = "For tests";
+        m_game->AlliancesOf(player).Create(request);
+        alliances.push_back(world.FindPlayer(player)->Alliance.Str());
+    }
+    ConflictOrders(world).Start("sec_aurelon", "conflict_aurelon");
+    for (const char* player : {"attacker", "raider"})
+        DebugOrders(world, player).AddConflictContribution("sec_aurelon", 50);
+    Step();
+    ConflictOrders(world).End("sec_aurelon");
+    Step();
+
+    std::ranges::sort(alliances);
+    for (const char* player : {"attacker", "defender"}) {
+        const auto mails = PhaseMailsOf(player);
+        ASSERT_EQ(mails.size(), 1u) << player;
+        std::vector<std::string> shown;
+        for (const auto& entry :
+             mails[0].Content.at("ConflictPhaseSummaryMail").at("top_commonwealth_entries").at("entries"))
+            shown.push_back(entry.at("id").get<std::string>());
+        EXPECT_EQ(shown, alliances) << player;
+    }
+}
+
 TEST_F(ConflictPhaseMailsTest, NoConflictOrOneThatRunsOnSendsNothing) {
     Step();
     ConflictOrders(m_game->Live()).Start("sec_aurelon", "conflict_aurelon");
