@@ -152,6 +152,38 @@ TEST_F(WorldMailsTest, ABaseOnAPlanetThatTheOtherFactionTakesMovesOffItAndThePla
     EXPECT_TRUE(world.FindPlayer("raider")->HomeSpaceNode != from) << "the raider's own base stays where it was";
 }
 
+// A base moved off a taken planet goes where the faction's new players settle while that sector is at peace, and
+// otherwise to the first planet of the faction in a sector at peace. The frontier sector of Velmora is made the
+// Dominion's for it.
+TEST_F(WorldMailsTest, ABaseMovedOffATakenPlanetGoesToTheSettlersPlanetOnlyWhileItsSectorIsAtPeace) {
+    auto& world = m_game->Live();
+    world.AddPlayer("raider", "Insurgency", "Raider", "");
+    const auto aurelon = world.Galaxy()->GetSectorByTemplate("sec_aurelon");
+    const auto velmora = world.Galaxy()->GetSectorByTemplate("sec_velmora");
+    velmora->Faction = "Dominion";
+    const struct {
+        const char* Name;
+        Ref<FTUESectorContent> Sector;  // in conflict, where the base stands
+        const char* Planet;             // the base's planet, which the raider takes
+        const char* To;
+    } cases[] = {
+        {"the settlers' sector at peace", velmora, "pln_ossel", "pln_castellan"},
+        {"the settlers' sector in conflict", aurelon, "pln_drossmere", "pln_velmora"},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.Name);
+        m_player->Relocate(each.Sector->GetSpaceNodeByTemplate(each.Planet));
+        ConflictOrders conflicts(world);
+        conflicts.Start(each.Sector->Id.Str(), "conflict_aurelon");
+        conflicts.Occupy("raider", each.Sector->Id.Str(), each.Planet, 10);
+        EXPECT_EQ(m_player->HomeSpaceNode->Template, each.To);
+        const auto mails = MailsOf(WorldMails::RelocationMailType);
+        ASSERT_FALSE(mails.empty());
+        EXPECT_EQ(mails.back().Content["ForcedToRelocateMail"]["to_space_node_template"], each.To);
+        conflicts.End(each.Sector->Id.Str());
+    }
+}
+
 // A fleet that stops mining reports what it mined, with its hold and its commander; one that mined nothing, none.
 TEST_F(WorldMailsTest, AFleetThatStopsMiningReportsItsHaulItsHoldAndItsCommander) {
     auto& world = m_game->Live();
