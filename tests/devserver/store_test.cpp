@@ -17,6 +17,7 @@
 #include "devserver/dev_server.h"
 #include "devserver/game/players.h"
 #include "devserver/game_backend.h"
+#include "devserver/platform/accounts.h"
 #include "devserver/platform_backend.h"
 #include "devserver/store.h"
 #include "support/temp_folder.h"
@@ -456,6 +457,24 @@ TEST_F(StoreTest, APlatformStoreLostBesideTheGamesIsRefusedAndARefusedStartChang
             EXPECT_EQ(Store::Peek(file, "SELECT count(*) FROM documents")->at(0).at(0), "1") << file;
         }
     }
+}
+
+// An older server's file of accounts beside a missing platform store counts the accounts that the opening imports,
+// so that a start does not take the store as lost; a file that is not JSON stops the start before anything opens.
+TEST_F(StoreTest, AnOlderServersFileOfAccountsCountsTheAccountsThatItsImportBrings) {
+    const Path platform = m_folder / "platform", store = platform / "store.db", file = platform / "accounts.json";
+    std::filesystem::create_directories(platform);
+    EXPECT_EQ(Platform::Accounts::KnownIn(store, file), std::nullopt) << "neither a store nor a file";
+    WriteFile(file, std::string_view(R"({"names": {"persona-1": "K", "persona-2": "W"}})"));
+    EXPECT_EQ(Platform::Accounts::KnownIn(store, file), std::optional<size_t>(2));
+    WriteFile(file, std::string_view("{"));
+    try {
+        Platform::Accounts::KnownIn(store, file);
+        ADD_FAILURE() << "a spoiled file was counted";
+    } catch (const StoreSpoiled& error) {
+        EXPECT_EQ(error.Message(), fmt::format("The older server's file {} is not JSON", file.string()));
+    }
+    EXPECT_FALSE(FileExists(store)) << "nothing was opened";
 }
 
 // The disk fails at every write in turn, while commits of two records each go on: each commit that returned is there
