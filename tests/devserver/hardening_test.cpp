@@ -937,6 +937,31 @@ TEST(FriendLinksOlderTest, TheListsOfAnOlderServerBecomeRowsAndASpoiledOneIsRefu
     }
 }
 
+// A record that an older server kept whole holds its entries in itself: its first save writes every entry as a row,
+// whichever one changed, and each later save of it drops the row of an entry that is gone.
+TEST(DocumentOlderTest, ARecordKeptWholeWritesEveryEntryAsARowAndDropsTheRowsOfThoseGone) {
+    TempFolder folder;
+    {
+        Store store(folder / "store.db");
+        store.Put("names.json", Json{{"names", {{"p1", "K"}, {"p2", "W"}, {"p3", "V"}}}});
+    }
+    const auto open = [&](Store& store) {
+        return Platform::Document(store, folder / "names.json", Json{{"names", Json::object()}}, {"names"});
+    };
+    {
+        Store store(folder / "store.db");
+        auto document = open(store);
+        document.EntriesOf("names")["p1"] = "Kes";
+        document.Save("names", "p1");
+        EXPECT_EQ(store.All("doc/names.json/names/").size(), 3u) << "the entries left in the record are rows now";
+        document.EntriesOf("names").erase("p2");
+        document.Save("names", "p2");
+        EXPECT_EQ(store.All("doc/names.json/names/").size(), 2u);
+    }
+    Store store(folder / "store.db");
+    EXPECT_EQ(open(store).EntriesOf("names"), (Platform::Document::Entries{{"p1", "Kes"}, {"p3", "V"}}));
+}
+
 // Each player's events are kept apart, so that another's traffic, however busy, never pushes them out: only a
 // flood of the player's own makes an old position of its feed gone, and a fresh position serves again.
 TEST(PlatformGrowthTest, AnotherPlayersTrafficNeverCutsAPlayersFeed) {
