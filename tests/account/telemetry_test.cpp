@@ -461,29 +461,42 @@ TEST_F(TelemetryTest, ARecordGoesOutAtOnceWithoutPersistenceAndNamesItsError) {
     ASSERT_TRUE(AwaitAnswers());
     EXPECT_TRUE(StoredFiles("clientlogger").empty());
 
+    // Each record is a request of its own, and the requests may reach the server in any order.
     std::vector<Json> records;
     for (const auto& request : Requests()) records.push_back(ParseJson(request.Body));
     ASSERT_EQ(records.size(), 4u);
+    const auto recordOf = [&](const std::function<bool(const Json&)>& is) {
+        const auto found = std::ranges::find_if(records, is);
+        return found != records.end() ? *found : Json();
+    };
+    const auto withMessage = [&](const char* message) {
+        return recordOf([&](const Json& record) { return record.value("Message", "") == message; });
+    };
+    const Json stats = withMessage("NetStats");
+    ASSERT_TRUE(stats.is_object());
     std::vector<String> keys;
-    for (const auto& [key, value] : records[0]["LogEntries"].items()) {
+    for (const auto& [key, value] : stats["LogEntries"].items()) {
         keys.push_back(key);
         if (key == "utcLogTime") continue;
         EXPECT_THAT(value.get<std::string>(),
                     testing::MatchesRegex(R"(\{ "Uploaded" : "[0-9]+", "Downloaded" : "[0-9]+" \})"))
             << key;
     }
-    EXPECT_EQ(records[0]["Message"], "NetStats");
     EXPECT_THAT(keys, testing::ElementsAre("netstats_wifi__dlc", "netstats_wifi__websocket", "netstats_wifi__http",
                                            "utcLogTime"));
 
-    EXPECT_EQ(records[1]["Message"], "An unknown error has occured.");
-    EXPECT_EQ(records[1]["LogEntries"]["errorType"], "Boot");
-    EXPECT_EQ(records[2]["Message"], "Refused");
-    EXPECT_EQ(records[1]["LogLevel"], "ERROR");
-    EXPECT_EQ(records[2]["LogLevel"], "WARN");
-    EXPECT_EQ(records[2]["LogEntries"]["restRequestId"], "r7");
-    EXPECT_EQ(records[2]["LogEntries"]["restRequestResult"], "500: Busy");
-    const Json& socket = records[3]["LogEntries"];
+    const Json boot = withMessage("An unknown error has occured.");
+    const Json rest = withMessage("Refused");
+    ASSERT_TRUE(boot.is_object() && rest.is_object());
+    EXPECT_EQ(boot["LogEntries"]["errorType"], "Boot");
+    EXPECT_EQ(boot["LogLevel"], "ERROR");
+    EXPECT_EQ(rest["LogLevel"], "WARN");
+    EXPECT_EQ(rest["LogEntries"]["restRequestId"], "r7");
+    EXPECT_EQ(rest["LogEntries"]["restRequestResult"], "500: Busy");
+    const Json socketRecord =
+        recordOf([](const Json& record) { return record["LogEntries"].contains("webSocketErrorType"); });
+    ASSERT_TRUE(socketRecord.is_object());
+    const Json& socket = socketRecord["LogEntries"];
     EXPECT_EQ(socket["webSocketErrorType"], socket["errorType"]);
     EXPECT_EQ(socket["webSocketErrorExceptionType"], "Unauthorized");
     EXPECT_EQ(socket["webSocketErrorOperationCode"], "12");
