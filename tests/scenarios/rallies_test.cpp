@@ -389,6 +389,57 @@ TEST_F(RallyScenario, ALeadersJoinDoesNotOfferTheFleetThatIsInTheRallyAlready) {
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
+// The join's close and back key go back to where the join was opened: from the list of rallies they leave the menus,
+// and from a rally's details, where the rally is launched, they go back to those details.
+TEST_F(RallyScenario, TheJoinsCloseAndBackKeyGoBackToWhereTheJoinWasOpened) {
+    EnterGame();
+    const auto [gathering, home, target] = Nodes();
+    ASSERT_FALSE(target.empty()) << "computer fleets hold a node";
+    const auto [outcome, rallyId] = CreateRally(StationFleet(m_playerId, gathering), target, RallyType::Alliance);
+    ASSERT_EQ(outcome, RallyOperationOutcome::Success);
+    const auto navigation = Services().GetProvider<INavigationService>();
+    if (IsIn("global", "Dialogue")) navigation->HandleNavigationRequest(String("global_menu_close"));
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
+    constexpr const char* Join = "RallyTemplate(Clone)/Buttons/JoinRally_VISBOUND/btn_primary(Clone)";
+    constexpr const char* Close =
+        "SendFleetMenu/CenterElement/TitleBar/Header/header_title(Clone)/Closebutton/btn_close_rally";
+    const struct {
+        bool fromDetails;
+        bool backKey;
+        const char* joined;
+        const char* after;
+    } cases[] = {
+        {false, false, "Rally Join Fleets", "Closed"},
+        {false, true, "Rally Join Fleets", "Closed"},
+        {true, false, "Rally Details Join Fleets", "Rally Details"},
+        {true, true, "Rally Details Join Fleets", "Rally Details"},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(fmt::format("from the {}, by the {}", each.fromDetails ? "details" : "list",
+                                 each.backKey ? "back key" : "close"));
+        if (!IsIn("global", "Closed")) navigation->HandleNavigationRequest(String("global_menu_close"));
+        ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
+        navigation->HandleNavigationRequest(String("open_rallies"));
+        ASSERT_TRUE(Await([] { return IsIn("global", "Rallies"); })) << StateOf("global") << Log();
+        if (each.fromDetails) {
+            Tap("RallyTemplate(Clone)/Buttons/ViewButton");
+            ASSERT_TRUE(Await([] { return IsIn("global", "Rally Details"); })) << StateOf("global") << Log();
+            ASSERT_TRUE(AwaitWidget(Join)) << Log();
+        }
+        Tap(Join);
+        ASSERT_TRUE(Await([&] { return IsIn("global", each.joined); })) << StateOf("global") << Log();
+        ASSERT_TRUE(AwaitWidget("SendFleetMenu")) << Log();
+        if (each.backKey) {
+            PressBack();
+        } else {
+            ASSERT_TRUE(AwaitWidget(Close)) << Log();
+            Tap(Close);
+        }
+        EXPECT_TRUE(Await([&] { return IsIn("global", each.after); })) << StateOf("global") << Log();
+    }
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
 // A fleet's row in the rally's details opens the ships of that fleet by class, beside its strength.
 TEST_F(RallyScenario, AFleetsRowInTheRallysDetailsListsItsShips) {
     EnterGame();
