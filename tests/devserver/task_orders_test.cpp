@@ -131,16 +131,16 @@ TEST_F(TaskOrdersTest, ATaskCompletesWhenItsObjectiveHoldsAndIsCollectedOnce) {
     auto tasks = Last<PlayerTasksUpdateData>(me);
     ASSERT_TRUE(tasks);
     ASSERT_EQ(tasks->InProgress.size(), 1u);
-    EXPECT_EQ(tasks->InProgress.at(0)->Task, "tsk_live_01_shipyard");
+    EXPECT_EQ(tasks->InProgress.at(0)->Task, "tsk_live_00_headquarters");
     EXPECT_TRUE(Pushed.contains(tasks->InProgress.at(0)->JobId.ToString().Str())) << "the job comes with the player";
 
-    const char* collect = R"({"TaskTemplate": "tsk_live_01_shipyard"})";
+    const char* collect = R"({"TaskTemplate": "tsk_live_00_headquarters"})";
     Order("/brask/player/tasks/complete", collect);
     EXPECT_EQ(Errors, 1) << "nothing to collect while the task runs";
 
-    // The objective holds once the shipyard reaches level 2.
+    // The objective holds once the headquarters reach level 2.
     for (const auto& building : Player()->Buildings) {
-        if (building->Template.Contains("shipyard")) building->Level = 2;
+        if (building->Template.Contains("headquarters")) building->Level = 2;
     }
     m_game->Step();
     ASSERT_TRUE(PumpUntil([&] {
@@ -148,9 +148,9 @@ TEST_F(TaskOrdersTest, ATaskCompletesWhenItsObjectiveHoldsAndIsCollectedOnce) {
         return update && !update->WaitingCollection.empty();
     }));
     tasks = Last<PlayerTasksUpdateData>(me);
-    EXPECT_EQ(tasks->WaitingCollection.at(0), "tsk_live_01_shipyard");
+    EXPECT_EQ(tasks->WaitingCollection.at(0), "tsk_live_00_headquarters");
     ASSERT_EQ(tasks->InProgress.size(), 1u);
-    EXPECT_EQ(tasks->InProgress.at(0)->Task, "tsk_live_02_hangar") << "its child starts";
+    EXPECT_EQ(tasks->InProgress.at(0)->Task, "tsk_live_01_shipyard") << "its child starts";
 
     const int64_t credits = Count("credits");
     Order("/brask/player/tasks/complete", collect);
@@ -159,8 +159,8 @@ TEST_F(TaskOrdersTest, ATaskCompletesWhenItsObjectiveHoldsAndIsCollectedOnce) {
     Order("/brask/player/tasks/complete", collect);
     EXPECT_EQ(Errors, 2) << "a second collection is refused";
     EXPECT_EQ(Count("credits"), credits + 1000);
-    EXPECT_TRUE(Player()->HasEventHistory(PlayerHistoryEvent::TasksCompleted, "tsk_live_01_shipyard"));
-    EXPECT_TRUE(Player()->HasEventHistory(PlayerHistoryEvent::AchievementTaskCompleted, "tsk_live_01_shipyard"))
+    EXPECT_TRUE(Player()->HasEventHistory(PlayerHistoryEvent::TasksCompleted, "tsk_live_00_headquarters"));
+    EXPECT_TRUE(Player()->HasEventHistory(PlayerHistoryEvent::AchievementTaskCompleted, "tsk_live_00_headquarters"))
         << "it stands for an achievement";
 }
 
@@ -189,6 +189,7 @@ TEST_F(TaskOrdersTest, TheLiveChainLeadsANewcomerFromTaskToTaskToItsLastOne) {
         ASSERT_TRUE(PumpUntil([&] { return !Operations().contains(id); }));
     };
     const std::pair<const char*, std::function<void()>> chain[] = {
+        {"tsk_live_00_headquarters", [&] { raise("headquarters", 2); }},
         {"tsk_live_01_shipyard", [&] { raise("shipyard", 2); }},
         {"tsk_live_02_hangar", [&] { raise("shiphanger", 2); }},
         {"tsk_live_03_operation", completeAnOperation},

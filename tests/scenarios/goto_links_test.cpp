@@ -55,15 +55,15 @@ protected:
     static std::string Where() { return StateOf("base").Str() + " / " + StateOf("global").Str(); }
 };
 
-// The first task asks for the shipyard's upgrade, and the pinned task shows only over the base: from the galaxy map and
-// from a sector the tasks menu's go-to button opens that upgrade, with the shipyard selected on the way.
-TEST_F(GoToLinks, ATasksGoToInTheTasksMenuOpensTheShipyardsUpgradeFromTheGalaxyMapAndFromASector) {
+// The first task asks for the headquarters' upgrade, and the pinned task shows only over the base: from the galaxy map
+// and from a sector the tasks menu's go-to button opens that upgrade, with the headquarters selected on the way.
+TEST_F(GoToLinks, ATasksGoToInTheTasksMenuOpensTheHeadquartersUpgradeFromTheGalaxyMapAndFromASector) {
     EnterBase();
     ASSERT_TRUE(AwaitWidget(PinnedGoto)) << Log();
-    ASSERT_EQ(Pinned()->Task()->TemplateName(), "tsk_live_01_shipyard");
-    const auto shipyard =
-        Services().GetProvider<IPlayerBaseUtilityService>()->GetBuildingByType(BuildingType::Shipyard);
-    ASSERT_TRUE(shipyard);
+    ASSERT_EQ(Pinned()->Task()->TemplateName(), "tsk_live_00_headquarters");
+    const auto headquarters =
+        Services().GetProvider<IPlayerBaseUtilityService>()->GetBuildingByType(BuildingType::Headquarters);
+    ASSERT_TRUE(headquarters);
 
     struct Origin {
         const char* ModeButton;
@@ -79,7 +79,7 @@ TEST_F(GoToLinks, ATasksGoToInTheTasksMenuOpensTheShipyardsUpgradeFromTheGalaxyM
         Tap("TasksOperationsMenu/Body/Landing/TasksTile");
         Tap(TaskGoto);
         ASSERT_TRUE(Await([] { return IsIn("base", "UpgradeBuilding"); })) << Where() << Log();
-        EXPECT_EQ(Selected(), shipyard);
+        EXPECT_EQ(Selected(), headquarters);
         EXPECT_TRUE(IsIn("global", "Closed")) << Where();
         ASSERT_TRUE(AwaitWidget(UpgradeClose)) << Log();
         Step(30);
@@ -111,6 +111,7 @@ TEST_F(GoToLinks, EachLiveTasksGoLeadsFromTheBaseToWhereItsObjectiveIsDone) {
         std::function<bool()> Holds;
     };
     const Case cases[] = {
+        {"tsk_live_00_headquarters", "UpgradeBuilding", "Closed", building(BuildingType::Headquarters)},
         {"tsk_live_01_shipyard", "UpgradeBuilding", "Closed", building(BuildingType::Shipyard)},
         {"tsk_live_03_operation", "DefaultBase", "Tasks And Ops Lists",
          [] { return CanSee("TasksOperationsMenu/Body/List/Events/Rows/OperationRow(Clone)/Actions/StartButton"); }},

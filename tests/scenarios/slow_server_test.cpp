@@ -28,18 +28,14 @@ namespace {
 class SlowServer : public GameScenario {
 protected:
     void EnterBase() { ASSERT_NO_FATAL_FAILURE(EnterGameAs("Kestrel", "Dominion")); }
-    /// In the base, with the shipyard's task done and its collect on the pinned task; `credits` are those held before
-    /// the collect, which pays 1,000.
+    /// In the base, with the first task, the headquarters' second level, done and its collect on the pinned task;
+    /// `credits` are those held before the collect, which pays 1,000.
     void EnterBaseWithATaskToCollect(int64_t& credits) {
         EnterBase();
-        // The shipyard's second level waits for the headquarters' second.
         ASSERT_NO_FATAL_FAILURE(RaiseHeadquartersOnServer(2));
         const auto base = Services().GetProvider<IPlayerBaseUtilityService>();
         ASSERT_TRUE(Await([&] { return base->GetHeadquartersLevel() == 2; })) << Log();
-        const auto building = base->GetBuildingByType(BuildingType::Shipyard);
-        ASSERT_TRUE(building);
-        Services().GetProvider<IBuildingRequestService>()->UpgradeBuilding(building->UniqueId(), true);
-        ASSERT_TRUE(Await([] { return Processor()->IsTaskAwaitingCollection("tsk_live_01_shipyard"); })) << Log();
+        ASSERT_TRUE(Await([] { return Processor()->IsTaskAwaitingCollection("tsk_live_00_headquarters"); })) << Log();
         ReadGuidance();
         ASSERT_TRUE(AwaitWidget("PinnedTaskHud/PinnedTask/Card/CollectButton")) << Log();
         credits = Count("credits");
@@ -105,7 +101,7 @@ TEST_F(SlowServer, ACollectThatNeverReachedTheServerCanBeMadeAgainOnceTheGameGiv
     ASSERT_TRUE(Await([&] { return collectable(); })) << "the collect is given up; " << Log();
     // The base's own production goes on meanwhile; the task's thousand have not come.
     EXPECT_LT(Count("credits"), credits + 1000) << "paid for a collect the server never heard of";
-    ASSERT_TRUE(Processor()->IsTaskAwaitingCollection("tsk_live_01_shipyard"));
+    ASSERT_TRUE(Processor()->IsTaskAwaitingCollection("tsk_live_00_headquarters"));
 
     m_server.ClearFaults();
     Tap(Collect);

@@ -74,16 +74,13 @@ TEST_F(Sounds, TheBaseSoundsAsThePlayerTapsMovesBuildsSwitchesTabsAndCollects) {
     Tap("MailListMenu/TitleBar/btn_Close");
     ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global").Str();
 
-    // A collected task's rewards arrive with a fanfare. The shipyard's second level waits for a free builder, once
-    // the exchange's ten seconds of construction have passed, and for the headquarters' second.
+    // A collected task's rewards arrive with a fanfare. The first task is the headquarters' second level, once the
+    // exchange's ten seconds of construction have passed.
     m_server.AdvanceClock(std::chrono::seconds(11));
     ASSERT_NO_FATAL_FAILURE(RaiseHeadquartersOnServer(2));
     ASSERT_TRUE(Await([] { return !Base()->IsAnyBuildingUpgrading() && Base()->GetHeadquartersLevel() == 2; }))
         << Log();
-    const auto shipyard = Base()->GetBuildingByType(BuildingType::Shipyard);
-    ASSERT_TRUE(shipyard);
-    Buildings()->UpgradeBuilding(shipyard->UniqueId(), true);
-    ASSERT_TRUE(Await([] { return Processor()->IsTaskAwaitingCollection("tsk_live_01_shipyard"); })) << Log();
+    ASSERT_TRUE(Await([] { return Processor()->IsTaskAwaitingCollection("tsk_live_00_headquarters"); })) << Log();
     ASSERT_TRUE(AwaitWidget("PinnedTaskHud/PinnedTask/Card/CollectButton")) << Log();
     EXPECT_FALSE(heard.Heard("Play_UI_Reward")) << heard;
     TapThrough("PinnedTaskHud/PinnedTask/Card/CollectButton");

@@ -71,6 +71,17 @@ protected:
         ASSERT_TRUE(building);
         Services().GetProvider<IBuildingRequestService>()->UpgradeBuilding(building->UniqueId(), true);
     }
+    /// The first task, the headquarters' second level, done by the server and collected from the pinned task, whose
+    /// rewards box is closed; the shipyard's task is pinned then.
+    void CollectTheFirstTask() {
+        ASSERT_NO_FATAL_FAILURE(RaiseHeadquartersOnServer(2));
+        ASSERT_TRUE(Await([] { return Processor()->IsTaskAwaitingCollection("tsk_live_00_headquarters"); })) << Log();
+        ASSERT_TRUE(AwaitTappable("PinnedTaskHud/PinnedTask/Card/CollectButton")) << Log();
+        Tap("PinnedTaskHud/PinnedTask/Card/CollectButton");
+        ASSERT_TRUE(AwaitWidget("RewardsListBox(Clone)/Close")) << Log();
+        Tap("RewardsListBox(Clone)/Close");
+        ASSERT_TRUE(Await([] { return Pinned()->Task()->TemplateName() == "tsk_live_01_shipyard"; })) << Log();
+    }
     /// The rows of the tasks menu's open list.
     static Ref<TreeModelCollection> Events() {
         const auto hub =
@@ -156,7 +167,7 @@ TEST_F(Tasks, TheTutorialAboutTasksReadToItsEndDoesNotComeAgainAfterARestart) {
     })) << StateOf("base")
         << Log();
     ASSERT_TRUE(AwaitWidget("PinnedTaskHud/PinnedTask/Card/Running/GotoButton")) << Log();
-    EXPECT_EQ(Pinned()->Task()->TemplateName(), "tsk_live_01_shipyard");
+    EXPECT_EQ(Pinned()->Task()->TemplateName(), "tsk_live_00_headquarters");
     Step(100);
     EXPECT_FALSE(CanSee("TutorialPanel/Card/AdvanceTutorialButton")) << "the tutorial's page again";
     EXPECT_FALSE(CanSee("TutorialHintPanel/Hint/AdvanceTutorialButton")) << "the tutorial's hint again";
@@ -176,7 +187,7 @@ TEST_F(Tasks, ThePinnedTaskComesWithTheTutorialAboutTasksLeadsToItsObjectiveIsCo
     Tap("TutorialPanel/Card/AdvanceTutorialButton");
     ASSERT_TRUE(AwaitWidget("TutorialHintPanel/Hint/AdvanceTutorialButton")) << Log();
     ASSERT_TRUE(AwaitWidget(Goto)) << "the hint leaves the pinned task in view, with its Go";
-    EXPECT_EQ(Pinned()->Task()->TemplateName(), "tsk_live_01_shipyard");
+    EXPECT_EQ(Pinned()->Task()->TemplateName(), "tsk_live_00_headquarters");
     // The hint stands right of the Go, its arrow level with it.
     AwaitRest("TutorialHintPanel/Hint/AdvanceTutorialButton");
     const Vector2 arrow = UiDriver::PointOn("TutorialHintPanel/Hint/Arrow");
@@ -192,22 +203,48 @@ TEST_F(Tasks, ThePinnedTaskComesWithTheTutorialAboutTasksLeadsToItsObjectiveIsCo
     Tap(Goto);
     ASSERT_TRUE(Await([] { return IsIn("base", "UpgradeBuilding"); })) << Log();
     SaveScreenshot("tasks_goto_upgrade");
+    // The card it leads to offers the upgrade that the task asks for: a new base's first task needs nothing first.
+    EXPECT_TRUE(Await([] {
+        const auto model = Model<ModelBase>("BuildingUpgrade");
+        const auto upgrade = model ? model->TryGetOwnActionContext("Upgrade") : nullptr;
+        return upgrade && upgrade->Context() == ActionContextValue::Valid;
+    })) << "the first task's Go leads to an upgrade that waits for another";
+    const auto reason = Engine::SceneObject::Find("BuildingUpgradeMenu/BuildingInfoPanel/Reason");
+    ASSERT_TRUE(reason);
+    EXPECT_FALSE(reason->ActiveInHierarchy() && !reason->GetComponent<Engine::CanvasText>()->Text().IsNullOrEmpty())
+        << "the card says why it cannot upgrade: " << reason->GetComponent<Engine::CanvasText>()->Text().Str();
 
-    // The objective completes from the pushed building, and the task waits for collection.
-    ASSERT_NO_FATAL_FAILURE(UpgradeAtOnce(BuildingType::Shipyard));
-    ASSERT_TRUE(Await([] { return Processor()->IsTaskAwaitingCollection("tsk_live_01_shipyard"); })) << Log();
+    // The objective completes from the pushed building, and the task waits for collection; the next one, the
+    // shipyard's, starts with no dialogue over the screen.
+    ASSERT_NO_FATAL_FAILURE(RaiseHeadquartersOnServer(2));
+    ASSERT_TRUE(Await([] { return Processor()->IsTaskAwaitingCollection("tsk_live_00_headquarters"); })) << Log();
     Services().GetProvider<INavigationService>()->HandleNavigationRequest("back");
     ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
+    ASSERT_TRUE(AwaitWidget("PinnedTaskHud/PinnedTask/Card/CollectButton")) << Log();
+    EXPECT_TRUE(IsIn("global", "Closed")) << StateOf("global");
+    EXPECT_EQ(Pinned()->Task()->TemplateName(), "tsk_live_00_headquarters");
+    int64_t credits = Count("credits");
+    Tap("PinnedTaskHud/PinnedTask/Card/CollectButton");
+    ASSERT_TRUE(Await([&] { return Count("credits") >= credits + 1000; })) << Log();
+    EXPECT_EQ(SentTo("/brask/player/tasks/complete"), 1);
+    ASSERT_TRUE(AwaitWidget("RewardsListBox(Clone)/Close")) << Log();
+    Tap("RewardsListBox(Clone)/Close");
+    ASSERT_TRUE(Await([] { return !CanSee("RewardsListBox(Clone)/Close"); })) << Log();
+
+    // The shipyard's second level, which the headquarters' allows now.
+    ASSERT_TRUE(Await([] { return Pinned()->Task()->TemplateName() == "tsk_live_01_shipyard"; })) << Log();
+    ASSERT_NO_FATAL_FAILURE(UpgradeAtOnce(BuildingType::Shipyard));
+    ASSERT_TRUE(Await([] { return Processor()->IsTaskAwaitingCollection("tsk_live_01_shipyard"); })) << Log();
 
     // Its child has started meanwhile with its dialogue; the finished task still ranks first.
     ReadDialogue(2);
     ASSERT_TRUE(AwaitWidget("PinnedTaskHud/PinnedTask/Card/CollectButton")) << Log();
     EXPECT_EQ(Pinned()->Task()->TemplateName(), "tsk_live_01_shipyard");
     SaveScreenshot("tasks_collect");
-    const int64_t credits = Count("credits");
+    credits = Count("credits");
     Tap("PinnedTaskHud/PinnedTask/Card/CollectButton");
     ASSERT_TRUE(Await([&] { return Count("credits") >= credits + 1000; })) << Log();
-    EXPECT_EQ(SentTo("/brask/player/tasks/complete"), 1);
+    EXPECT_EQ(SentTo("/brask/player/tasks/complete"), 2);
     // The task stands for the achievement of a first shipyard, which the device now holds as unlocked.
     EXPECT_TRUE(Await([] {
         const auto& all = Engine::Device::Achievements().All();
@@ -229,13 +266,13 @@ TEST_F(Tasks, ThePinnedTaskComesWithTheTutorialAboutTasksLeadsToItsObjectiveIsCo
     ASSERT_TRUE(Await([] { return Pinned()->Task()->TemplateName() == "tsk_live_02_hangar"; })) << Log();
     ASSERT_NO_FATAL_FAILURE(UpgradeAtOnce(BuildingType::Hangar));
 
-    // Done, it starts the third task with no tutorial of its own: the one about tasks came with the first.
+    // Done, it starts the next task with no tutorial of its own: the one about tasks came with the first.
     ASSERT_TRUE(AwaitWidget("PinnedTaskHud/PinnedTask/Card/CollectButton")) << Log();
     EXPECT_FALSE(CanSee("TutorialPanel/Card/AdvanceTutorialButton"));
     EXPECT_FALSE(CanSee("TutorialHintPanel/Hint/AdvanceTutorialButton"));
     Tap("PinnedTaskHud/PinnedTask/Card/CollectButton");
     ASSERT_TRUE(Await([] { return Pinned()->Task()->TemplateName() == "tsk_live_03_operation"; })) << Log();
-    EXPECT_EQ(SentTo("/brask/player/tasks/complete"), 2);
+    EXPECT_EQ(SentTo("/brask/player/tasks/complete"), 3);
     ASSERT_TRUE(AwaitWidget("RewardsListBox(Clone)/Close")) << Log();
     Tap("RewardsListBox(Clone)/Close");
     ASSERT_TRUE(Await([] { return !CanSee("RewardsListBox(Clone)/Close"); })) << Log();
@@ -255,6 +292,8 @@ TEST_F(Tasks, ThePinnedTaskComesWithTheTutorialAboutTasksLeadsToItsObjectiveIsCo
 // dialogue is read, one tap collects.
 TEST_F(Tasks, ATapWhileAnotherPanelIsOnItsWayIsDroppedAndOneOnceThePanelsRestCollects) {
     EnterBase();
+    ASSERT_NO_FATAL_FAILURE(CollectTheFirstTask());
+    ASSERT_TRUE(AwaitTappable("PinnedTaskHud/PinnedTask/Card/Running/GotoButton")) << Log();
     Tap("PinnedTaskHud/PinnedTask/Card/Running/GotoButton");
     ASSERT_TRUE(Await([] { return IsIn("base", "UpgradeBuilding"); })) << Log();
     ASSERT_NO_FATAL_FAILURE(UpgradeAtOnce(BuildingType::Shipyard));
@@ -278,13 +317,13 @@ TEST_F(Tasks, ATapWhileAnotherPanelIsOnItsWayIsDroppedAndOneOnceThePanelsRestCol
     events->PlayTouch({.FingerId = 7, .Phase = Engine::TouchPhase::Began, .Position = point});
     events->PlayTouch({.FingerId = 7, .Phase = Engine::TouchPhase::Ended, .Position = point});
     ASSERT_TRUE(Await([&] { return !panels->AreAnyPanelsInTransition(); })) << Log();
-    EXPECT_EQ(SentTo("/brask/player/tasks/complete"), 0) << "the tap made while a panel moved";
+    EXPECT_EQ(SentTo("/brask/player/tasks/complete"), 1) << "the tap made while a panel moved";
     // The dialogue read, a tap on Collect at rest collects.
     ReadDialogue(2);
     ASSERT_TRUE(AwaitTappable(Collect)) << UiDriver::WhatIsHit(Collect) << Log();
     Tap(Collect);
     ASSERT_TRUE(Await([&] { return Count("credits") >= credits + 1000; })) << "the tap at rest collects; " << Log();
-    EXPECT_EQ(SentTo("/brask/player/tasks/complete"), 1);
+    EXPECT_EQ(SentTo("/brask/player/tasks/complete"), 2);
     ASSERT_TRUE(AwaitWidget("RewardsListBox(Clone)/Close")) << "the rewards show; " << Log();
     Tap("RewardsListBox(Clone)/Close");
     EXPECT_TRUE(Await([] { return Pinned()->Task()->TemplateName() == "tsk_live_02_hangar"; }))
