@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 
 #include "automation/helpers/fake_fleet_collection.h"
+#include "automation/suite_step_fixture.h"
+#include "taf/taf_core.h"
 
 namespace Brask::Automation {
 namespace {
@@ -26,6 +28,34 @@ TEST(FakeFleetCollectionTest, NotesEachFinishedAnswersFakePlayerAndNothingElse) 
     fleets->Remove("fake_1");
     EXPECT_THAT(fleets->PlayerIds(), testing::ElementsAre("fake_0", "fake_1", "fake_2"));
     fleets->Dispose();
+}
+
+class FakeFleetFailureTest : public SuiteStepFixture {
+protected:
+    Ref<FakeFleetCollection> Fleets = Make<FakeFleetCollection>();
+    ~FakeFleetFailureTest() override { Fleets->Dispose(); }
+};
+
+TEST_F(FakeFleetFailureTest, ASuiteIsToldWhyNoFakeFleetCame) {
+    Push("sec_velmora", {}, "sec_velmora");
+    constexpr auto Capital = FakeFleetPosition::CapitalPlanet;
+    EXPECT_THAT(Failure([&] { Fleets->CreateSingleFleet("sec_lost", Capital, Capital); }),
+                testing::HasSubstr("The sector sec_lost is not known to the game"));
+    EXPECT_THAT(Failure([&] { Fleets->CreateSingleFleet("sec_velmora", static_cast<FakeFleetPosition>(99), Capital); }),
+                testing::HasSubstr("99 is no fake fleet position"));
+
+    // A request the network let go of without an answer still fails the suite that waits for the fleet's player.
+    EXPECT_THAT(Failure([] { Taf::TAFCore::Receive(FakeFleetCollection::CREATE_REMOTE_FAKE_FLEET_MSG); },
+                        [&] { Fleets->OnRequestFailed(nullptr); }),
+                testing::HasSubstr("The server made no fake fleet: no answer"));
+}
+
+TEST_F(FakeFleetFailureTest, FleetsThatCouldNotBeRemovedStayListedAndTheLogSaysSo) {
+    Fleets->Add("fake_0");
+    // The game's failure stays the test's, as every failure of a game command does; Clear goes on all the same.
+    EXPECT_THAT(Failure([&] { Fleets->Clear(); }), testing::HasSubstr("IDebugRequests"));
+    EXPECT_TRUE(HasLogged("The fake fleets of 1 player stay:"));
+    EXPECT_THAT(Fleets->PlayerIds(), testing::ElementsAre("fake_0"));
 }
 
 }  // namespace

@@ -68,7 +68,8 @@ void FakeFleetCollection::Clear() {
         TAF::Call("remove the fake fleets",
                   [ids] { GameServices()->GetProvider<IDebugRequests>()->RemoveAllFakeFleets(ids); });
     } catch (const std::exception& error) {
-        TAFCore::LogWarning(Format("The fake fleets of {0} players stay: {1}", ids.size(), error.what()));
+        TAFCore::LogWarning(
+            Format("The fake fleets of {0} {0:one:player|other:players} stay: {1}", ids.size(), error.what()));
         return;
     }
     std::scoped_lock lock(m_lock);

@@ -51,10 +51,12 @@ public:
     /// Game thread: notes the fake player that a finished answer names, even twice. An absent answer, or a streamed
     /// one that has not ended, says nothing yet.
     void OnRequestFinishedCallback(const Ref<Engine::HttpRequest>& request, const Ref<Engine::HttpResponse>& response);
+    /// Game thread: fails the waiting command with the server's status and words, the request's error, or "no
+    /// answer" for a request the network let go of.
+    void OnRequestFailed(const Ref<Engine::HttpRequest>& request);
 
 private:
     void OnDispose() override;
-    void OnRequestFailed(const Ref<Engine::HttpRequest>& request);
 
     mutable std::mutex m_lock;
     std::vector<String> m_playerIds;

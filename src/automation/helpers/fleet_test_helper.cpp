@@ -147,7 +147,7 @@ int FleetTestHelper::GetIndexByCommanderName(const String& commanderName) {
             const auto commander = slot ? slot->GetCommanderModel() : nullptr;
             if (commander && commander->CommanderName() == name) return i;
         }
-        Assert::That(false, name + "Not found in commander list");
+        Assert::That(false, name + " is not in the commander list");
         return -1;
     });
 }
