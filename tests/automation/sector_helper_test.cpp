@@ -169,6 +169,44 @@ TEST_F(SectorHelperTest, ANodeIsInViewOnceItsObjectIsPooledAndSeen) {
     EXPECT_GE(frames, 5);
 }
 
+// A suite that asks for a node, a sector or a field the game does not show is told which it lacks.
+TEST_F(SectorHelperTest, ASuiteIsToldWhichNodeSectorOrFieldTheGameLacks) {
+    Push("me", {With<PlayerSummaryData>([](auto& d) {
+             d.Contents = With<PlayerSummaryContentsData>([](auto& c) { c.Faction = "Dominion"; });
+         })});
+    Push("sec_karsek", {With<SectorDefinitionData>([](auto& d) {
+             d.SectorType = "capital_sector";
+             d.Faction = "Insurgency";
+         })},
+         "sec_karsek");
+    auto& nodes = Push("sector", {})->AddOrModify<SectorSpaceNodeData>()->SpaceNodes;
+    EXPECT_THAT(Failure([] { SectorTestHelper::GetRandomSpaceNode(); }),
+                testing::HasSubstr("The sector has no space nodes"));
+    auto pirates = Make<StationedFleetsAggregateData>();
+    auto entry = Make<StationedFleetsFactionAggregateData>();
+    entry->PlayerCount = 1;
+    pirates->StationedFleetsFactionAggregates.Set("None", entry);
+    Define("pln_pirates", {});
+    nodes.Add(Push("pln_pirates", {With<SpaceNodeSummaryData>([](auto&) {}), pirates}, "pln_pirates"));
+
+    const struct {
+        const char* Case;
+        std::function<void()> Step;
+        const char* Words;
+    } cases[] = {
+        {"every node held by the computer", [] { SectorTestHelper::GetRandomSpaceNode(); },
+         "Every space node drawn in"},
+        {"no planet", [] { SectorTestHelper::GetSpaceNode(SpaceNodeKind::Planet); },
+         "Could not find space node of type: Planet"},
+        {"no conflict", [] { SectorTestHelper::GetSpaceNode(SpaceNodeKind::Conflict); },
+         "Could not find space node of type: Conflict"},
+        {"only the other side's capital", [] { SectorTestHelper::GetCapitalSector(); }, "Unable to get capital sector"},
+    };
+    for (const auto& each : cases) EXPECT_THAT(Failure(each.Step), testing::HasSubstr(each.Words)) << each.Case;
+    EXPECT_THROW(SectorTestHelper::SelectAsteroidFieldDataByCondition([](auto&, auto&) { return true; }, {}),
+                 InvalidOperationError);
+}
+
 // A suite that moves its base picks a frontier sector at peace whose capital takes a base: a sector without a conflict
 // summary, one at war and one whose capital is no place for a base are passed over.
 TEST_F(SectorHelperTest, ABaseMovesOnlyToAFrontierSectorAtPeaceWhoseCapitalTakesABase) {
