@@ -109,5 +109,17 @@ TEST_F(FleetHelperTest, AFleetHasTheBuffsOnlyWhenItHoldsEveryOneOfThem) {
                 testing::HasSubstr("No deployed commander found with name Orion"));
 }
 
+// A suite that asks for a commander or a fleet's buffs that the player does not have is told which.
+TEST_F(FleetHelperTest, ASuiteIsToldWhichCommanderOrFleetThePlayerLacks) {
+    EXPECT_THAT(Failure([] { FleetTestHelper::GetCommanderNames(); }),
+                testing::HasSubstr("The local player has no commanders"));
+    Store()->GetEntity(EntityId("me"))->AddOrModify<LocalPlayerCommandersData>();
+    EXPECT_THAT(Failure([] { FleetTestHelper::GetFirstCommanderName(); }),
+                testing::HasSubstr("The player has no commanders"));
+    Deploy("c1", "Vega", "f1", {Travel("pln_far", 60000)});
+    EXPECT_THAT(Failure([] { FleetTestHelper::CommanderFleetHasBuffs("Vega", {"buff_hull"}); }),
+                testing::HasSubstr("The fleet of Vega has no buffs"));
+}
+
 }  // namespace
 }  // namespace Brask::Automation
