@@ -247,6 +247,24 @@ TEST_F(BaseConfigTest, TheShipTrainedIsTheFirstWhoseRequirementsThePlayerMeets) 
                 testing::HasSubstr("Failed to find unlocked unit to build"));
 }
 
+// A suite that names a building, a slot or a template the base does not have is told which.
+TEST_F(BaseConfigTest, ASuiteIsToldWhichBuildingSlotOrTemplateTheBaseLacks) {
+    Locks({BuildingSlotLockState::Unlocked, BuildingSlotLockState::Unlocked});
+    const struct {
+        const char* Case;
+        std::function<void()> Step;
+        const char* Words;
+    } cases[] = {
+        {"an empty slot", [] { BaseTestHelper::GetBuildingName(1); }, "There is no building in slot 1"},
+        {"a building with no display", [] { BaseTestHelper::GetBuildingDisplayName("Observatory"); },
+         "The building \"Observatory\" has no display name"},
+        {"a template the store lacks", [] { BaseTestHelper::GetDisplayName("bld_nowhere"); },
+         "There is no template \"bld_nowhere\""},
+        {"no shipyard", [] { BaseTestHelper::GetFirstUnlockedUnit(); }, "Shipyard building does not exist"},
+    };
+    for (const auto& each : cases) EXPECT_THAT(Failure(each.Step), testing::HasSubstr(each.Words)) << each.Case;
+}
+
 // A blueprint that a suite crafts is the first of the database that is a blueprint item of the modification type asked
 // for: a hull blueprint listed ahead of an armament one, and a modification of that type, are passed over. The player
 // is granted one, and a type with no blueprint fails the step.
