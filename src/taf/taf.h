@@ -162,12 +162,14 @@ public:
     /// Nothing on a device.
     static void PauseInEditor(const String&) {}
     static void FullPauseInEditor(const String&) {}
+    /// A launch parameter's text as a truth, a real or a whole number of `type`, read the same on every device;
+    /// text that is not of the type throws `FormatError` saying so.
+    static Value ParseExternalVar(const String& text, const std::type_info& type);
 
 private:
     /// Sends the command and waits for its answer; `operation` and `keyName` describe the filter in log lines.
     static Value RunCommand(const char* operation, const char* message, Values args, const String& keyName,
                             const Value& key, bool takeLast);
-    static Value ParseExternalVar(const String& text, const std::type_info& type);
 };
 
 template <std::derived_from<Engine::Component> T>

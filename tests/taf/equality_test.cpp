@@ -33,6 +33,20 @@ TEST(EqualityTest, ComparesNumbersOfAnyKindByValueUnderTolerances) {
         // A positive and a negative number lie the whole range apart, not next to each other.
         {1.0, -1.0, Tolerance(int64_t(1) << 62).Ulps(), false},
         {0.0, -0.0, Tolerance(0).Ulps(), true},
+        {std::nextafter(1.0, 2.0), 1.0, Tolerance(1).Ulps(), true},
+        {Value(), Value(), {}, true},
+        {Value(), 0, {}, false},
+        {0.0, 0.0, Tolerance(5).Percent(), true},
+        {0.0, 1e-9, Tolerance(5).Percent(), false},
+        {100, 100, Tolerance(0), true},
+        {100, 101, Tolerance(0), false},
+        {100, 104, Tolerance(5).Percent(), true},
+        {100, 106, Tolerance(5).Percent(), false},
+        // A real tolerance of whole numbers counts its whole part.
+        {100, 102, Tolerance(2.4), true},
+        {100, 103, Tolerance(2.4), false},
+        {uint64_t(100), uint64_t(102), Tolerance(2.4), true},
+        {uint64_t(100), uint64_t(103), Tolerance(2.4), false},
     };
     for (const Case& each : cases) {
         EqualityComparer comparer;

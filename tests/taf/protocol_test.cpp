@@ -3,6 +3,7 @@
 #include "engine/render/texture.h"
 #include "engine/scene/scene_object.h"
 #include "taf/equality.h"
+#include "taf/taf.h"
 #include "taf/taf_core.h"
 #include "taf/taf_format.h"
 
@@ -32,14 +33,58 @@ TEST(ReportLineTest, WritesEachKindOfValueAsTheHostReadsIt) {
 
 TEST(ReportLineTest, WritesNumbersInvariantlyWithAtLeastOneDecimal) {
     const std::vector<std::tuple<double, bool, const char*>> cases{
-        {1, false, "1.0"},         {0.25, false, "0.25"},
-        {120, false, "120.0"},     {-0.5, false, "-0.5"},
-        {0.1, false, "0.1"},       {1e20, false, "100000000000000000000.0"},
-        {1e-5, false, "0.00001"},  {12.3f, true, "12.3"},
-        {123.04f, true, "123.04"}, {1.0 / 3, false, "0.333333333333333"},
+        {1, false, "1.0"},
+        {0.25, false, "0.25"},
+        {120, false, "120.0"},
+        {-0.5, false, "-0.5"},
+        {0.1, false, "0.1"},
+        {1e20, false, "100000000000000000000.0"},
+        {1e-5, false, "0.00001"},
+        {12.3f, true, "12.3"},
+        {123.04f, true, "123.04"},
+        {1.0 / 3, false, "0.333333333333333"},
+        {std::nan(""), false, "NaN"},
+        {INFINITY, false, "Infinity"},
+        {-INFINITY, true, "-Infinity"},
+        // A fraction is cut at 70 digits.
+        {1e-75, false, "0.0000000000000000000000000000000000000000000000000000000000000000000000"},
     };
     for (const auto& [number, isSingle, text] : cases) {
         EXPECT_EQ(TAFFormat::FormatReportNumber(number, isSingle), text) << number;
+    }
+}
+
+// A launch value is read as the type the test asks for, and one that is not of it is refused saying what it is not.
+TEST(LaunchValueTest, ReadsEachTypeAndRefusesWhatIsNotOfIt) {
+    const struct {
+        const char* Text;
+        const std::type_info& Type;
+        Value Read;
+    } cases[] = {
+        {"true", typeid(bool), true}, {"False", typeid(bool), false},
+        {"2.5", typeid(double), 2.5}, {"0.25", typeid(float), 0.25f},
+        {"-7", typeid(int32_t), -7},  {"5000000000", typeid(int64_t), int64_t(5000000000)},
+    };
+    for (const auto& each : cases) {
+        const Value read = TAF::ParseExternalVar(each.Text, each.Type);
+        EXPECT_EQ(read.GetKind(), each.Read.GetKind()) << each.Text;
+        EXPECT_EQ(read.ToString(), each.Read.ToString()) << each.Text;
+    }
+    const struct {
+        const char* Text;
+        const std::type_info& Type;
+    } refused[] = {{"yes", typeid(bool)},
+                   {"2,5", typeid(double)},
+                   {"7 ", typeid(int32_t)},
+                   {"5000000000", typeid(int32_t)},
+                   {"", typeid(int64_t)}};
+    for (const auto& each : refused) {
+        try {
+            TAF::ParseExternalVar(each.Text, each.Type);
+            ADD_FAILURE() << each.Text << " was read";
+        } catch (const FormatError& error) {
+            EXPECT_THAT(error.what(), testing::StartsWith("\"" + std::string(each.Text) + "\" is not a")) << each.Text;
+        }
     }
 }
 
