@@ -36,6 +36,23 @@ protected:
     std::vector<std::string> Reports(std::string_view name) const { return LoggedLines("[TAF>" + std::string(name)); }
 };
 
+// A launch value that is not of its kind is refused, naming the value and what it is not, before anything is measured.
+TEST_F(PerformanceHelperTest, ALaunchValueThatIsNotOfItsKindIsRefusedSayingSo) {
+    const struct {
+        const char* Value;
+        const char* Words;
+    } windows[] = {{"ten", "FPS_MEASURE_SEC is not a whole number of seconds: ten"},
+                   {"2.5", "FPS_MEASURE_SEC is not a whole number of seconds: 2.5"}};
+    for (const auto& each : windows) {
+        Engine::Device::LaunchParameters().Set("FPS_MEASURE_SEC", each.Value);
+        EXPECT_THAT(Failure([] { PerformanceTestHelper::ReadMeasureFpsForSec(); }), testing::HasSubstr(each.Words));
+    }
+    Engine::Device::LaunchParameters().Set("SECTOR_SCROLL_SPEED", "fast");
+    EXPECT_THAT(Failure([] { PerformanceTestHelper::SectorScrollSpeed(); }),
+                testing::HasSubstr("SECTOR_SCROLL_SPEED is not a number: fast"));
+    Engine::Device::LaunchParameters().Set("SECTOR_SCROLL_SPEED", String());
+}
+
 // A window of measuring asks the host for that much more time, and the commands inside it may take the window and five
 // seconds: the sleep that makes the window waits on top of that. Afterwards the time-out is what it was.
 TEST_F(PerformanceHelperTest, AMeasuringWindowAsksForItsTimeAndWidensTheCommandTimeOutUntilItEnds) {
