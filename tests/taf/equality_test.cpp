@@ -33,7 +33,7 @@ TEST(EqualityTest, ComparesNumbersOfAnyKindByValueUnderTolerances) {
         // A positive and a negative number lie the whole range apart, not next to each other.
         {1.0, -1.0, Tolerance(int64_t(1) << 62).Ulps(), false},
         {0.0, -0.0, Tolerance(0).Ulps(), true},
-        {std::nextafter(1.0, 2.0), 1.0, Tolerance(1).Ulps(), true},
+        {std::nextafter(1.0f, 2.0f), 1.0f, Tolerance(1).Ulps(), true},
         {Value(), Value(), {}, true},
         {Value(), 0, {}, false},
         {0.0, 0.0, Tolerance(5).Percent(), true},
