@@ -124,6 +124,16 @@ TEST(FPSMeterTest, MemoryIsSampledAtItsIntervalOnlyWhileABlockRuns) {
     meter.StartPerformanceMonitor({"Late"});
     meter.Update(Second / 100, Second / 100);
     EXPECT_GT(meter.ActiveItems().First()->MaxTotalMemory, 0);
+
+    // An interval that is no number is refused with the value, before any test runs.
+    Engine::Device::LaunchParameters().Set("TAF_MEM_TRACK_INTERVAL", "often");
+    try {
+        FPSMeter refused;
+        ADD_FAILURE() << "an interval of \"often\" was taken";
+    } catch (const FormatError& error) {
+        EXPECT_STREQ(error.what(), "TAF_MEM_TRACK_INTERVAL is not a number: often");
+    }
+    Engine::Device::LaunchParameters().Set("TAF_MEM_TRACK_INTERVAL", "");
 }
 
 TEST(MemoryInfoTest, ReadsResidentPagesAndGivesZeroForWhatItCannotRead) {
