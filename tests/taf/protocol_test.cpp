@@ -138,6 +138,8 @@ TEST(ValueFormatterTest, RendersListsTextsAndNulls) {
     EXPECT_EQ(TAFFormat::Format(Value(Make<Engine::SceneObject>("Ok"))), "[Brask::Engine::SceneObject]");
     EXPECT_EQ(TAFFormat::Format(Value(Make<Engine::Texture>(2, 2))), "[Brask::Engine::Texture]");
     EXPECT_EQ(TAFFormat::Format(Value::From(ValueDictionary{{"fleet", 3}})), "[\"fleet\" = 3]");
+    EXPECT_EQ(TAFFormat::Format(Value::From(ValueDictionary{{"fleet", 3}, {"base", 1}})),
+              "[\"fleet\" = 3, \"base\" = 1]");
 }
 
 }  // namespace

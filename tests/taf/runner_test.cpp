@@ -518,6 +518,14 @@ TEST_F(RunnerTest, AnEmptyFilterLoadsTheFallbackSceneInstead) {
     EXPECT_FALSE(EngineProxy::Instance());
 }
 
+TEST_F(RunnerTest, AFallbackSceneThatFailsToLoadIsLoggedWithTheLoadersWords) {
+    TestRegistry::AddSuite<Probes>();
+    const LogCapture log;
+    EngineProxy::SetLevelLoader([&](const String&, std::function<void(const String&)> done) { done("no such scene"); });
+    RunTests("", "DevBootstrap");
+    EXPECT_TRUE(log.Contains("Loading the scene DevBootstrap failed: no such scene"));
+}
+
 TEST_F(RunnerTest, AMalformedFilterRunsNothing) {
     TestRegistry::AddSuite<Probes>();
     const LogCapture log;
