@@ -143,15 +143,25 @@ TEST_F(RallyOrdersTest, AnAllianceRallyIsShownToItsMembersAndTakesOnlyTheirFleet
         members.push_back(id);
     }
     for (const auto& id : members) World().FindPlayer(id)->Alliance = "ally";
-    const auto created =
-        RallyOrders(World(), "leader").Create(Station("leader", m_nodes.at(0)), m_nodes.back(), RallyType::Alliance);
+    const auto leaderFleet = Station("leader", m_nodes.at(0));
+    const auto created = RallyOrders(World(), "leader").Create(leaderFleet, m_nodes.back(), RallyType::Alliance);
     ASSERT_EQ(created->Outcome, RallyOperationOutcome::Success);
     const std::string rallyId = created->RallyId.ToString().Str();
 
-    // A member who has not joined sees the rally on the view of their own, from the moment they look; others do not.
+    // A member who has not joined sees the rally on the view of their own, from the moment they look, and the ships
+    // of its fleets when they ask; others do not.
     EXPECT_FALSE(RallyOrders::Snapshot(World(), "joiner", "/brask/player/joiner").empty());
     EXPECT_TRUE(RallyOrders::Snapshot(World(), "outsider", "/brask/player/outsider").empty());
     EXPECT_TRUE(RallyOrders::Snapshot(World(), "joiner", "/brask/player/outsider").empty());
+    GetFleetUnitStacksParamData asked;
+    asked.FleetIds = {RuntimeEntityRef(EntityId(leaderFleet))};
+    int fighters = 0;
+    const auto details = RallyOrders(World(), "joiner").FleetDetails(asked);
+    for (const auto& stack : details->FleetStacks) {
+        if (stack->Unit == "ship_dominion_starfighter") fighters += stack->TotalActiveCount;
+    }
+    EXPECT_EQ(fighters, 2);
+    EXPECT_TRUE(RallyOrders(World(), "outsider").FleetDetails(asked)->FleetStacks.empty());
 
     EXPECT_EQ(RallyOrders(World(), "outsider").Join(rallyId, Station("outsider", m_nodes.back()))->Outcome,
               RallyOperationOutcome::NotInAlliance);

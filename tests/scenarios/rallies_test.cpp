@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "components/messages/alliance_requests.h"
 #include "components/messages/fleets.h"
 #include "components/messages/rallies.h"
 #include "contracts/navigation/brask_goto_link_utils.h"
@@ -8,6 +9,7 @@
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/services/i_shared_model_service.h"
 #include "contracts/ui/i_ui_action_registry.h"
+#include "devserver/game/alliance_orders.h"
 #include "devserver/game/fleet_orders.h"
 #include "devserver/game/rally_orders.h"
 #include "devserver/game/store_orders.h"
@@ -468,6 +470,53 @@ TEST_F(RallyScenario, AFleetsRowInTheRallysDetailsListsItsShips) {
     EXPECT_THAT(shipRows(), testing::ElementsAre("Sovereign 1", "Lancet 2"));
     Step(20);
     SaveScreenshot("rally_details_fleet_tooltip");
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// A member of the alliance who has not joined its rally sees the rally's row, and its ships open as they do for those
+// in it.
+TEST_F(RallyScenario, AnAllysRallyRowListsItsShipsToAMemberWhoHasNotJoined) {
+    EnterGame();
+    const auto [gathering, home, target] = Nodes();
+    ASSERT_FALSE(target.empty()) << "computer fleets hold a node";
+    m_server.Invoke([&] {
+        m_server.Game().Live().AddPlayer("second", "Dominion", "Meridian", "");
+        CreateAllianceRequestData request;
+        request.DisplayName = "MRDN";
+        request.Description = "The second's";
+        request.AllianceMembershipStatus = AllianceMembershipStatus::Open;
+        const auto created = m_server.Game().AlliancesOf("second").Create(request);
+        ASSERT_EQ(created->AllianceCreationOutcome, AllianceCreationResultData::AllianceCreationOutcomeEnum::Success);
+        const auto joined =
+            m_server.Game().AlliancesOf(m_playerId).Join(m_server.Game().Live().FindPlayer("second")->Alliance.Str());
+        ASSERT_EQ(joined->AllianceJoinOutcome, AllianceJoinResultData::AllianceJoinOutcomeEnum::Success);
+    });
+    ASSERT_TRUE(Await([] { return !Services().GetProvider<ILocalPlayerService>()->PlayerAllianceId().IsEmpty(); }))
+        << Log();
+    const std::string leaderFleet = StationFleet("second", gathering);
+    std::string rallyId;
+    m_server.Invoke([&] {
+        auto& world = m_server.Game().Live();
+        const auto created = DevServer::RallyOrders(world, "second").Create(leaderFleet, target, RallyType::Alliance);
+        EXPECT_EQ(created->Outcome, RallyOperationOutcome::Success);
+        rallyId = created->RallyId.ToString().Str();
+        world.Flush();
+    });
+    ASSERT_TRUE(Await([&] { return Services().EntityManager()->GetEntity(EntityId(rallyId)) != nullptr; })) << Log();
+    const auto navigation = Services().GetProvider<INavigationService>();
+    if (IsIn("global", "Dialogue")) navigation->HandleNavigationRequest(String("global_menu_close"));
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
+    navigation->HandleNavigationRequest(String("open_rallies"));
+    ASSERT_TRUE(Await([] { return IsIn("global", "Rallies"); })) << StateOf("global") << Log();
+    ASSERT_TRUE(AwaitWidget("RallyTemplate(Clone)/Buttons/ShipsButton")) << Log();
+    Tap("RallyTemplate(Clone)/Buttons/ShipsButton");
+    const auto loading = [] {
+        const auto caption = Engine::SceneObject::Find(std::string(RALLY_FLEET_TOOLTIP) + "Loading");
+        return caption && caption->ActiveInHierarchy();
+    };
+    EXPECT_TRUE(Await([&] { return !loading() && !TooltipShipRows().empty(); }))
+        << "loading: " << loading() << "; " << testing::PrintToString(TooltipShipRows()) << Log();
+    EXPECT_THAT(TooltipShipRows(), testing::ElementsAre("Sovereign 1", "Lancet 2"));
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

@@ -198,12 +198,6 @@ std::optional<RallyOperationOutcome> RallyOrders::RefusalToJoin(const FTUERally&
     return std::nullopt;
 }
 
-bool RallyOrders::TakesPart(const FTUERally& rally) const {
-    if (rally.OwnerId == m_player->Id) return true;
-    return std::ranges::any_of(rally.Fleets,
-                               [&](const auto& fleet) { return fleet && fleet->OwnerId == m_player->Id; });
-}
-
 void RallyOrders::StepAll(LiveWorld& world, Mailboxes& mailboxes) {
     if (!world.Galaxy()) return;
     TellOfLateArrivals(world, mailboxes);
@@ -570,7 +564,8 @@ Ref<UnitStackListData> RallyOrders::FleetDetails(const GetFleetUnitStacksParamDa
         if (!fleet) continue;
         bool visible = fleet->OwnerId == m_player->Id;
         for (const auto& rally : m_world.Galaxy()->RallyList) {
-            if (rally && Contains(rally->FleetIds, fleet->Id) && TakesPart(*rally)) visible = true;
+            if (rally && Contains(rally->FleetIds, fleet->Id) && Contains(Audience(m_world, *rally), m_player->Id))
+                visible = true;
         }
         if (!visible) continue;
         for (const auto& stack : fleet->Units) {

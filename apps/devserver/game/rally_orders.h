@@ -64,8 +64,9 @@ public:
     /// The leader's cancel, after which everybody else who brought a fleet gets the mail that the rally was disbanded.
     static Ref<RallyCancelResultData> CancelAndTell(LiveWorld& world, Mailboxes& mailboxes, const std::string& leaderId,
                                                     const std::string& rallyId);
-    /// The ships of the fleets asked about that the player may see: those of the rallies that the player takes part
-    /// in, and the player's own.
+    /// The ships of the fleets asked about that the player may see: the player's own, and those of each rally that
+    /// the player hears of (its leader, those with a fleet in it, and who may join it), whose rows show what its
+    /// fleets bring.
     Ref<UnitStackListData> FleetDetails(const GetFleetUnitStacksParamData& params) const;
     /// When a fleet of the speed that leaves the start node now would reach the destination node: the same travel as
     /// a fleet sent there makes, through hyperspace when the two lie in different sectors.
@@ -114,7 +115,6 @@ private:
                                     const FTUESpaceNodeContent& destination, RallyType type,
                                     const Ref<FTUEItemStack>& item);
     Ref<FTUERally> Rally(const std::string& rallyId) const;
-    bool TakesPart(const FTUERally& rally) const;
     /// Why the player may not bring a fleet to the rally, if there is a reason.
     std::optional<RallyOperationOutcome> RefusalToJoin(const FTUERally& rally) const;
     /// The first of the player's item stacks that opens a faction rally; null when the player holds none.
