@@ -7,6 +7,7 @@
 #include "automation/helpers/brask_test_helper.h"
 #include "automation/register_types.h"
 #include "automation/suites/commander_menu_tests.h"
+#include "components/definitions/faction.h"
 #include "components/definitions/items.h"
 #include "components/instances/fleet_strength.h"
 #include "components/messages/commanders.h"
@@ -255,6 +256,32 @@ protected:
             if (ships && ships->ActiveInHierarchy()) return ships;
         }
         return nullptr;
+    }
+    /// What keeps the ships from view: "off the screen" when the box round what they draw leaves it, and whatever of
+    /// the screens' widgets lies over its middle or a corner.
+    static std::vector<std::string> WhatHidesTheShips(const Ref<Engine::SceneObject>& ships) {
+        const auto camera = IGameCamera::Active()->Camera();
+        const auto drawn = ships->GetComponentsInChildren<Engine::Drawable>();
+        if (drawn.empty()) return {"nothing drawn"};
+        Engine::Bounds world = drawn.front()->WorldBounds();
+        for (const auto& part : drawn) world.Encapsulate(part->WorldBounds());
+        Vector2 low(std::numeric_limits<float>::max()), high(std::numeric_limits<float>::lowest());
+        for (int corner = 0; corner < 8; ++corner) {
+            const Vector3 at =
+                world.Center + world.Extents * Vector3(corner & 1 ? 1 : -1, corner & 2 ? 1 : -1, corner & 4 ? 1 : -1);
+            const Vector3 shown = camera->WorldToScreenPoint(at);
+            low = glm::min(low, Vector2(shown));
+            high = glm::max(high, Vector2(shown));
+        }
+        std::vector<std::string> hiding;
+        if (!(low.x > 0 && low.y > 0 && high.x < Engine::Screen::Size().x && high.y < Engine::Screen::Size().y))
+            hiding.push_back(
+                fmt::format("off the screen from {:.0f}, {:.0f} to {:.0f}, {:.0f}", low.x, low.y, high.x, high.y));
+        for (const Vector2& at : {(low + high) * 0.5f, low, high, Vector2(low.x, high.y), Vector2(high.x, low.y)}) {
+            if (const Ref<Engine::Graphic> over = Engine::EventSystem::Raycast(at))
+                hiding.push_back(fmt::format("{} at {:.0f}, {:.0f}", over->GetSceneObject()->Path().Str(), at.x, at.y));
+        }
+        return hiding;
     }
 
     /// The cantina reaches level 2, which has room for a second commander; returns its id.
@@ -1711,27 +1738,7 @@ TEST_F(Fleets, AStationedFleetsShipsLeadToTheNodeAndLeaveWithTheFleet) {
         << testing::PrintToString(listed());
     Step(150);
     SaveScreenshot("stationed_fleet_inspected");
-    // Where the ships are drawn: the screen box round what they draw.
-    const auto camera = IGameCamera::Active()->Camera();
-    const auto drawn = shownShips()->GetComponentsInChildren<Engine::Drawable>();
-    ASSERT_FALSE(drawn.empty());
-    Engine::Bounds world = drawn.front()->WorldBounds();
-    for (const auto& part : drawn) world.Encapsulate(part->WorldBounds());
-    Vector2 low(std::numeric_limits<float>::max()), high(std::numeric_limits<float>::lowest());
-    for (int corner = 0; corner < 8; ++corner) {
-        const Vector3 at =
-            world.Center + world.Extents * Vector3(corner & 1 ? 1 : -1, corner & 2 ? 1 : -1, corner & 4 ? 1 : -1);
-        const Vector3 shown = camera->WorldToScreenPoint(at);
-        low = glm::min(low, Vector2(shown));
-        high = glm::max(high, Vector2(shown));
-    }
-    EXPECT_TRUE(low.x > 0 && low.y > 0 && high.x < Engine::Screen::Size().x && high.y < Engine::Screen::Size().y)
-        << "the ships from " << low.x << ", " << low.y << " to " << high.x << ", " << high.y << " leave the screen";
-    for (const Vector2& at : {(low + high) * 0.5f, low, high, Vector2(low.x, high.y), Vector2(high.x, low.y)}) {
-        const Ref<Engine::Graphic> over = Engine::EventSystem::Raycast(at);
-        EXPECT_FALSE(over) << "the ships at " << at.x << ", " << at.y << " lie under "
-                           << over->GetSceneObject()->Path();
-    }
+    EXPECT_THAT(WhatHidesTheShips(shownShips()), testing::IsEmpty());
 
     Select(nullptr);
     ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base") << Log();
@@ -1748,6 +1755,34 @@ class FleetsOnScreen : public Fleets, public testing::WithParamInterface<std::pa
 protected:
     void Configure(ApplicationOptions& options) override {
         std::tie(options.Runtime.Width, options.Runtime.Height) = GetParam();
+    }
+    /// The HUD's widgets that the card covers: of the bars and menus, the pinned task, the tasks and operations, the
+    /// chat, and the commanders, their heading and each one's Details.
+    static std::vector<std::string> HudUnder(const char* card) {
+        const auto box = [](const Ref<Engine::SceneObject>& object) {
+            const auto corners = object->GetComponent<Engine::RectTransform>()->WorldCorners();
+            return Engine::Rect::FromMinMax(Vector2(corners[0]), Vector2(corners[2]));
+        };
+        const auto panel = box(UiDriver::Find(card));
+        std::vector<Ref<Engine::SceneObject>> hud;
+        const auto heading = Engine::SceneObject::Find("CommandersStrip/Strip/Top");
+        if (!heading) return {"no commanders' heading"};
+        hud.push_back(heading);
+        for (const char* root :
+             {"Hud", "MainHudBottom", "PinnedTaskHud", "TasksOperationsHUD", "CommandersStrip", "ChatMenu"}) {
+            const auto object = Engine::SceneObject::Find(root);
+            for (const auto& button :
+                 object ? object->GetComponentsInChildren<Engine::Button>() : std::vector<Ref<Engine::Button>>())
+                hud.push_back(button->GetSceneObject());
+        }
+        std::vector<std::string> covered;
+        for (const auto& under : hud) {
+            const auto at = box(under);
+            if (under->ActiveInHierarchy() && at.X < panel.XMax() && panel.X < at.XMax() && at.Y < panel.YMax() &&
+                panel.Y < at.YMax())
+                covered.push_back(under->Path().Str());
+        }
+        return covered;
     }
 };
 
@@ -1806,9 +1841,6 @@ TEST_P(FleetsOnScreen, TheNodesCardLeavesTheShipsOfTheNodesAroundItInView) {
         const auto corners = object->GetComponent<Engine::RectTransform>()->WorldCorners();
         return Engine::Rect::FromMinMax(Vector2(corners[0]), Vector2(corners[2]));
     };
-    const auto meet = [](const Engine::Rect& a, const Engine::Rect& b) {
-        return a.X < b.XMax() && b.X < a.XMax() && a.Y < b.YMax() && b.Y < a.YMax();
-    };
     for (const auto& card : cards) {
         SCOPED_TRACE(card.Name);
         if (!IsIn("base", "DefaultSectorMap") || card.Sector != Sector) {
@@ -1865,20 +1897,7 @@ TEST_P(FleetsOnScreen, TheNodesCardLeavesTheShipsOfTheNodesAroundItInView) {
         // The HUD round the card: the bars and menus, the pinned task, the tasks and operations, the chat, and the
         // commanders with their heading and each one's Details.
         const auto panel = box(UiDriver::Find("POIInspectMenu/Panel"));
-        std::vector<Ref<Engine::SceneObject>> hud;
-        const auto heading = Engine::SceneObject::Find("CommandersStrip/Strip/Top");
-        ASSERT_TRUE(heading) << "the commanders' heading";
-        hud.push_back(heading);
-        for (const char* root :
-             {"Hud", "MainHudBottom", "PinnedTaskHud", "TasksOperationsHUD", "CommandersStrip", "ChatMenu"}) {
-            const auto object = Engine::SceneObject::Find(root);
-            for (const auto& button :
-                 object ? object->GetComponentsInChildren<Engine::Button>() : std::vector<Ref<Engine::Button>>())
-                hud.push_back(button->GetSceneObject());
-        }
-        for (const auto& under : hud) {
-            if (under->ActiveInHierarchy() && meet(box(under), panel)) covered.push_back(under->Path().Str());
-        }
+        for (const auto& under : HudUnder("POIInspectMenu/Panel")) covered.push_back(under);
         // The card's own buttons, whole on the screen.
         for (const auto& button : UiDriver::Find("POIInspectMenu")->GetComponentsInChildren<Engine::Button>()) {
             const auto at = box(button->GetSceneObject());
@@ -1927,6 +1946,30 @@ TEST_P(FleetsOnScreen, TheNodesCardLeavesTheShipsOfTheNodesAroundItInView) {
         Select(nullptr);
         ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base") << Log();
     }
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// A planet that the sector's computer fleet holds opens the fleet's card, and the card leaves the fleet's ships beside
+// the planet in view.
+TEST_P(FleetsOnScreen, AComputerFleetsCardLeavesItsShipsInView) {
+    EnterGame();
+    OpenSector();
+    std::string held;
+    OnServer([&](DevServer::LiveWorld& world) {
+        for (const auto& node : world.Galaxy()->GetSectorByTemplate(String(Sector))->SpaceNodes) {
+            const auto entry = world.HeldNodes().find(node->Id.Str());
+            if (entry != world.HeldNodes().end() && entry->second.Faction == Faction::None) held = node->Id.Str();
+        }
+    });
+    ASSERT_FALSE(held.empty()) << "the corsairs hold a planet of the home sector";
+    ASSERT_TRUE(Await([&] { return ShipsShownAt(held) != nullptr; })) << "the corsairs' ships stand there" << Log();
+    Select(Entity(held));
+    ASSERT_TRUE(Await([] { return IsIn("base", "PVEFleetInspectionDefault"); })) << StateOf("base") << Log();
+    ASSERT_TRUE(Await([] { return CanSee("PriorityTargetMenu/Prioritytarget"); })) << "its card; " << Log();
+    Step(150);  // The camera comes to rest on the node.
+    SaveScreenshot(fmt::format("computer_fleet_card_{}", GetParam().first));
+    EXPECT_THAT(WhatHidesTheShips(ShipsShownAt(held)), testing::IsEmpty());
+    EXPECT_THAT(HudUnder("PriorityTargetMenu/Prioritytarget"), testing::IsEmpty());
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
