@@ -49,6 +49,8 @@ TEST(Format, WritesValuesByPattern) {
         {"{0:ddd d MMM, h:mm tt}", date.AddYears(1), "Fri 28 Feb, 3:04 PM"},
         {"{0}", date, "02/29/2024 15:04:05"},
         {"{0:D}", date, "Thursday, 29 February 2024"},
+        {"{0:t}", date, "15:04"},
+        {"{0:s}", date, "2024-02-29T15:04:05"},
         {"{0:yy MMMM}", date, "24 February"},
         {"{0:h tt}", DateTime(2024, 2, 29, 9, 0, 0), "9 AM"},
         {"{0:H\\h}", date, "15h"},

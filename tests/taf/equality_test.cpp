@@ -133,6 +133,11 @@ TEST(EqualityTest, ComparesEachKindByItsOwnRule) {
     // -1 is no unsigned number: the conversion fails rather than wrapping round to the largest one.
     EXPECT_THROW(comparer.AreEqual(UINT64_MAX, -1), OverflowError);
     EXPECT_THROW(comparer.AreEqual(int64_t(-1), UINT64_MAX), OverflowError);
+    // So is a real tolerance of unsigned numbers that lies below the smallest one.
+    Tolerance below = Tolerance(-2.5);
+    EXPECT_THAT(
+        [&] { comparer.AreEqual(uint64_t(7), uint64_t(10), below); },
+        testing::ThrowsMessage<OverflowError>(testing::StrEq("Value was either too large or too small for a UInt64.")));
 }
 
 TEST(EqualityTest, AnAdapterComparesNoSequence) {
