@@ -48,6 +48,13 @@ TEST_F(FakeFleetFailureTest, ASuiteIsToldWhyNoFakeFleetCame) {
     EXPECT_THAT(Failure([] { Taf::TAFCore::Receive(FakeFleetCollection::CREATE_REMOTE_FAKE_FLEET_MSG); },
                         [&] { Fleets->OnRequestFailed(nullptr); }),
                 testing::HasSubstr("The server made no fake fleet: no answer"));
+    // A request that ended without an answer fails it with why, as the network tells it.
+    const auto aborted = Make<Engine::HttpRequest>("http://127.0.0.1:9/debug/fakeFleet");
+    aborted->Send();
+    aborted->Abort();
+    EXPECT_THAT(Failure([] { Taf::TAFCore::Receive(FakeFleetCollection::CREATE_REMOTE_FAKE_FLEET_MSG); },
+                        [&] { Fleets->OnRequestFailed(aborted); }),
+                testing::HasSubstr("The server made no fake fleet: The request was aborted"));
 }
 
 TEST_F(FakeFleetFailureTest, FleetsThatCouldNotBeRemovedStayListedAndTheLogSaysSo) {

@@ -148,6 +148,10 @@ TEST_F(SectorHelperTest, ANodeIsInViewOnceItsObjectIsPooledAndSeen) {
     const auto seen = node("n1", "pln_velmora", true), unseen = node("n2", "pln_quillan", false),
                waiting = node("n3", "pln_karsek", std::nullopt);
     Push("sector", {})->AddOrModify<SectorSpaceNodeData>()->SpaceNodes = {seen, unseen, waiting};
+    std::vector<String> all;
+    EXPECT_EQ(Failure([&] { all = SectorTestHelper::GetAllSpaceNodes(); }), "");
+    EXPECT_THAT(all, testing::ElementsAre("pln_velmora", "pln_quillan", "pln_karsek"))
+        << "seen or not, in the sector's order";
 
     const auto inView = [&](
                             const char* name, const std::function<void()>& frame = [] {}) {
@@ -200,6 +204,8 @@ TEST_F(SectorHelperTest, ASuiteIsToldWhichNodeSectorOrFieldTheGameLacks) {
          "Could not find space node of type: Planet"},
         {"no conflict", [] { SectorTestHelper::GetSpaceNode(SpaceNodeKind::Conflict); },
          "Could not find space node of type: Conflict"},
+        {"no node of no kind but the computer's", [] { SectorTestHelper::GetSpaceNode(SpaceNodeKind::None); },
+         "Could not find space node of type: None"},
         {"only the other side's capital", [] { SectorTestHelper::GetCapitalSector(); }, "Unable to get capital sector"},
     };
     for (const auto& each : cases) EXPECT_THAT(Failure(each.Step), testing::HasSubstr(each.Words)) << each.Case;
