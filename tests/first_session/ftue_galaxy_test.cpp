@@ -283,6 +283,27 @@ TEST_F(FTUEGalaxyTest, TheScriptMovesTheEndOfTheConflictForTheAttackerToo) {
     }
 }
 
+// A sector whose definition names no conflict ignores the script's conflict steps: none starts or ends, no score or end
+// is set, a claim gives no planet away, nothing is sent, and no conflict is finished there.
+TEST_F(FTUEGalaxyTest, ASectorWithoutAConflictIgnoresTheScriptsConflictSteps) {
+    CreateWorld();
+    const auto sector = Host->World->GetSectorByTemplate("sector_frontier");
+    const auto planet = sector->GetSpaceNodeByTemplate("node_frontier");
+    const String owner = planet->Faction;
+    Host->Deliver();
+    const size_t sent = Host->Sent.size();
+    sector->StartConflict(*Services, *Host);
+    sector->EndConflict(*Services, *Host);
+    sector->SetConflictEndTime(*Host, 10);
+    sector->SetConflictScore(*Services, *Host, 120);
+    sector->ClaimPlanet(*Services, *Host, "node_frontier", 30);
+    Host->Deliver();
+    EXPECT_FALSE(sector->Conflict);
+    EXPECT_EQ(planet->Faction, owner);
+    EXPECT_EQ(Host->Sent.size(), sent);
+    EXPECT_FALSE(sector->IsConflictFinished(*Host));
+}
+
 TEST_F(FTUEGalaxyTest, ARallyReportsEveryJoinAndIsGoneFromTheSnapshotOnceDisbanded) {
     CreateWorld();
     Host->World->RallyOwner = FTUEPlayerContent::CreateFakePlayer("owner-1", *Host, "Vex", "avatar_02");

@@ -140,6 +140,9 @@ TEST_F(FTUEScriptTest, TheTablesNameEveryStepAndAnUnknownOneStopsTheRestOfTheLis
     } catch (const ArgumentError& error) {
         EXPECT_STREQ(error.what(), "Unhandled custom objective type: fleetLanded");
     }
+    EXPECT_THAT([&] { Holds(nullptr); },
+                testing::ThrowsMessage<ArgumentError>(testing::StrEq("Unhandled custom objective type: ")))
+        << "an objective without its custom data";
 }
 
 TEST_F(FTUEScriptTest, FactionKeyedStepsReadTheKeysOfThePlayersFaction) {
@@ -161,8 +164,13 @@ TEST_F(FTUEScriptTest, FactionKeyedStepsReadTheKeysOfThePlayersFaction) {
     EXPECT_TRUE(Holds(Custom("destroyFleet", {{"sector", "sector_home"}, {"location", "node_rich"}})));
     EXPECT_THROW(Holds(Custom("destroyFleet", {{"sector", "sector_home"}, {"location", "node_moon"}})),
                  KeyNotFoundError);
+    EXPECT_THAT(
+        [&] { Holds(Custom("sendFleet", {{"sector", "sector_moon"}, {"location", "node_far"}})); },
+        testing::ThrowsMessage<KeyNotFoundError>(testing::HasSubstr("The local galaxy has no sector \"sector_moon\"")));
     EXPECT_FALSE(Holds(Custom("fleetStationed", {{"sector", "sector_home"}, {"location", "node_moon"}})))
         << "this one reads a missing node as not there yet";
+    EXPECT_FALSE(Holds(Custom("fleetStationed", {{"sector", "sector_moon"}, {"location", "node_far"}})))
+        << "and a missing sector";
     EXPECT_THROW(Resolve({Trigger("spawnFleet", {{"dominionSector", "sector_home"}})}), KeyNotFoundError);
 }
 
@@ -358,6 +366,15 @@ TEST_F(FTUEScriptTest, ObjectivesOfEachKind) {
     Requirements::OnUnitTrained(*Service, "unit_miner", 9);
     EXPECT_EQ(trained->Amount, 3);
     EXPECT_EQ(other->Amount, 3);
+    // Resources brought home count for a mining job that names them, and for one that names none.
+    auto chromium = FTUETrackedObjective::CreateNew(ObjectiveType::MineResources, "chromium");
+    auto anything = FTUETrackedObjective::CreateNew(ObjectiveType::MineResources, "");
+    player.Jobs.push_back(With<FTUEJob>([&](auto& j) { j.TrackedObjective = chromium; }));
+    player.Jobs.push_back(With<FTUEJob>([&](auto& j) { j.TrackedObjective = anything; }));
+    Requirements::OnResourceMined(*Service, "ferralloy", 5);
+    Requirements::OnResourceMined(*Service, "chromium", 3);
+    EXPECT_EQ(chromium->Amount, 3);
+    EXPECT_EQ(anything->Amount, 8);
     const auto trainFive = objective(ObjectiveType::TrainUnits, [](auto& d) {
         d.TrainUnitsObjective = With<TrainUnitsObjectiveData>([](auto& t) { t.Amount = 5; });
     });
@@ -387,8 +404,11 @@ TEST_F(FTUEScriptTest, ObjectivesOfEachKind) {
     const auto rule = [](PlayerRequirementRuleData::RuleTypeEnum type) {
         return With<PlayerRequirementRuleData>([&](auto& r) { r.RuleType = type; });
     };
-    EXPECT_FALSE(Requirements::EvaluateRequirement(*Services, *Service,
-                                                   *rule(PlayerRequirementRuleData::RuleTypeEnum::InventoryItemRule)));
+    using Rule = PlayerRequirementRuleData::RuleTypeEnum;
+    for (const auto type :
+         {Rule::PlayerLevelRule, Rule::PlayerHomeRule, Rule::ResearchNodeUnlockedRule, Rule::InventoryItemRule}) {
+        EXPECT_FALSE(Requirements::EvaluateRequirement(*Services, *Service, *rule(type))) << static_cast<int>(type);
+    }
     EXPECT_THROW(Requirements::EvaluateRequirement(
                      *Services, *Service, *rule(PlayerRequirementRuleData::RuleTypeEnum::PlayerHistoryEventRule)),
                  OutOfRangeError);
@@ -426,6 +446,10 @@ TEST_F(FTUEScriptTest, ObjectivesOfEachKind) {
              {"waitForSectorLoaded", ""}}) {
         EXPECT_EQ(Requirements::CreateGotoLink(*Services, *Custom(type, {{"unit", "unit_fighter"}})), link) << type;
     }
+    // Where no first session runs, the fleet objectives lead nowhere.
+    const auto send = Custom("sendFleet", {{"sector", "sector_home"}, {"location", "node_far"}});
+    EXPECT_FALSE(Requirements::CreateGotoLink(*Services, *send).IsNullOrEmpty());
+    EXPECT_EQ(Requirements::CreateGotoLink(*Make<ServiceContext>(), *send), "");
 }
 
 TEST_F(FTUEScriptTest, EnteringTheBaseHoldsWhileTheCameraMovesThereAndIsCheckedAgainMeanwhile) {
