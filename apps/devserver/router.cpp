@@ -5,7 +5,6 @@
 
 #include "core/error.h"
 #include "core/files.h"
-#include "devserver/store.h"
 
 namespace Brask::DevServer {
 namespace {
@@ -109,8 +108,9 @@ Response Router::Answer(Request request) const {
 }
 
 Response Router::Unsettled(const Response& answer, const std::exception& failure) {
-    // A store that cannot write now refuses the order until it can.
-    Response failed = Response::Text(failure.what(), dynamic_cast<const StoreUnavailable*>(&failure) ? 503 : 500);
+    // The settling step keeps what a disk refused for the next save and answers as carried out, so what reaches here
+    // is a failure of the server's own.
+    Response failed = Response::Text(failure.what(), 500);
     for (const auto& [name, value] : answer.Headers) {
         if (!EqualsIgnoreCase(name, "Content-Type")) failed.Headers.emplace_back(name, value);
     }

@@ -81,7 +81,8 @@ public:
     void Settle() const {
         if (m_settle) m_settle();
     }
-    /// The answer that replaces one whose settling failed.
+    /// The answer that replaces one whose settling failed: a 500 in the failure's words that keeps the answer's
+    /// headers (the client reads its minimum version from every answer).
     static Response Unsettled(const Response& answer, const std::exception& failure);
     /// The parameters of `path` under `pattern`, by the rules of the routes; nothing when it does not match.
     static std::optional<std::map<std::string, std::string>> Match(std::string_view pattern, std::string_view path);

@@ -6,6 +6,7 @@
 
 #include "devserver/game/send_routes.h"
 #include "devserver/http_server.h"
+#include "devserver/store.h"
 #include "raw_connection.h"
 #include "server_api/endpoints/player_mail_endpoint.h"
 
@@ -70,6 +71,36 @@ TEST(RouterTest, FiltersSeeMissingRoutesAndFailuresToo) {
     EXPECT_EQ(Get(router, "/library").Body, "The dev server failed to answer GET /library.!")
         << "not the library's text";
     EXPECT_THAT(Get(router, "/missing").Body, testing::EndsWith("!"));
+}
+
+// An answer whose settling fails is a 500 in the failure's words, whichever error it is, and keeps the headers that the
+// filters gave it: the client reads the minimum version from every answer, and without it takes the answer for none.
+TEST(RouterTest, AnAnswerWhoseSettlingFailsIsA500ThatKeepsItsHeaders) {
+    Router router;
+    router.Add("POST", "/order", [](const Request&) {
+        Response answer = Response::Text("done");
+        answer.AwaitsSettling = true;
+        return answer;
+    });
+    router.AddFilter([](const Request&, Response& response) { response.Headers.emplace_back("X-Minimum", "1.2"); });
+    const std::function<void()> failures[] = {
+        [] { throw IoError("The store failed."); },
+        [] { throw StoreUnavailable("The store failed."); },
+    };
+    for (const auto& failure : failures) {
+        router.SetSettle(failure);
+        const Response answer = router.Answer({.Method = "POST", .Target = "/order"});
+        EXPECT_EQ(answer.Status, 500);
+        EXPECT_EQ(answer.Body, "The store failed.");
+        EXPECT_THAT(answer.Headers, testing::Contains(testing::Pair("X-Minimum", "1.2")));
+        EXPECT_EQ(
+            std::ranges::count_if(answer.Headers,
+                                  [](const auto& header) { return EqualsIgnoreCase(header.first, "Content-Type"); }),
+            1)
+            << "the failure's own";
+    }
+    router.SetSettle([] {});
+    EXPECT_EQ(router.Answer({.Method = "POST", .Target = "/order"}).Body, "done");
 }
 
 // An answer that awaits settling leaves only after a settling step that ran after its handler; one step settles the
