@@ -102,6 +102,11 @@ TEST_F(HttpHardeningTest, ARequestItCannotReadIsRefusedSayingWhy) {
     } cases[] = {
         {"G@T /echo HTTP/1.1\r\n" + host + "\r\n", "its method is not a token"},
         {"GET /echo HTTP/1.1\r\n" + host + "Bad Name: x\r\n\r\n", "a header's name is malformed"},
+        {"GET /ec\x7fho HTTP/1.1\r\n" + host + "\r\n", "its target is malformed"},
+        {"GET /echo HTTP/1.1\r\n" + host +
+             "X-Note: a\x01"
+             "b\r\n\r\n",
+         "a header's value is malformed"},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.Words);
@@ -818,6 +823,16 @@ TEST_F(FriendLinksTest, OnlyPlayersLinkAndAChangeWritesItsOwnLinksAlone) {
     EXPECT_THAT(ListOf("p9", "inbound"), testing::ElementsAre("p1"));
     EXPECT_EQ(Change("p9", "decline", "p1"), 200);
     EXPECT_THAT(ListOf("p9", "inbound"), testing::IsEmpty());
+}
+
+// A player blocked already is blocked once: blocking again is answered, changes nothing, and takes none of the room
+// that the blocker's lists have.
+TEST_F(FriendLinksTest, BlockingAPlayerAgainTakesNoMoreRoom) {
+    for (int i = 0; i < 500; ++i) ASSERT_EQ(Change("p1", "block", "p2"), 200) << i;
+    EXPECT_THAT(ListOf("p1", "blocked"), testing::ElementsAre("p2"));
+    EXPECT_EQ(Change("p1", "invite", "p3"), 200) << "the 500 blocks were one link";
+    EXPECT_EQ(Change("p1", "unblock", "p2"), 200);
+    EXPECT_THAT(ListOf("p1", "blocked"), testing::IsEmpty());
 }
 
 // Inviting the player who invited you accepts their invitation: the two are friends, and neither invitation stays.
