@@ -18,10 +18,15 @@ namespace {
 class StoreOrdersTest : public DevServerPlayerTest {
 protected:
     std::string Complete(const std::string& transaction, const std::string& sku) {
-        const std::string receipt = Json{{"orderId", transaction}, {"productId", sku}}.dump();
+        return CompleteReceipt(transaction, Json{{"orderId", transaction}, {"productId", sku}}.dump());
+    }
+    /// Completes a purchase of the test store's signed `receipt`.
+    std::string CompleteReceipt(const std::string& transaction, const std::string& receipt) {
         const Json body{
             {"TransactionId", transaction}, {"Receipt", receipt}, {"Signature", ToHex(Sha256(AsBytes(receipt))).Str()}};
-        return ParseJson(Order("/mtx/completePurchase", body.dump()).Body).at("MTXPurchaseResult").get<std::string>();
+        const Response answer = Order("/mtx/completePurchase", body.dump());
+        if (answer.Status != 200) return answer.Body;
+        return ParseJson(answer.Body).at("MTXPurchaseResult").get<std::string>();
     }
     /// The player's headquarters at `level`: the alliance settings ask a sender of gifts for level 3.
     void HeadquartersAt(int level) {
@@ -246,6 +251,11 @@ TEST_F(StoreOrdersTest, ATestStorePurchaseGrantsItsPackOnceHoweverOftenItIsCompl
     EXPECT_EQ(Count("crystals"), 750);
     EXPECT_EQ(Complete("t2", "999999"), "Success") << "a product that sells nothing";
     EXPECT_EQ(Complete("t2", "999999"), "Success") << "whose id is not kept";
+    // A receipt whose data names no product, though it is signed, sells nothing either.
+    for (const char* receipt : {R"(["100001"])", R"("100001")", "100001 crystals"}) {
+        EXPECT_EQ(CompleteReceipt("t3", receipt), "Success") << receipt;
+        EXPECT_EQ(CompleteReceipt("t3", receipt), "Success") << receipt << ": its id is not kept";
+    }
     EXPECT_EQ(Count("crystals"), 750);
 }
 
