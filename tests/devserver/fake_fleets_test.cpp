@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "components/definitions/galaxy.h"
 #include "devserver/player_fixture.h"
 #include "devserver/push_client.h"
@@ -82,12 +84,23 @@ TEST_F(FakeFleetsTest, EachPositionNamesItsNodeAndABadOneIsRefused) {
     for (const auto& node : Home()->SpaceNodes) {
         if (node->IsPlanet) planets.push_back(node);
     }
-    ASSERT_GE(planets.size(), 2u);
-    const auto firstTwo = destinationOf(FakeFleetPosition::AnyFirst2Planets);
-    EXPECT_TRUE(firstTwo == planets[0] || firstTwo == planets[1]);
     ASSERT_GE(planets.size(), 3u);
-    const auto firstThree = destinationOf(FakeFleetPosition::AnyFirst3Planets);
-    EXPECT_TRUE(std::ranges::find(planets.begin(), planets.begin() + 3, firstThree) != planets.begin() + 3);
+    // One of the sector's first planets, at random, as many as the position names (any of them, in a sector with
+    // fewer).
+    const std::pair<FakeFleetPosition, size_t> firsts[] = {{FakeFleetPosition::AnyFirst2Planets, 2},
+                                                           {FakeFleetPosition::AnyFirst3Planets, 3},
+                                                           {FakeFleetPosition::AnyFirst4Planets, 4}};
+    for (const auto& [position, count] : firsts) {
+        SCOPED_TRACE(EnumName(position));
+        std::set<const FTUESpaceNodeContent*> picked;
+        for (int i = 0; i < 24; ++i) picked.insert(destinationOf(position).Get());
+        const auto end = planets.begin() + static_cast<ptrdiff_t>(std::min(count, planets.size()));
+        for (const auto* node : picked) {
+            EXPECT_TRUE(std::any_of(planets.begin(), end, [&](const auto& planet) { return planet.Get() == node; }))
+                << node->Template;
+        }
+        EXPECT_GT(picked.size(), 1u) << "any of them";
+    }
 
     EXPECT_THROW(
         m_fakes.Create("no_such_sector", FakeFleetPosition::AnyPlanet, FakeFleetPosition::AnyPlanet, "Dominion"),
