@@ -149,11 +149,7 @@ void GameChat::Leave(const Player& player, const std::string& roomId, const Pers
 }
 
 void GameChat::SetChannel(const std::string& roomId, const std::vector<std::string>& personas) {
-    try {
-        m_openChannel(roomId, "", personas);
-    } catch (const Platform::Refusal& refusal) {
-        throw RefusedOrder(refusal.what());
-    }
+    m_openChannel(roomId, "", personas);
 }
 
 void GameChat::PushRooms(const Json& room) {
