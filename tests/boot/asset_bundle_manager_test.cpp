@@ -179,11 +179,30 @@ TEST_F(AssetBundleManagerTest, AFailedDownloadNamesItsBundleInEveryLoadThatNeede
     EXPECT_EQ(At(Errors(), 0)->ErrorPriority, ErrorPriority::DlcOperation);
 }
 
-// A bundle that there is no room for says so in every load that needed it, as a download that failed says that it
-// failed: the asset and the scene name themselves, and the bundle's own failure names the file.
-TEST_F(AssetBundleManagerTest, ABundleWithNoRoomOnTheDiskSaysSoInEveryLoadThatNeededIt) {
-    const String art = Bundle("art")->File()->FileName(), noRoom = "Insufficent disk space.";
-    Engine::Device::Status().SetAvailableDiskSpace(0);
+/// How a bundle's download fails, and the words that every load that needed it ends with.
+struct FailedBundle {
+    bool NoRoom;  // Else the download is cut off.
+    const char* Words;
+};
+void PrintTo(const FailedBundle& failed, std::ostream* out) {
+    *out << failed.Words;
+}
+
+class ABundleThatFailsToDownload : public AssetBundleManagerTest, public testing::WithParamInterface<FailedBundle> {};
+
+// A bundle that there is no room for, or whose download is cut off, says so in every load that needed it, as a
+// download that failed says that it failed: the asset and the scene name themselves, and the bundle's own failure
+// names the file.
+TEST_P(ABundleThatFailsToDownload, SaysWhyInEveryLoadThatNeededIt) {
+    const String art = Bundle("art")->File()->FileName(), words = GetParam().Words;
+    if (GetParam().NoRoom) {
+        Engine::Device::Status().SetAvailableDiskSpace(0);
+    } else {
+        for (const char* bundle : {"art", "ships"}) {
+            Serve(RemotePath(bundle),
+                  {DevServer::Response{.Body = std::string(64, 'x'), .InjectedFault = DevServer::Fault::DropMidBody}});
+        }
+    }
     ASSERT_EQ(LoadAndRelease("Frigate"), AssetStatus::Error);
     const auto scene = m_bundles->LoadScene("Dock", {});
     Settle();
@@ -192,17 +211,22 @@ TEST_F(AssetBundleManagerTest, ABundleWithNoRoomOnTheDiskSaysSoInEveryLoadThatNe
     std::vector<String> descriptions;
     for (const auto& error : Errors()) descriptions.push_back(error->Description);
     const String ships = Bundle("ships")->File()->FileName();
-    const String shipsBundle = "Failed to Load Asset Bundle: Failed to load Asset Bundle: " + ships + ". " + noRoom;
-    const String artBundle = "Failed to Load Asset Bundle: Failed to load Asset Bundle: " + art + ". " + noRoom;
-    EXPECT_EQ(descriptions, (std::vector<String>{
-                                shipsBundle,
-                                artBundle,
-                                "Failed to Load Asset Bundle: Failed to load Asset: Frigate. " + noRoom,
-                                shipsBundle,
-                                artBundle,
-                                "Failed to Load Asset Bundle: Failed to load scene: Dock. " + noRoom,
-                            }));
+    const String shipsBundle = "Failed to Load Asset Bundle: Failed to load Asset Bundle: " + ships + ". " + words;
+    const String artBundle = "Failed to Load Asset Bundle: Failed to load Asset Bundle: " + art + ". " + words;
+    // The two bundles' downloads end in either order.
+    EXPECT_THAT(descriptions, testing::UnorderedElementsAreArray(std::vector<String>{
+                                  shipsBundle,
+                                  artBundle,
+                                  "Failed to Load Asset Bundle: Failed to load Asset: Frigate. " + words,
+                                  shipsBundle,
+                                  artBundle,
+                                  "Failed to Load Asset Bundle: Failed to load scene: Dock. " + words,
+                              }));
 }
+
+INSTANTIATE_TEST_SUITE_P(, ABundleThatFailsToDownload,
+                         testing::Values(FailedBundle{true, "Insufficent disk space."},
+                                         FailedBundle{false, "Error downloading."}));
 
 // A flow's scene loading ends as its load ends: failed, after telling why, or with the scene there.
 TEST_F(AssetBundleManagerTest, AFlowsSceneLoadingEndsAsItsLoadEndsAndTellsWhyItFailed) {

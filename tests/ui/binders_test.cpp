@@ -989,6 +989,7 @@ TEST_F(TextBindersTest, ALabelShowsItsTextTranslatedAsAParameterOrAbbreviated) {
         {"12346", false, false, TruncateNumberType::To4Digits, "12.35K"},
         {"Scout", false, false, TruncateNumberType::To4Digits, "Scout"},
         {"1234599", false, false, TruncateNumberType::To7Digits, "1,234.5K"},
+        {"1999999999", false, false, TruncateNumberType::To9Digits, "1,999M"},
     };
     for (int i = 0; const auto& each : cases) {
         const std::string key = fmt::format("Value{}", i++);
@@ -1080,6 +1081,9 @@ TEST_F(TextBindersTest, ANumberFieldIsAbbreviatedExceptWhileThePlayerEditsIt) {
     field->NumberTruncateType = TruncateNumberType::To7Digits;
     field->SetTextAndFormat("1234599");
     EXPECT_EQ(field->Text(), "1,234.5K");
+    field->NumberTruncateType = TruncateNumberType::To9Digits;
+    field->SetTextAndFormat("1999999999");
+    EXPECT_EQ(field->Text(), "1,999M");
     field->NumberTruncateType = TruncateNumberType::To4Digits;
     field->SetTextAndFormat("12346");
     EXPECT_EQ(field->Text(), "12.35K");

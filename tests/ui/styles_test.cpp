@@ -592,6 +592,8 @@ TEST_F(Styles, ATransitionSetsItsTypeOnlyWhenOneOfItsTransitionsIsEnabled) {
              "ColorTransition": "tint",
              "ImageStyleNameEnabled": false})",
          SelectableTransition::Animation, std::nullopt, "Push"},
+        {R"({"TransitionType": "None", "ColorTransition": "tint", "ImageStyleNameEnabled": false})",
+         SelectableTransition::None},
     };
     for (const auto& each : cases) {
         Define<TransitionStyle>("look", each.Style);

@@ -209,6 +209,8 @@ TEST_F(BuffTexts, DefinitionQueriesAndLeadershipBuffs) {
               "txt_buff_source_type_governance_label");
     EXPECT_EQ(BuffUtility::GetDisplayNameForBuffSource(BuffSource::GOVERNANCELOCAL),
               "txt_buff_source_type_governance_label");
+    EXPECT_EQ(BuffUtility::GetDisplayNameForBuffSource(BuffSource::SPECIALPROJECT),
+              "txt_buff_source_type_special_project_label");
 
     auto buff = NewBuff();
     Mods(*buff, BuffableEntityType::Player).FlatBonuses.push_back(Modifier(Id::MiningSpeed, 1));

@@ -107,6 +107,17 @@ TEST_F(FlagshipModSlots, RowsShowUnlockedFilledAndLockedSlotsAndTheTotalsAddUp) 
     EXPECT_EQ(Row(*container, Type::Armament), (std::vector<String>{"mod_a", "empty", "locked"}));
     EXPECT_EQ(armament->GetSlotsFree(), 1);
 
+    // Slots alike keep the order in which they were made: the hull's two locked slots stay as they were as its mod
+    // goes.
+    container->SetData(Summary({{"mod_h", Type::Hull}}));
+    const auto hull = container->ModSlotModels().At(Type::Hull);
+    const auto hullSlots = hull->TryGetModel<ListModelCollection>(String("FlagshipMods"));
+    ASSERT_TRUE(hullSlots);
+    const std::vector<Ref<ModelBase>> locked{hullSlots->Item(1), hullSlots->Item(2)};
+    hull->RemoveModSlotEntry("mod_h");
+    EXPECT_EQ(Row(*container, Type::Hull), (std::vector<String>{"empty", "locked", "locked"}));
+    EXPECT_EQ((std::vector<Ref<ModelBase>>{hullSlots->Item(1), hullSlots->Item(2)}), locked);
+
     container->SetData(nullptr);
     EXPECT_TRUE(container->ModSlotModels().IsEmpty());
     EXPECT_EQ(container->TryGetModel("FlagshipModSlots_Armament"), nullptr);

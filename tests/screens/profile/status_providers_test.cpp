@@ -13,34 +13,11 @@
 #include "network/stomp/i_websocket_service.h"
 #include "services/account/sdk/editor_tessel_wrapper.h"
 #include "support/engine_fixture.h"
+#include "support/game/service_stand_ins.h"
 #include "support/game/shown_keys.h"
 
 namespace Brask {
 namespace {
-
-/// A push channel whose state the test sets.
-class SocketStandIn final : public IWebsocketService {
-public:
-    void SetMode(WebSocketMode mode) {
-        m_status.Mode = mode;
-        OnSocketStatusChanged.Raise(m_status);
-    }
-
-    WebSocketStatus SocketStatus() const override { return m_status; }
-    bool HasWebsocketConnection() const override { return m_status.Mode == WebSocketMode::Connected; }
-    bool SupportsLogging() const override { return false; }
-    int Latency() const override { return -1; }
-    void RequestConnection() override {}
-    void Disconnect() override {}
-    void StompSubscribe(const String&, const String&) override {}
-    void StompUnsubscribe(const String&) override {}
-    void StompSend(Map<String, String>, const String&) override {}
-    const SubscriptionCounts& Subscriptions() const override { return m_subscriptions; }
-
-private:
-    WebSocketStatus m_status;
-    SubscriptionCounts m_subscriptions;
-};
 
 /// The description of a device that the test names, each value unlike the others.
 class DescribedDevice final : public IUserAgentService {

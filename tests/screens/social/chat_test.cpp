@@ -507,6 +507,7 @@ protected:
         rooms->FactionChatRoomName = "dominion";
         m_services->EntityManager()->UpdateEntityData(EntityId("me"), {}, {summary, rooms});
         m_services->EntityManager()->Update();
+        m_services->Register<IWebsocketService>(m_socket);
         m_provider->Initialize(*m_services);
         m_services->GetProvider<IUIDataProvidingService>()->AddDataProvider(m_provider);
     }
@@ -519,6 +520,7 @@ protected:
         return m_provider->HandleDataAction(*UIDataKey::CreateDataKey(key), action, params);
     }
 
+    Ref<SocketStandIn> m_socket = Make<SocketStandIn>();
     Ref<ChatDataProvider> m_provider = Make<ChatDataProvider>();
 };
 
@@ -812,6 +814,27 @@ TEST_F(ChatScreen, AWorldRoomFoundAfterTheChatWentDownIsNotJoined) {
     EXPECT_EQ(m_provider->FactionRoom()->ChannelId(), "world");
 }
 
+// The game's socket that opens again leaves a chat that is still connected as it is; a chat that is down starts
+// again from no rooms, connecting.
+TEST_F(ChatScreen, TheGameSocketOpeningAgainReconnectsOnlyAChatThatIsDown) {
+    const auto flag = [&](const char* key) {
+        return m_provider->Chat()->TryGetModel<BoolModel>(String(key))->AsBool();
+    };
+    ASSERT_EQ(m_provider->FactionRoom()->ChannelId(), "world");
+    m_chat->Log.clear();
+    m_socket->OnWebsocketOpened.Raise();
+    EXPECT_EQ(m_provider->FactionRoom()->ChannelId(), "world") << "still connected";
+    EXPECT_THAT(m_chat->Log, testing::IsEmpty());
+    EXPECT_FALSE(flag("IsConnecting"));
+
+    m_chat->Connected = false;
+    m_socket->OnWebsocketOpened.Raise();
+    EXPECT_TRUE(m_provider->FactionRoom()->ChannelId().IsNullOrEmpty()) << "the rooms lose their channels";
+    EXPECT_TRUE(m_chat->Connected) << "the chat is connected again";
+    EXPECT_TRUE(flag("IsConnecting"));
+    EXPECT_FALSE(flag("IsConnected"));
+}
+
 TEST_F(ChatScreen, AOneOnOneRequestThatFailsLetsTheNextOneGo) {
     m_provider->Initiate1on1Chat(EntityId("ann"));
     m_provider->Initiate1on1Chat(EntityId("bob"));
@@ -868,8 +891,8 @@ public:
     HeldFriends() = default;
     explicit HeldFriends(FriendList friends) : m_some(std::move(friends)) {}
 
-    void Connect() override {}
-    bool IsConnected() const override { return true; }
+    void Connect() override { ++Connects; }
+    bool IsConnected() const override { return Connected; }
     void Disconnect() override {}
     void RegisterFriendServiceListener(const Ref<IFriendServiceListener>& l) override { Listeners.push_back(l); }
     void UnregisterFriendServiceListener(const Ref<IFriendServiceListener>& l) override { std::erase(Listeners, l); }
@@ -907,6 +930,8 @@ public:
 
     /// Only the players listed are friends; otherwise everyone is.
     bool OnlyListed = false;
+    bool Connected = true;
+    int Connects = 0;
     std::vector<Ref<IFriendServiceListener>> Listeners;
     std::vector<Action> Held;
     std::vector<ErrorCallback> Refusals;
@@ -937,6 +962,25 @@ TEST_F(Chat, TheFriendsScreenClosedWithItsRefreshesOutstandingLetsGoAndTakesTheL
     EXPECT_EQ(list->Count(), 0) << "a late answer builds no rows for a closed screen";
     holdings.ExpectLetGo(*m_services->EntityManager(), *m_shared);
     EXPECT_EQ(m_popups->Open.Count(), 0);
+}
+
+// The friends screen connects a friends service that is down as it opens, and again each time the game's socket is
+// authenticated while the service is still down.
+TEST_F(Chat, TheFriendsScreenConnectsItsServiceWhenTheGameSocketIsAuthenticatedWhileTheServiceIsDown) {
+    const auto friends = Make<HeldFriends>();
+    friends->Connected = false;
+    m_services->Register<IFriendService>(friends);
+    const auto socket = Make<SocketStandIn>();
+    m_services->Register<IWebsocketService>(socket);
+    const auto provider = Make<FriendsDataProvider>();
+    provider->Initialize(*m_services);
+    EXPECT_EQ(friends->Connects, 1);
+    socket->OnAuthenticated.Raise();
+    EXPECT_EQ(friends->Connects, 2);
+    friends->Connected = true;
+    socket->OnAuthenticated.Raise();
+    EXPECT_EQ(friends->Connects, 2) << "a connected service is left as it is";
+    provider->Dispose();
 }
 
 TEST_F(Chat, TheFriendsScreenCountsEveryInvitationUpTo99PlusListsTheResolvedOnesAndARefusedAcceptIsOfferedAgain) {

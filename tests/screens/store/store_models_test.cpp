@@ -580,6 +580,26 @@ TEST_F(StoreModels, AnOffersEndIsItsWholeSecondsLeftAtTheStartOfItsCountdown) {
     const auto sold =
         Make<OfferDataModel>(Make<Offer>(forMoney, std::nullopt, nullptr, "id", "source"), *m_services, "Offer");
     EXPECT_EQ(sold->TryGetModel<StringModel>(*UIDataKey::CreateDataKey("MTX.MTXPrice"))->AsString(), "");
+
+    // The offer's own named values show under "Custom".
+    auto badge = Make<UICustomModelData>();
+    badge->Key = "Badge";
+    badge->Value = "hot";
+    badge->Type = UIModelType::StringModel;
+    auto custom = Make<UIModelData>();
+    custom->UICustomModels = Make<UICustomModelsData>();
+    custom->UICustomModels->CustomKeys = {badge};
+    auto dressed = Make<EntityTemplate>("offer_dressed");
+    dressed->AddData(Make<OfferDefinitionData>());
+    dressed->AddData(custom);
+    const auto shown =
+        Make<OfferDataModel>(Make<Offer>(Make<StoreItemContainer>(item, dressed, nullptr, nullptr, nullptr),
+                                         std::nullopt, nullptr, "id", "source"),
+                             *m_services, "Offer");
+    const auto value = shown->TryGetModel<StringModel>(*UIDataKey::CreateDataKey("Custom.Badge"));
+    ASSERT_TRUE(value);
+    EXPECT_EQ(value->AsString(), "hot");
+    EXPECT_FALSE(endless->TryGetModel<ModelBase>(*UIDataKey::CreateDataKey("Custom.Badge")));
 }
 
 // An offer's reward shows the multiplier of its display, and 0 where the display leaves it out or is missing.

@@ -99,6 +99,19 @@ TEST_F(TaskScreens, ACardShowsItsObjectiveProgressAndWhereToGo) {
     // An operations objective goes to the operations.
     EXPECT_EQ(Card("tsk_operations", "job_3")->GotoLink(), BraskGotoLinkUtils::GetGotoOperationsLink());
 
+    // An objective of a kind that names no place shows no Go and has no link.
+    LoadPackage(*m_database, PackDefinitions(R"(
+JobObjectiveDefinition:
+  job_take_resources:
+    objective_type: combatResources
+    combat_resources_objective: {amount: 4}
+)"));
+    const auto nowhere = Make<JobObjectiveModel>("Job", *m_services, "job_take_resources", nullptr, std::nullopt);
+    Tick();
+    EXPECT_TRUE(Flag(*nowhere, "HasProgress"));
+    EXPECT_FALSE(Flag(*nowhere, "HasGoto"));
+    EXPECT_EQ(nowhere->GotoLink(), "");
+
     const auto done = Card("tsk_base");
     EXPECT_TRUE(Flag(*done, "IsComplete"));
     EXPECT_EQ(done->TryGetOwnActionContext("CollectTask")->Context(), ActionContextValue::Valid);
@@ -169,6 +182,15 @@ TEST_F(TaskScreens, AnObjectivesTargetAndDescriptionComeFromTheTableOfItsKind) {
         d.EarnContributionObjective->Amount = 90;
         d.EarnContributionObjective->DynamicAmount = dynamic(60);
     });
+    const auto repair = objective(Kind::HullPointsRepair, [&](auto& d) {
+        d.HullPointsRepairedObjective = Make<HullPointsRepairedObjectiveData>();
+        d.HullPointsRepairedObjective->Amount = 800;
+        d.HullPointsRepairedObjective->DynamicAmount = dynamic(650);
+    });
+    const auto materials = objective(Kind::CollectMaterials, [](auto& d) {
+        d.CollectMaterialsObjective = Make<CollectMaterialsObjectiveData>();
+        d.CollectMaterialsObjective->Amount = 12;
+    });
     const auto upgrade = objective(Kind::UpgradeBuilding, [](auto& d) {
         d.UpgradeBuildingObjective = Make<UpgradeBuildingObjectiveData>();
         d.UpgradeBuildingObjective->Level = 5;
@@ -192,6 +214,8 @@ TEST_F(TaskScreens, AnObjectivesTargetAndDescriptionComeFromTheTableOfItsKind) {
         {"damage in a tier below 0", damage(dynamic(-1)), {500}},
         {"resources taken in combat", combat, {70}},
         {"contribution, by its dynamic amount", contribution, {60}},
+        {"hull points repaired, by their dynamic amount", repair, {650}},
+        {"materials collected", materials, {12}},
     };
     for (const auto& each : cases) {
         std::vector<double> parameters;

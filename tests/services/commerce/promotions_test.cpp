@@ -25,6 +25,7 @@
 #include "services/game/platform/scheduling_service.h"
 #include "services/game/settings/shared_constants_service.h"
 #include "support/game/service_stand_ins.h"
+#include "support/log_capture.h"
 #include "tessel/runtime.h"
 #include "ui/binding/ui_action_registry.h"
 
@@ -642,6 +643,57 @@ TEST_F(PromotionsTest, TheOffersScreenPagesRoundItsOffersAndComesBackToTheOneItW
     EXPECT_EQ(selected(), "store_c") << "before the first comes the last";
     m_offers->NotifyListeners();
     EXPECT_EQ(selected(), "store_b") << "an update shows the offer it was opened on again";
+    registry->TriggerAction("Prev", {});
+    EXPECT_EQ(selected(), "store_a");
+
+    // The summary shows the first offer; without a local player, neither list changes as the offers do.
+    auto summary = Make<OffersSummaryDataProvider>();
+    summary->Initialize(*m_services);
+    const auto promoted = [&] {
+        const auto proxy = summary->TryGetModel<ProxyModel>(*UIDataKey::CreateDataKey("OffersSummary.Promoted"));
+        const auto offer = proxy ? proxy->TryCastReferencedModel<OfferDataModel>() : nullptr;
+        return offer ? offer->Offer()->StoreItem()->Name().Str() : std::string("(none)");
+    };
+    const auto summarised = [&] {
+        return summary->TryGetModel<PrimitiveModel>(*UIDataKey::CreateDataKey("OffersSummary.NumOffers"))->AsString();
+    };
+    EXPECT_EQ(promoted(), "store_a");
+    EXPECT_EQ(summarised(), "3");
+    m_localPlayer->SetLocalPlayerId(EntityId("nobody"));
+    offer("store_d", std::nullopt);
+    m_offers->NotifyListeners();
+    EXPECT_EQ(value("Offers.NumOffers"), "3");
+    EXPECT_EQ(summarised(), "3");
+    EXPECT_EQ(promoted(), "store_a");
+    summary->Dispose();
+    screen->Dispose();
+}
+
+// An offers screen with no offers buys nothing from a model that is no offer, and tells no purchase's outcome of an
+// offer, only offering the buy button again.
+TEST_F(PromotionsTest, AnOffersScreenWithoutOffersBuysNothingAndTellsNoOutcome) {
+    const auto registry = m_services->Register<IUIActionRegistry>(Make<UIActionRegistry>());
+    const LogCapture log;
+    auto screen = Make<OffersDataProvider>();
+    screen->Initialize(*m_services);
+    const auto recorder = RecordTelemetry("message_pennant");
+    registry->TriggerAction("PurchaseItem", {Value(String("Offers")), Value(screen->TryGetModel<ModelBase>("Offers"))});
+    EXPECT_TRUE(StorePurchases().empty());
+    for (Event<>* outcome : {&m_store->OnPurchaseFailure, &m_store->OnPurchaseCancelled}) {
+        registry->SetActionContext("InitiateMtxPurchase", ActionContextValue::Spinning);
+        outcome->Raise();
+        EXPECT_EQ(registry->GetActionContext("InitiateMtxPurchase")->Context(), ActionContextValue::Valid);
+    }
+    EXPECT_THAT(recorder->Statuses, IsEmpty());
+    EXPECT_THAT(log.Errors(), IsEmpty());
+
+    // The summary of no offers promotes none.
+    auto summary = Make<OffersSummaryDataProvider>();
+    summary->Initialize(*m_services);
+    EXPECT_FALSE(
+        summary->TryGetModel<ProxyModel>(*UIDataKey::CreateDataKey("OffersSummary.Promoted"))->ReferencedModel());
+    EXPECT_FALSE(summary->TryGetModel<BoolModel>(*UIDataKey::CreateDataKey("OffersSummary.OffersAvailable"))->AsBool());
+    summary->Dispose();
     screen->Dispose();
 }
 

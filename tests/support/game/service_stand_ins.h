@@ -11,6 +11,7 @@
 #include "contracts/ui/i_ui_popup_service.h"
 #include "foundation/property_block.h"
 #include "network/http/i_http_request_service.h"
+#include "network/stomp/i_websocket_service.h"
 #include "network/view/i_view_service.h"
 #include "server_api/requests/i_consumable_requests_service.h"
 #include "server_api/requests/i_mail_requests.h"
@@ -400,6 +401,30 @@ public:
 
     std::vector<String> Received;
     std::vector<String> Deleted;
+};
+
+/// A push channel whose state the test sets, and whose events it raises.
+class SocketStandIn final : public IWebsocketService {
+public:
+    void SetMode(WebSocketMode mode) {
+        m_status.Mode = mode;
+        OnSocketStatusChanged.Raise(m_status);
+    }
+
+    WebSocketStatus SocketStatus() const override { return m_status; }
+    bool HasWebsocketConnection() const override { return m_status.Mode == WebSocketMode::Connected; }
+    bool SupportsLogging() const override { return false; }
+    int Latency() const override { return -1; }
+    void RequestConnection() override {}
+    void Disconnect() override {}
+    void StompSubscribe(const String&, const String&) override {}
+    void StompUnsubscribe(const String&) override {}
+    void StompSend(Map<String, String>, const String&) override {}
+    const SubscriptionCounts& Subscriptions() const override { return m_subscriptions; }
+
+private:
+    WebSocketStatus m_status;
+    SubscriptionCounts m_subscriptions;
 };
 
 /// Counts the governance summary subscriptions that screens hold, per sector; keeps, in order, the space-node and
