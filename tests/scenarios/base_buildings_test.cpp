@@ -89,6 +89,8 @@ protected:
         ReadGuidance();
         TapThrough("UnitTrainingMenu/Header/Body/Order/OrderBody/Buttons/OrderButton");
         ASSERT_TRUE(AwaitWidget(ShipyardSpeedUp)) << Log();
+        // Beside it the live game sells the rest of the training for crystals, which the first session does not.
+        EXPECT_TRUE(CanSee("UnitTrainingMenu/Header/Queues/QueueRow(Clone)/Busy/RushButton")) << "no rush for crystals";
     }
     /// The card says, in its action's place, that the action is being started, beside a spinner that turns; the
     /// picture is saved under `shot`.

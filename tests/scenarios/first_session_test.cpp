@@ -996,6 +996,10 @@ protected:
                 Tap("UnitTrainingMenu/Header/Body/Order/OrderBody/Buttons/OrderButton");
             }
             ASSERT_TRUE(Await([] { return ValueAt("UnitTraining.BuildQueue[0].IsTraining") == "True"; })) << Log();
+            // The first session's world finishes a training with a speed-up alone: the queue offers no crystals'
+            // rush, whose question would be answered by nothing.
+            EXPECT_FALSE(CanSee("UnitTrainingMenu/Header/Queues/QueueRow(Clone)/Busy/RushButton"))
+                << "a rush for crystals that the first session never takes";
             Tap("UnitTrainingMenu/Header/Queues/QueueRow(Clone)/Busy/SpeedUpButton");
             UseSpeedUp("speed_ups_training");
             // The five are done at the shipyard's next update, which ends the step.

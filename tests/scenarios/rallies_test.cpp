@@ -14,6 +14,7 @@
 #include "devserver/game/rally_orders.h"
 #include "devserver/game/store_orders.h"
 #include "engine/canvas/canvas_text.h"
+#include "engine/canvas/selectable.h"
 #include "engine/platform/screen.h"
 #include "foundation/binding/action_context.h"
 #include "foundation/entity/entity_manager.h"
@@ -388,6 +389,12 @@ TEST_F(RallyScenario, ALeadersJoinDoesNotOfferTheFleetThatIsInTheRallyAlready) {
     const auto slot = Model<ModelBase>("PlayerCommanders.SortedByStatus[0]");
     ASSERT_TRUE(slot);
     EXPECT_EQ(slot->TryGetOwnActionContext("SendFleetToRally")->Context(), ActionContextValue::Invalid);
+    // Nor is it redirected to the rally that it waits in, which would set it on its way again.
+    EXPECT_EQ(slot->TryGetOwnActionContext("Redirect")->Context(), ActionContextValue::Invalid);
+    const auto redirect = row()->FindChild("FleetTemplate_VISBOUND/Buttons/RedirectButtonContainer/btn_Redirect");
+    EXPECT_FALSE(redirect && redirect->ActiveInHierarchy() &&
+                 redirect->GetComponent<Engine::Selectable>()->IsInteractable())
+        << "a live Redirect for the fleet that is in the rally";
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

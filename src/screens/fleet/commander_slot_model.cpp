@@ -278,11 +278,13 @@ bool CommanderSlotModel::CanRedirect(const Ref<RuntimeEntity>& fleet, const Enti
     }
     const auto stationed = fleet->Current<FleetStationedData>();
     if (!stationed || stationed->Node.EntityId() == destinationNode) return false;
-    // While a rally is being joined, a redirect goes to the chosen rally only.
+    // While a rally is being joined, a redirect goes to the chosen rally only, and not for a fleet that is in it
+    // already, which would only set that fleet on its way to where it waits.
     const auto services = m_services.Lock();
     const auto providers = services ? services->TryGetServiceProvider<IUIDataProvidingService>() : nullptr;
     const auto isRally = providers ? providers->TryGetModel<BoolModel>("IsRally") : nullptr;
-    if (isRally && isRally->AsBool()) return providers->TryGetModel<StringModel>("SelectedRally") != nullptr;
+    if (isRally && isRally->AsBool())
+        return providers->TryGetModel<StringModel>("SelectedRally") != nullptr && !IsInTheRallyToJoin(fleet);
     return true;
 }
 
