@@ -248,10 +248,28 @@ protected:
         // would finish nothing.
         EXPECT_FALSE(ShownText("InventoryMenu/Header/Context/HeaderRow/Countdown/HeaderTimer").IsNullOrEmpty());
         EXPECT_FALSE(CanSee("InventoryMenu/Header/Context/HeaderRow/Countdown/InstantRushButton"));
-        Tap("InventoryMenu/Header/Items/Rows/ItemRow(Clone)");
+        // "Pick one": a ring round each entry that finishes the training, the hour's speed-up among them, and round
+        // no other entry.
+        const auto rows = UiDriver::Find("InventoryMenu/Header/Items/Rows")->Children();
+        const auto rowOf = [&](const char* name) {
+            const auto found = std::ranges::find_if(rows, [&](const auto& row) {
+                return row->ActiveInHierarchy() && ShownText(row->Path().Str() + "/Name") == name;
+            });
+            return found == rows.end() ? nullptr : *found;
+        };
+        const auto hour = rowOf("Rush: 1 Hour");
+        ASSERT_TRUE(hour) << "the hour's speed-up is listed";
+        EXPECT_TRUE(Await([&] { return IsRinged(*hour); })) << "no ring round the hour's speed-up";
+        for (const auto& row : rows) {
+            if (!row->ActiveInHierarchy()) continue;
+            const auto serves = row->FindChild("Highlight");
+            EXPECT_EQ(IsRinged(*row), serves && serves->ActiveInHierarchy()) << ShownText(row->Path().Str() + "/Name");
+        }
+        Ui().Tap(*hour);
         constexpr const char* Use = "InventoryMenu/Header/Selected/SelectedButtons/UseButton";
         ASSERT_TRUE(AwaitTappable(Use)) << Log();
         EXPECT_TRUE(IsMarked(Use)) << "the Use of the speed-up picked has no ring";
+        EXPECT_FALSE(IsRinged(*hour)) << "the ring stays on the entry picked beside its Use's";
         Tap(Use);
         // With more than one held, the store asks how many: one is enough.
         if (held > 1) {
@@ -375,17 +393,21 @@ protected:
     static bool IsMarked(const std::string& prompt) {
         const auto object = Engine::SceneObject::Find(prompt);
         if (!object || !object->GetComponent<Engine::Button>()) return true;
+        if (IsRinged(*object)) return true;
         for (auto each = object; each; each = each->Parent()) {
             const String name = each->Name();
             if (name == "DialogueMenu" || name.StartsWith("FTUE_")) return true;
-            // The store's own mark of the entry that its opener asked for.
-            if (const auto recommended = each->FindChild("Highlight"); recommended && recommended->ActiveInHierarchy())
-                return true;
             for (const auto& guide : each->GetComponents<GuideElement>()) {
                 if (guide->IsShown() && guide->Overlay() && guide->Overlay()->ActiveInHierarchy()) return true;
             }
         }
         return false;
+    }
+    /// Whether a guide's ring stands in view round the control or a part of it, as round a row of a list.
+    static bool IsRinged(const Engine::SceneObject& control) {
+        return std::ranges::any_of(control.GetComponentsInChildren<GuideElement>(), [](const auto& guide) {
+            return guide->IsShown() && guide->Overlay() && guide->Overlay()->ActiveInHierarchy();
+        });
     }
     /// Where the first session waits for the player on a screen, with `prompt` the widget that its step asks for:
     /// the screen's own back arrow, if it has one, then the back key, leave the step where it was, its screen and
