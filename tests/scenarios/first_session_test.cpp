@@ -12,6 +12,7 @@
 #include "components/definitions/buildings.h"
 #include "components/definitions/i_definition_database.h"
 #include "components/definitions/items.h"
+#include "components/definitions/objectives.h"
 #include "components/definitions/tasks.h"
 #include "components/messages/rallies.h"
 #include "components/messages/sectors.h"
@@ -77,6 +78,7 @@
 #include "support/game/game_scenario.h"
 #include "ui/binding/controls/button_controls.h"
 #include "ui/presentation/layers/scrims.h"
+#include "world/cameras/target_camera_modes.h"
 #include "world_rules/content/ftue_building.h"
 #include "world_rules/content/ftue_fleet.h"
 #include "world_rules/content/ftue_fleet_travel.h"
@@ -803,6 +805,9 @@ protected:
             EXPECT_FALSE(
                 box("FTUE_BaseButtonHighlight_WithHeader/Hint").Overlaps(box("CommandersStrip/Strip/Top/ListToggle")))
                 << "the hint lies over the commanders' All";
+            // Home, the base loads behind the adviser's word on it, and the view moves on to the first slab once both
+            // the load and the word are done: every frame is watched, whoever steps it.
+            ComingHome home(*this);
             // The ringed Base button takes the player home as the hint's button does, and the page goes with either:
             // one side takes the one, the other side the other.
             if (LocalPlayer()->Faction == "Insurgency") {
@@ -810,11 +815,26 @@ protected:
             } else {
                 Tap(GoToBase);
             }
-            EXPECT_TRUE(AwaitLong([] { return IsIn("base", "DefaultBase"); }))
+            ASSERT_TRUE(AwaitLong([&] { return home.Loading && IsIn("base", "DefaultBase"); }))
                 << StateOf("base") << " at " << CurrentTask().Str()
                 << ", showing a tutorial: " << Services().GetProvider<ITutorialService>()->IsShowingTutorial(String())
                 << "; " << Log();
+            EXPECT_FALSE(home.Moved) << "the view moved on before the base had loaded";
+            EXPECT_TRUE(home.OpenAsItLoads) << "nothing on its way to be said as the base loaded";
             EXPECT_TRUE(AwaitLong([] { return !CanSee(GoToBase); })) << "the page stays over the base";
+            ASSERT_TRUE(AwaitLong([&] { return home.Says(); })) << "the adviser says nothing of the base";
+            // The script then waits on the word alone, and the view stays until the word is read.
+            ASSERT_TRUE(AwaitLong([&] { return home.WaitsOnTheWordAlone(); }))
+                << "the script waits on " << CurrentTask().Str() << " with the word up: " << home.Says();
+            ASSERT_NO_FATAL_FAILURE(BackOnTheScreen("adviser's line", DialogueNext, true));
+            EXPECT_TRUE(home.Says()) << "the word went before it was read";
+            EXPECT_FALSE(home.Dropped) << "the word went before it was read";
+            EXPECT_FALSE(home.Moved) << "the view moved on before the word was read";
+            Tap(DialogueNext);
+            ASSERT_FALSE(home.Dropped) << "the word went before it was read";
+            ASSERT_TRUE(AwaitLong([&] { return home.Moved; })) << "the view stays at " << CurrentTask().Str();
+            // Read, the word lets the slab's step come at once, which moves the view: no wait of its own between.
+            EXPECT_EQ(home.StepsAfterTheWord, std::vector<String>{"tsk_ftue_offline_06_01_selectChromiumSlab"});
         } else if (task == "tsk_ftue_offline_02_04_joinRally" || task == "tsk_ftue_offline_03_04_joinRally") {
             JoinTheRallyWithTheSquadron(task);
         } else if (task == "tsk_ftue_offline_03_13_displayVictory") {
@@ -1032,6 +1052,90 @@ protected:
     /// Reads each dialogue to its end until the first session hands over, and records the tasks it went through.
     /// `atTask` runs once for each new task, after its screen is checked; `beforeTask` as the step comes, before that.
     /// Stops early once the task `until` has begun.
+    /// What each frame shows from the tap that takes the player home to the view's move to the first slab: whether the
+    /// base loads, whether the adviser's word on it is up meanwhile and stays up, whether the view has set out for the
+    /// slab, and the steps of the script from the word's read on. It watches from its making to its end.
+    struct ComingHome {
+        explicit ComingHome(FirstSession& test) : m_test(test), m_before(test.m_eachFrame) {
+            const auto definitions = Services().GetProvider<IDefinitionDatabase>();
+            // The word comes with the step home, or with the base's next.
+            for (const char* step : {"tsk_ftue_offline_04_05_gotoBase", "tsk_ftue_offline_06_00_baseLoads"}) {
+                const auto task = definitions->FindData<TaskDefinitionData>(String(step));
+                if (!task || !task->Dialogue || !m_read.IsNullOrEmpty()) continue;
+                m_word = test.PromptOf(String(step));
+                m_read = task->Dialogue->HistoryEvent;
+            }
+            const auto slab =
+                definitions->FindData<TaskDefinitionData>(String("tsk_ftue_offline_06_01_selectChromiumSlab"));
+            // Where the slab's step sends the view.
+            const bool dominion = test.LocalPlayer()->Faction == "Dominion";
+            for (const auto& trigger : slab->FtueTriggers) {
+                if (!trigger || trigger->Type != "gotoBasePosition") continue;
+                m_slab = {ParseFloat(trigger->Parameters.GetOrDefault(dominion ? "dominionX" : "insurgentX").View()),
+                          ParseFloat(trigger->Parameters.GetOrDefault(dominion ? "dominionY" : "insurgentY").View())};
+            }
+            test.m_eachFrame = [this] {
+                if (m_before) m_before();
+                Watch();
+            };
+        }
+        ~ComingHome() { m_test.m_eachFrame = m_before; }
+        ComingHome(const ComingHome&) = delete;
+        ComingHome& operator=(const ComingHome&) = delete;
+
+        /// The adviser's word on the base is up.
+        bool Says() const { return !m_word.IsNullOrEmpty() && ShownText("DialogueMenu/Box/Line") == m_word; }
+        /// The step in progress ends with the word's read and with nothing else.
+        bool WaitsOnTheWordAlone() const {
+            const auto definitions = Services().GetProvider<IDefinitionDatabase>();
+            const auto task = definitions->FindData<TaskDefinitionData>(m_test.CurrentTask());
+            if (!task) return false;
+            const auto job = definitions->FindData<JobObjectiveDefinitionData>(
+                m_test.LocalPlayer()->Faction == "Dominion" ? task->DominionJob : task->InsurgencyJob);
+            return job && job->ObjectiveType == JobObjectiveDefinitionData::ObjectiveTypeEnum::ViewDialogue &&
+                   job->ViewDialogueObjective && job->ViewDialogueObjective->PlayerHistoryEvent == m_read;
+        }
+
+        /// The base has been loading.
+        bool Loading = false;
+        /// The adviser's box was open as the base's load ended.
+        bool OpenAsItLoads = false;
+        /// The box closed once the base had loaded, before its word was read.
+        bool Dropped = false;
+        /// The view has set out for the slab.
+        bool Moved = false;
+        std::vector<String> StepsAfterTheWord;
+
+    private:
+        void Watch() {
+            const auto player = m_test.LocalPlayer();
+            const bool read = player && player->HasEventHistory(PlayerHistoryEvent::Tutorial, m_read);
+            if (IsIn("base", "BaseLoading")) {
+                Loading = true;
+                // As the load ends: the base's own entry closes what is open before it asks for the word again.
+                OpenAsItLoads = IsIn("global", "Dialogue");
+            } else if (Loading && !read && !IsIn("global", "Dialogue")) {
+                Dropped = true;
+            }
+            // A step of the script that comes with the read, up to the one that moves the view.
+            if (read && !Moved) {
+                const String task = m_test.CurrentTask();
+                if (StepsAfterTheWord.empty() || StepsAfterTheWord.back() != task) StepsAfterTheWord.push_back(task);
+            }
+            const auto game = IGameCamera::Active();
+            const auto touch = game ? game->GetTouchCamera() : nullptr;
+            const auto move = touch ? touch->CurrentCameraMode().As<AnimateToCameraMode>() : nullptr;
+            if (move && m_slab && std::abs(move->DestinationPosition.x - m_slab->x) < 0.5f &&
+                std::abs(move->DestinationPosition.z - m_slab->y) < 0.5f)
+                Moved = true;
+        }
+
+        FirstSession& m_test;
+        std::function<void()> m_before;
+        String m_word;
+        String m_read;
+        std::optional<Vector2> m_slab;
+    };
     void PlayScript(std::vector<String>& tasks, const std::function<void(const String&)>& atTask = nullptr,
                     std::string_view until = {}, const std::function<void(const String&)>& beforeTask = nullptr) {
         // The task at hand is recorded at every frame, whoever steps it: a dialogue's last tap may carry the script
