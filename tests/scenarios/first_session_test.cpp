@@ -276,7 +276,10 @@ protected:
         // With more than one held, the store asks how many: one is enough.
         if (held > 1) {
             ASSERT_TRUE(Await([] { return IsIn("global", "Use Multiple Items Menu"); })) << StateOf("global") << Log();
-            Tap("UseMultipleItemsMenu/Card/Buttons/UseXButton");
+            constexpr const char* UseOne = "UseMultipleItemsMenu/Card/Buttons/UseXButton";
+            ASSERT_TRUE(AwaitTappable(UseOne)) << Log();
+            EXPECT_TRUE(IsMarked(UseOne)) << "the Use of the box that asks how many has no ring";
+            Tap(UseOne);
         }
         EXPECT_TRUE(Await([&] { return Held("con_rush_1h") == held - 1; })) << "one speed-up spent: " << held;
     }
