@@ -73,9 +73,7 @@ void ActivityViewEnterNavState::OnEnter() {
     const auto activeSector = services.GetProvider<IActiveSectorService>();
     const auto spaceNodes = services.GetProvider<ISpaceNodeDataService>();
 
-    // A node picked on the map is the one to show; the first session names its node in the service itself.
-    const auto selected = services.GetProvider<IEntitySelectionService>()->SelectedEntity();
-    if (selected && selected->ContainsData<SpaceNodeSummaryData>()) activeSector->SetSpaceNodeId(selected->UniqueId());
+    // The node's inspection names the picked node in the service, and the first session names its own there.
     const auto node = EntityOf(services, activeSector->SpaceNodeId());
     const auto definition = node ? node->Current<SpaceNodeDefinitionData>() : nullptr;
     const auto spaceNodeData = definition ? spaceNodes->GetSpaceNodeData(definition) : nullptr;
