@@ -652,7 +652,12 @@ protected:
         const String faction = LocalPlayer()->Faction;
         const String building =
             Format("bld_{0}_{1}", faction == "Insurgency" ? "insurgent" : "dominion", slab.Building);
-        ASSERT_TRUE(AwaitLong([] { return CanSee(Select); })) << "the adviser's page; " << Log();
+        // A client that came back at the step home finds the adviser's word on the base still to be read first.
+        ASSERT_TRUE(AwaitLong([&] {
+            if (CanSee(DialogueNext)) Ui().Tap(DialogueNext);
+            return CanSee(Select);
+        })) << "the adviser's page; "
+            << Log();
         EXPECT_FALSE(StandingOn(slab.SlotId)) << "the slab is free";
         Step(30);
         const auto object = Engine::SceneObject::Find(Format("bld_taf_slot_{0}", slab.SlotId).View());
