@@ -292,12 +292,15 @@ TEST(HttpSocketPlacesTest, APushPastThePeersOutboxBoundCutsItsConnection) {
              .OnClosed = [&](const SocketHandlers::Session&, uint16_t code) { closedWith = code; }});
         server.Start();
         RawConnection peer(server.Port());
-        ASSERT_EQ(peer.StatusOf(Upgrade("a")), 101);
         if (push < 1'000) {
-            EXPECT_NE(peer.Receive(5s, nullptr, std::string(push, 'x')).find(std::string(push, 'x')),
-                      std::string::npos);
+            // The push may come in the same read as the upgrade's answer: both are read as one.
+            peer.Send(Upgrade("a"));
+            const std::string told = peer.Receive(5s, nullptr, std::string(push, 'x'));
+            EXPECT_TRUE(told.starts_with("HTTP/1.1 101")) << told;
+            EXPECT_NE(told.find(std::string(push, 'x')), std::string::npos) << told;
             EXPECT_FALSE(IsClosed(peer, 200ms));
         } else {
+            ASSERT_EQ(peer.StatusOf(Upgrade("a")), 101);
             EXPECT_TRUE(IsClosed(peer, 5s));
             EXPECT_TRUE(Reaches([&] { return closedWith == 1006; }));
         }
