@@ -107,6 +107,7 @@ TEST_F(HttpHardeningTest, ARequestItCannotReadIsRefusedSayingWhy) {
              "X-Note: a\x01"
              "b\r\n\r\n",
          "a header's value is malformed"},
+        {"POST /echo HTTP/1.1\r\n" + host + "Content-Length: ten\r\n\r\n", "its Content-Length is malformed"},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.Words);
