@@ -51,6 +51,7 @@ TEST(Format, WritesValuesByPattern) {
         {"{0:D}", date, "Thursday, 29 February 2024"},
         {"{0:t}", date, "15:04"},
         {"{0:T}", date, "15:04:05"},
+        {"{0:g}", date, "02/29/2024 15:04"},
         {"{0:s}", date, "2024-02-29T15:04:05"},
         {"{0:yy MMMM}", date, "24 February"},
         {"{0:h tt}", DateTime(2024, 2, 29, 9, 0, 0), "9 AM"},

@@ -108,6 +108,8 @@ TEST_F(HttpHardeningTest, ARequestItCannotReadIsRefusedSayingWhy) {
              "b\r\n\r\n",
          "a header's value is malformed"},
         {"POST /echo HTTP/1.1\r\n" + host + "Content-Length: ten\r\n\r\n", "its Content-Length is malformed"},
+        {"POST /echo HTTP/1.1\r\n" + host + "Content-Length: 1\r\nContent-Length: 2\r\n\r\n",
+         "it has more than one Content-Length"},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.Words);
