@@ -110,6 +110,17 @@ TEST_F(HttpHardeningTest, ARequestItCannotReadIsRefusedSayingWhy) {
         {"POST /echo HTTP/1.1\r\n" + host + "Content-Length: ten\r\n\r\n", "its Content-Length is malformed"},
         {"POST /echo HTTP/1.1\r\n" + host + "Content-Length: 1\r\nContent-Length: 2\r\n\r\n",
          "it has more than one Content-Length"},
+        {"GET /echo HTTP/X.1\r\n" + host + "\r\n", "it is not HTTP/1.0 or HTTP/1.1"},
+        // A body chunked twice, or given both a length and chunks.
+        {"POST /echo HTTP/1.1\r\n" + host + "Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n\r\n",
+         "its Transfer-Encoding is malformed"},
+        {"POST /echo HTTP/1.1\r\n" + host + "Content-Length: 2\r\nTransfer-Encoding: chunked\r\n\r\n",
+         "its Transfer-Encoding is malformed"},
+        {"POST /echo HTTP/1.1\r\n" + host + "Transfer-Encoding: chunked\r\n\r\nzz\r\n",
+         "a chunk of its body is malformed"},
+        {"POST /echo HTTP/1.1\r\n" + host + "Transfer-Encoding: chunked\r\n\r\n2;=\r\n",
+         "a chunk of its body is malformed"},
+        {"GET /echo HTTP/1.1\r\n" + host + "X-Note: a\rb\r\n\r\n", "a line does not end in CR LF"},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.Words);
