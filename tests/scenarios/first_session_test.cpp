@@ -1397,12 +1397,13 @@ TEST_P(FirstSessionColdStart, PlaysFromAColdStartToTheLiveBase) {
 
     Tap("PlayerAvatarSelectMenu/Card/Steps/NextButton");
     Type(NameField, each.Name);
+    EXPECT_EQ(UiDriver::Find<Engine::InputField>(NameField)->Text(), each.Name) << "the name as typed";
     Tap(Confirm);
     ASSERT_TRUE(AwaitLong([] { return IsIn("base", "DefaultBase"); })) << Log();
     Step(60);
     SaveScreenshot(Format("{0}_99_live", each.Faction));
     const auto player = Services().GetProvider<ILocalPlayerService>();
-    EXPECT_TRUE(AwaitLong([&] { return player->PlayerName() == each.Name; })) << player->PlayerName();
+    EXPECT_TRUE(AwaitLong([&] { return player->PlayerName() == each.Name; })) << player->PlayerName() << "; " << Log();
     EXPECT_EQ(player->PlayerFaction(), each.Faction);
     EXPECT_TRUE(HudElementControl::IsPostFTUE()) << "taps reach the world of the live game";
     EXPECT_TRUE(AwaitLong([&] { return shows(PlayerBox); })) << "the live game's player box";
