@@ -282,6 +282,53 @@ TEST_F(ErrorHandlerServiceTest, TheOkOfARequestThatGotNoAnswerLoadsNothingAgain)
     EXPECT_EQ(login->LogoutReasons, std::vector<String>{"error"});
 }
 
+// A failed load of content has ended, and what waits on it waits for good: the box of an outage, which goes by itself
+// once the server answers, keeps its box off the screen only while it shows itself, whether it came first or replaced
+// it, and whether it is withdrawn or its OK is pressed. Another error that it replaced goes with it, as the outage's.
+TEST_F(ErrorHandlerServiceTest, AFailedContentLoadsBoxComesBackOnceTheOutagesBoxHasGone) {
+    m_services->Register<IErrorHandlerService>(Make<ErrorHandlerService>(*m_state, *m_services, ErrorReporting{}));
+    const auto login = m_services->Register<ILoginService>(Make<InGameLogin>());
+    const auto errors = m_services->GetProvider<IErrorHandlerService>();
+    struct Case {
+        const char* Name;
+        bool OutageFirst;
+        bool PressOk;
+        bool Content;
+        std::vector<String> Shown;
+    };
+    const Case cases[] = {
+        {"replaced, withdrawn", false, false, true, {"bundle failed"}},
+        {"replaced, its OK", false, true, true, {"bundle failed"}},
+        {"behind it, withdrawn", true, false, true, {"bundle failed"}},
+        {"behind it, its OK", true, true, true, {"bundle failed"}},
+        {"another error, replaced", false, false, false, {}},
+        {"another error, behind it", true, true, false, {}},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.Name);
+        const auto failure =
+            each.Content ? Ref<ErrorInfo>(Make<DlcErrorInfo>(OperationErrorCode::Network, "bundle failed"))
+                         : Ref<ErrorInfo>(Make<GenericErrorInfo>(ErrorPriority::Rest, "refused", nullptr, false));
+        const auto outage = Make<GenericErrorInfo>(ErrorPriority::Fatal, "unreachable", nullptr, false);
+        outage->Passes = true;
+        for (const auto& error : each.OutageFirst ? std::vector{Ref<ErrorInfo>(outage), failure}
+                                                  : std::vector{failure, Ref<ErrorInfo>(outage)}) {
+            Raise(error);
+        }
+        ASSERT_EQ(m_popups->Open.Count(), 1);
+        ASSERT_EQ(m_popups->Front().Message.Text, "unreachable");
+        each.PressOk ? m_popups->Press(0) : errors->Withdraw(outage);
+        StepFrames(3);
+        std::vector<String> shown;
+        for (const auto& [id, box] : m_popups->Open) shown.push_back(box.Message.Text);
+        EXPECT_EQ(shown, each.Shown);
+        EXPECT_TRUE(login->LogoutReasons.empty()) << "the game was loaded again";
+        if (m_popups->Open.Count() == 1) m_popups->Press(0);
+        EXPECT_EQ(m_popups->Open.Count(), 0);
+        login->LogoutReasons.clear();
+    }
+}
+
 }  // namespace
 
 }  // namespace Brask

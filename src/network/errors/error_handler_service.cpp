@@ -56,6 +56,7 @@ void ErrorHandlerService::Withdraw(const Ref<ErrorInfo>& info) {
     if (!info) return;
     if (m_shownError == info) {
         CloseDialog();
+        ShowTheHeldError();
     } else {
         m_withdrawnError = info;
     }
@@ -80,8 +81,14 @@ bool ErrorHandlerService::Offer(const Ref<ErrorInfo>& info) {
 }
 
 void ErrorHandlerService::ShowDialog(const Ref<ErrorInfo>& info) {
-    if (!m_applicationState || m_currentDialogLevel >= info->ErrorPriority) return;
+    if (!m_applicationState) return;
+    if (m_currentDialogLevel >= info->ErrorPriority) return HoldBehindAPassingBox(m_shownError, info);
     if (std::exchange(m_withdrawnError, nullptr) == info) return;
+    if (info->Passes) {
+        HoldBehindAPassingBox(info, m_shownError);
+    } else {
+        m_heldError = nullptr;  // Its own OK loads the game again, and with it what failed to load.
+    }
     CloseDialog();
     if (m_reporting.PerformCrcChecks) m_reporting.PerformCrcChecks();
     GenerateErrorPopup(info);
@@ -145,6 +152,7 @@ bool ErrorHandlerService::CanLogOut() const {
 }
 
 void ErrorHandlerService::LogOut() {
+    m_heldError = nullptr;
     m_services->GetProvider<IAuthService>()->Logout();
     CloseDialog();
     ReloadGame();
@@ -156,6 +164,19 @@ void ErrorHandlerService::CloseDialog() {
     const int dialogId = std::exchange(m_currentDialogId, NoDialog);
     if (dialogId != NoDialog)
         m_services->GetProvider<IUIPopupService>()->DeactivatePopup(UILayerId::GlobalPopupLayer, dialogId);
+}
+
+void ErrorHandlerService::HoldBehindAPassingBox(const Ref<ErrorInfo>& shown, const Ref<ErrorInfo>& hidden) {
+    // A load of content that failed has ended: nothing loads it again by itself, and whoever waits on it, as a screen
+    // behind its loading screen, waits for good. An outage's box, which goes by itself once the server answers, must
+    // not take its box away with it, nor keep it from coming.
+    if (!shown || !shown->Passes || !hidden.As<DlcErrorInfo>() || hidden->Passes) return;
+    m_heldError = hidden;
+}
+
+void ErrorHandlerService::ShowTheHeldError() {
+    const auto held = std::exchange(m_heldError, nullptr);
+    if (held) MainThreadDispatcher::QueueOnMainThread([self = Ref(this), held] { self->ShowDialog(held); });
 }
 
 void ErrorHandlerService::OnNoticeClosed(int dialogNumber) {
@@ -172,7 +193,9 @@ void ErrorHandlerService::ErrorDialogDismissed() {
     // game again would take the player back to the last of them, and nothing of it needs the server. Nor is the game
     // loaded again for a cause that passes by itself: the player would lose the screen they were on and what they had
     // written there, and the connections take themselves up again once the server answers.
-    if (passes || m_services->TryGetServiceProvider<IFTUEService>()) return;
+    if (passes) return ShowTheHeldError();
+    m_heldError = nullptr;
+    if (m_services->TryGetServiceProvider<IFTUEService>()) return;
     ReloadGame();
 }
 

@@ -51,6 +51,11 @@ private:
     void LogOut();
 
     void CloseDialog();
+    /// Keeps a failed content load's error that the box of a cause that passes keeps off the screen, by replacing it or
+    /// by being there first, to show once that box has gone.
+    void HoldBehindAPassingBox(const Ref<ErrorInfo>& shown, const Ref<ErrorInfo>& hidden);
+    /// The box of a cause that passes has gone: the error it kept off the screen shows now.
+    void ShowTheHeldError();
     void OnNoticeClosed(int dialogNumber);
     void ErrorDialogDismissed();
     /// Loads the game's data again, or starts the boot flow again where there is no navigation yet.
@@ -69,6 +74,8 @@ private:
     /// The error of the dialog on show, and the last one withdrawn before its dialog came.
     Ref<ErrorInfo> m_shownError;
     Ref<ErrorInfo> m_withdrawnError;
+    /// See `HoldBehindAPassingBox`.
+    Ref<ErrorInfo> m_heldError;
 };
 
 /// Raises each such attempt as an error. It does not retry.
