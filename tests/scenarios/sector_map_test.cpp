@@ -10,13 +10,17 @@
 
 #include "automation/register_types.h"
 #include "automation/taf_brask.h"
+#include "boot/content/asset_bundle_instance.h"
 #include "boot/content/asset_instantiator.h"
+#include "boot/content/asset_manifest_instance.h"
+#include "boot/content/download/file_tracker.h"
 #include "components/definitions/galaxy.h"
 #include "components/definitions/i_definition_database.h"
 #include "components/messages/fleets.h"
 #include "components/messages/sectors.h"
 #include "components/runtime/fleet_data.h"
 #include "components/runtime/sector_data.h"
+#include "contracts/boot/i_asset_bundle_manager.h"
 #include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/services/i_transition_coordinator_service.h"
@@ -842,6 +846,47 @@ TEST_F(SectorMap, ALoadThatBeginsAgainKeepsOneSetOfProcessors) {
     Step(30);
     EXPECT_EQ(ProcessorCount(), m_baseProcessors);
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// The sector's content needs the cinematics bundle, whose file has gone from the device while the server fails each
+// fetch of it: the sector stays behind its loading screen and a box says that the content did not come. The server
+// then goes down, and the box of the outage takes the place of the content's; once the server answers again and the
+// outage's box goes by itself, the content's box comes back, so that the sector does not stay behind its loading
+// screen with nothing to press. Its OK loads the game anew, and the sector opens at the next try.
+TEST_F(SectorMap, TheBoxOfContentThatDidNotComeReturnsOnceTheOutagesBoxHasGone) {
+    constexpr const char* Box = "GenericMessageBox_Styled(Clone)/";
+    const std::string ok = std::string(Box) + "ButtonLayoutGroup/GoodButton/btn_neutral";
+    const auto shown = [&] {
+        const auto message = Engine::SceneObject::Find(std::string(Box) + "Message");
+        return message && message->ActiveInHierarchy() ? message->GetComponent<Engine::CanvasText>()->Text() : String();
+    };
+    EnterGame(Engine::DisplayMode::Offscreen);
+    const auto file =
+        (*Services().GetProvider<IAssetBundleManager>()->AssetManifestInstance()->AssetBundles.Find("cinematics"))
+            ->File();
+    const std::string name = file->FileName().Str();
+    const String failed =
+        "Failed to Load Asset Bundle: Error loading Asset Bundle " + name + ". Failed to download Asset Bundle: 0";
+    file->Delete();
+    m_server.InjectFault("GET", "/content/Android/" + name, DevServer::Response::Text("", 500));
+    Tap("MainHudBottom/Modes/NavButton_Sector");
+    ASSERT_TRUE(Await([&] { return shown() == failed; })) << shown() << Log();
+
+    m_server.Stop();
+    const String outage = "The game server cannot be reached. It may be down for a moment; try again soon.";
+    ASSERT_TRUE(PassUntil([&] { return shown() == outage; }, 61)) << shown() << Log();
+    m_server.ClearFaults();
+    m_server.Start();
+    ASSERT_TRUE(PassUntil([&] { return shown() == failed; }, 90)) << shown() << Log();
+    EXPECT_TRUE(IsIn("base", "SectorMapLoading") && Loading()) << StateOf("base") << " loading " << Loading();
+    SaveScreenshot("sector_content_failed_after_outage");
+
+    Tap(ok);
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase") && !Loading(); })) << StateOf("base") << Log();
+    Tap("MainHudBottom/Modes/NavButton_Sector");
+    EXPECT_TRUE(Await([] { return IsIn("base", "DefaultSectorOverview") && !Loading(); }))
+        << StateOf("base") << " loading " << Loading() << Log();
+    EXPECT_EQ(file->Status(), FileStatus::Downloaded);
 }
 
 TEST_F(SectorMap, GalaxyMapShowsTheSectorsAndATapSelectsOne) {
