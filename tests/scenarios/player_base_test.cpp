@@ -179,6 +179,20 @@ TEST_F(PlayerBase, TheLoadingScreenStaysUpWhileAnyPartOfTheGameReportsLoading) {
     stillLoading();
 }
 
+// A player taps as soon as the base shows, not once its panels have settled: the first tap on a bright button is
+// taken, with nothing of the base still loading behind it to swallow the press.
+TEST_F(PlayerBase, ATapTheMomentTheBaseShowsIsTaken) {
+    ReadGuidanceMyself();
+    Start(Engine::DisplayMode::Offscreen);
+    Tap(MessageBoxButton);
+    AnswerFirstRunQuestions();
+    CreatePlayerInCode("Kestrel", "Dominion");
+    constexpr const char* Profile = "Hud/TopBar/btn_PlayerActions";
+    ASSERT_TRUE(Await([&] { return IsIn("base", "DefaultBase") && CanSee(Profile); })) << Log();
+    Ui().Tap(Profile);
+    EXPECT_TRUE(Await([] { return IsIn("global", "Player Profile"); })) << "the first tap was dropped; " << Log();
+}
+
 TEST_F(PlayerBase, APushedUpgradeShowsItsCountdownUntilTheNewLevelArrives) {
     EnterBase();
     PushHeadquarters(1, 65);

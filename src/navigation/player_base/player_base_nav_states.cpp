@@ -13,6 +13,7 @@
 #include "contracts/services/i_local_push_notification_service.h"
 #include "contracts/services/i_transition_coordinator_service.h"
 #include "contracts/ui/i_localization_service.h"
+#include "contracts/ui/i_ui_panel_service.h"
 #include "contracts/ui/i_ui_popup_service.h"
 #include "contracts/ui/message_box_types.h"
 #include "contracts/world/i_building_slot_manager.h"
@@ -251,6 +252,10 @@ void PlayerBaseDefaultNavState::OnEnter() {
 
 void PlayerBaseDefaultNavState::OnUpdate(float /*deltaTime*/) {
     if (!m_loadingScreenRequestIsPending || TAFBrask::IsLoadingInProgressGame()) return;
+    // While a panel is still loading or coming in, no button takes a press, though nothing on screen says so: the
+    // loading screen stays until the base can take the player's first tap.
+    const auto panels = Services().TryGetServiceProvider<IUIPanelService>();
+    if (panels && panels->AreAnyPanelsInTransition()) return;
     Services().GetProvider<ITransitionCoordinatorService>()->UnregisterLoadingScreenRequest(LoadingScreen);
     m_loadingScreenRequestIsPending = false;
     TAFBrask::RespondGameEvent(GameEvent::BaseView);  // on every arrival, once the base shows
