@@ -7,6 +7,8 @@
 #include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_auth_service.h"
 #include "contracts/services/i_local_player_service.h"
+#include "contracts/services/i_transition_coordinator_service.h"
+#include "core/containers.h"
 #include "core/crypto.h"
 #include "core/json.h"
 #include "engine/assets/resources.h"
@@ -304,6 +306,30 @@ TEST_F(ServerTrouble, Reconnect) {
     std::vector<String> errors = m_log.Errors();
     std::erase_if(errors, [](const String& line) { return line.Contains("The dev server cannot be reached"); });
     EXPECT_EQ(errors, std::vector<String>());
+}
+
+// The outage's loading screen goes once the server is back, and the player taps the base the moment it shows, as a
+// player does, not once it has settled: that first tap is taken.
+TEST_F(ServerTrouble, ATapTheMomentTheOutagesLoadingScreenGoesIsTaken) {
+    ASSERT_NO_FATAL_FAILURE(EnterGameAs("Kestrel", "Dominion"));
+    constexpr const char* Profile = "Hud/TopBar/btn_PlayerActions";
+    const auto socket = Services().GetProvider<IWebsocketService>();
+    ASSERT_TRUE(Await([&] { return socket->HasWebsocketConnection() && CanSee(Profile); })) << Log();
+    m_server.Stop();
+    const auto transitions = Services().GetProvider<ITransitionCoordinatorService>();
+    ASSERT_TRUE(PassUntil([&] { return CanSee(StyledPopupButton); }, 61)) << Log();
+    ASSERT_TRUE(
+        PassUntil([&] { return Contains(transitions->OpenRequests(), TransitionId::VIEW_SERVICE_LOADING); }, 20))
+        << Log();
+    Tap(StyledPopupButton);
+    for (int second = 0; second < 5; ++second) Pass(1);
+    ASSERT_TRUE(CanSee("NetworkWarning")) << Log();
+    ASSERT_FALSE(CanSee(Profile)) << "the loading screen covers the base while the server is away";
+
+    m_server.Start();
+    ASSERT_TRUE(Await([&] { return CanSee(Profile); })) << Log();
+    Ui().Tap(Profile);
+    EXPECT_TRUE(Await([] { return IsIn("global", "Player Profile"); })) << "the first tap was dropped; " << Log();
 }
 
 /// Frames that no push should be, or one view twice, are dropped and logged: the connection stays, so one bad frame
