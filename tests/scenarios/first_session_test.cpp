@@ -62,6 +62,8 @@
 #include "navigation/player_base/player_base_nav_states.h"
 #include "network/connectivity/network_controller.h"
 #include "network/connectivity/network_status_overlay.h"
+#include "network/errors/error_info.h"
+#include "network/errors/i_error_handler_service.h"
 #include "network/settings/brask_client_config.h"
 #include "network/view/i_view_service.h"
 #include "screens/alliance/rally_providers.h"
@@ -2785,6 +2787,32 @@ TEST_F(FirstSession, TheServerGoneAndBackLeavesTheFirstSessionWhereItWasAndItPla
     PlayScript(tasks, nullptr, "tsk_ftue_offline_01_07_attack");
     EXPECT_THAT(tasks, testing::Contains(String("tsk_ftue_offline_01_07_attack"))) << Join(", ", tasks).Str();
     EXPECT_EQ(LocalPlayer(), player);
+}
+
+// The first session saves its world only at its script's save points: the OK of a box that does not pass by itself,
+// which elsewhere loads the game again, leaves the first session and its world where they were.
+TEST_F(FirstSession, TheOkOfAnErrorsBoxLeavesTheFirstSessionWhereItWas) {
+    Start();
+    FirstRun();
+    PlayIntro("FTUE_IntroDialogue/FactionChoice/Dominion/SelectDominion");
+    ASSERT_TRUE(AwaitLong([&] { return InFirstSession() && IsIn("base", "DefaultBase"); })) << Log();
+    const auto session = Services().GetProvider<IFTUEService>();
+    const auto player = LocalPlayer();
+    ASSERT_TRUE(player);
+    Services().GetProvider<IErrorHandlerService>()->HandleError(
+        Make<GenericErrorInfo>(ErrorPriority::Rest, "A request was refused.", nullptr, false));
+    constexpr const char* Styled = "GenericMessageBox_Styled(Clone)/ButtonLayoutGroup/GoodButton/btn_neutral";
+    const auto box = []() -> const char* {
+        if (CanSee(Styled)) return Styled;
+        return CanSee(PopupButton) ? PopupButton : nullptr;
+    };
+    ASSERT_TRUE(Await([&] { return box() != nullptr; })) << Log();
+    Tap(box());
+    Step(100);
+    EXPECT_FALSE(box());
+    EXPECT_EQ(Services().TryGetServiceProvider<IFTUEService>(), session) << "the first session was loaded again";
+    EXPECT_EQ(LocalPlayer(), player) << "its world with it";
+    EXPECT_TRUE(IsIn("base", "DefaultBase")) << Log();
 }
 
 TEST_F(FirstSession, TheBackButtonOnlyOffersToQuitWhileItRuns) {
