@@ -425,31 +425,64 @@ TEST_F(Chat, ThePreviewQueuesNewLinesFromPooledModelsAndKeepsTheLastThree) {
     preview->Dispose();
 }
 
-TEST_F(Chat, ATimedOutPreviewLineIsHandedOutOnceAndTheRoomsNewestWaitsForItsTurn) {
+TEST_F(Chat, ATimedOutPreviewLineIsHandedOutOnceAndTheRoomsNewestWaitForTheirTurn) {
     const auto room = Room(ChatType::Faction, "f1");
     m_chat->Say("f1", "ann", "old", Noon(1));  // The room's first lines come as its history, not as new ones.
     const auto preview = Make<ChatPreviewModel>("Preview", *m_services);
     preview->SetActiveChannelModel(room);
     const auto& lines = preview->MessageList();
-    m_chat->Say("f1", "bob", "soon gone", Noon(1, 1));
-    m_chat->Say("f1", "bob", "newest", Noon(1, 2));
-    ASSERT_EQ(lines->QueuedModelCount(), 2);
+    int minute = 0;
+    for (const char* text : {"soon gone", "gone too", "third newest", "second newest", "newest"})
+        m_chat->Say("f1", "bob", text, Noon(1, ++minute));
+    ASSERT_EQ(lines->QueuedModelCount(), 5);
     // Their time runs out, which announces each as timed out and as removed: two returns of one model. The room's
-    // newest line waits on for its turn, with no time-out, so that the strip does not end on the lines before it.
+    // three newest lines wait on for their turn, in order and with no time-out; the older ones give way.
     StepSeconds(ChatPreviewModel::MESSAGE_TIMEOUT + 1);
-    EXPECT_EQ(lines->QueuedModelCount(), 1);
+    EXPECT_EQ(lines->QueuedModelCount(), 3);
     StepSeconds(ChatPreviewModel::MESSAGE_TIMEOUT + 1);
-    ASSERT_EQ(lines->QueuedModelCount(), 1);
+    ASSERT_EQ(lines->QueuedModelCount(), 3);
 
-    m_chat->Say("f1", "bob", "first", Noon(1, 3));
-    m_chat->Say("f1", "cat", "second", Noon(1, 4));
-    const auto kept = lines->BeginConsumingNextModel();
-    const auto first = lines->BeginConsumingNextModel(), second = lines->BeginConsumingNextModel();
-    ASSERT_TRUE(kept && first && second);
-    EXPECT_EQ(kept.As<ChatMessageModel>()->Message()->Contents, "newest");
-    EXPECT_NE(first, second);
-    EXPECT_NE(kept, first);
-    EXPECT_NE(kept, second);
+    m_chat->Say("f1", "bob", "first", Noon(1, 10));
+    m_chat->Say("f1", "cat", "second", Noon(1, 11));
+    ModelList taken;
+    std::vector<String> texts;
+    while (const auto model = lines->BeginConsumingNextModel()) {
+        taken.push_back(model);
+        texts.push_back(model.As<ChatMessageModel>()->Message()->Contents);
+    }
+    EXPECT_THAT(texts, ElementsAre("third newest", "second newest", "newest", "first", "second"));
+    for (size_t i = 0; i < taken.size(); ++i) {
+        for (size_t j = i + 1; j < taken.size(); ++j) EXPECT_NE(taken[i], taken[j]) << texts[i] << ", " << texts[j];
+    }
+    preview->Dispose();
+}
+
+// The strip shows two lines and takes the next waiting one when one of them goes, once it has been shown for a while
+// and its hiding is done. On a loaded machine that can come after a waiting line's few seconds: the lines behind the
+// two on show must still come, in order, or the strip stands on a line older than the newest two.
+TEST_F(Chat, ThePreviewEndsOnTheRoomsNewestLinesWhenTheLinesOnShowGoAfterThoseWaitingTimedOut) {
+    const auto room = Room(ChatType::Faction, "f1");
+    m_chat->Say("f1", "ann", "old", Noon(1));
+    const auto preview = Make<ChatPreviewModel>("Preview", *m_services);
+    preview->SetActiveChannelModel(room);
+    const auto& lines = preview->MessageList();
+    const auto text = [](const Ref<ModelBase>& model) {
+        return model ? model.As<ChatMessageModel>()->Message()->Contents : String("(none)");
+    };
+    // The strip brings back the room's one line, three come at once, and the first takes the free place.
+    const auto history = lines->ResurrectLatestModelFromGraveyard();
+    int minute = 0;
+    for (const char* said : {"One", "Two", "Three"}) m_chat->Say("f1", "bob", said, Noon(1, ++minute));
+    const auto one = lines->BeginConsumingNextModel();
+    ASSERT_EQ(text(one), "One");
+
+    // The two on show go in turn only after the waiting lines' time, each giving its place to the next.
+    StepSeconds(ChatPreviewModel::MESSAGE_TIMEOUT + 1);
+    ASSERT_TRUE(lines->FinishConsumingModel(history));
+    EXPECT_EQ(text(lines->BeginConsumingNextModel()), "Two");
+    ASSERT_TRUE(lines->FinishConsumingModel(one));
+    EXPECT_EQ(text(lines->BeginConsumingNextModel()), "Three");
+    EXPECT_EQ(lines->BeginConsumingNextModel(), nullptr);
     preview->Dispose();
 }
 

@@ -33,19 +33,37 @@ void ChatPreviewModel::OnModelReleased(const Ref<ModelBase>& model) {
 }
 
 void ChatPreviewModel::OnModelTimedOut(const Ref<ModelBase>& model) {
-    // The lines that wait behind those on show give way to newer ones, but the room's newest waits for its turn
-    // however long that takes: dropped, it would never be on the strip, which would end on the lines before it.
+    // The lines that wait behind those on show give way to newer ones, but the room's newest, as many as its history
+    // keeps, wait for their turn however long that takes: the strip ends on the last lines it was given, and one of
+    // them dropped would leave it on an older line beside the newest. A late frame times out several lines at once,
+    // newest first, so the waiting lines are put back in the room's order.
     const auto line = model.As<ChatMessageModel>();
     if (!line || !line->Message() || !m_activeRoom) return OnModelReleased(model);
-    m_activeRoom->GetMostRecentMessages(1, m_scratch);
-    const bool newest = !m_scratch.empty() && m_scratch.back() && m_scratch.back()->IsSameLine(*line->Message());
-    m_scratch.clear();
-    if (newest) {
-        // The removal announced next puts it in the pool as well, which hands out no model that is still held.
-        m_messages->Add(model);
-    } else {
-        OnModelReleased(model);
+    m_activeRoom->GetMostRecentMessages(CONSUMABLE_MODEL_GRAVEYARD_SIZE, m_scratch);
+    const auto place = [this](const Ref<ModelBase>& waiting) -> std::ptrdiff_t {
+        const auto other = waiting.As<ChatMessageModel>();
+        if (!other || !other->Message()) return -1;
+        const auto found = std::ranges::find_if(m_scratch, [&](const Ref<ChatMessage>& message) {
+            return message && message->IsSameLine(*other->Message());
+        });
+        return found == m_scratch.end() ? -1 : found - m_scratch.begin();
+    };
+    if (place(model) < 0) {
+        m_scratch.clear();
+        return OnModelReleased(model);
     }
+    // The removal announced next puts it in the pool as well, which hands out no model that is still held. Lines kept
+    // before stay ahead; the room's newest follow in its order, and wait on with no time-out, as they would each.
+    ModelList waiting = m_messages->ExtractQueuedModels();
+    waiting.push_back(model);
+    ModelList ordered;
+    for (std::ptrdiff_t at = -1; at < std::ssize(m_scratch); ++at) {
+        for (const auto& queued : waiting) {
+            if (place(queued) == at) ordered.push_back(queued);
+        }
+    }
+    m_messages->AddRange(ordered);
+    m_scratch.clear();
 }
 
 void ChatPreviewModel::Return(const ModelList& models) {
