@@ -322,6 +322,32 @@ TEST_F(AllianceScenario, AMemberIsApprovedPromotedAndKickedThenTheLeaderLeavesAn
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
+// The answer that the alliance is founded can come before the player's own record names it, as on a busy line: the
+// home that opens on the answer shows the new alliance and its one member once the record follows.
+TEST_F(AllianceScenario, TheHomeThatOpensBeforeThePlayersRecordNamesTheNewAllianceShowsItOnceTheRecordComes) {
+    EnterGame();
+    const std::string me = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().Id().Str();
+    // The server answers at once, and founds the alliance only once the home is open.
+    m_server.InjectFault("PUT", "/alliance/v2/create",
+                         DevServer::Response::Json(R"({"AllianceCreationOutcome": "Success"})"), 1);
+    ASSERT_NO_FATAL_FAILURE(OpenTheCreateForm());
+    Type(NameField, "WREN");
+    Type(DescriptionField, "Ignore it! It's for tests only");
+    Tap(CreateButton);
+    ASSERT_TRUE(Await([] { return IsIn("global", "Alliance Home"); })) << StateOf("global") << Log();
+    ASSERT_TRUE(AllianceId().IsNullOrEmpty()) << "the record has not come yet";
+
+    ASSERT_NO_FATAL_FAILURE(FoundAs(me.c_str(), "WREN", AllianceMembershipStatus::Open));
+    ASSERT_TRUE(Await([] { return !AllianceId().IsNullOrEmpty(); })) << Log();
+    EXPECT_TRUE(Await([] { return Count("Alliance.AllianceMembers") == 1; }))
+        << Count("Alliance.AllianceMembers") << Log();
+    EXPECT_EQ(Text("Alliance.Name"), "WREN");
+    EXPECT_TRUE(Flag("Alliance.IsLocalPlayerAlliance"));
+    EXPECT_EQ(Text("LeaveAllianceButtonLabel"), "txt_btn_alliancelist_disband_label");
+    EXPECT_TRUE(IsIn("global", "Alliance Home")) << StateOf("global");
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
 // The back key on the question whether to leave, or to disband, is its Cancel: the button is offered again and the
 // player stays in the alliance; asked again and confirmed, the player is out of it.
 TEST_F(AllianceScenario, TheBackKeyOnTheLeaveAndDisbandQuestionsIsTheirCancel) {

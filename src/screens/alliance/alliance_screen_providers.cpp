@@ -100,6 +100,7 @@ void AllianceMembersUIDataProvider::Initialize(IServiceContext& services) {
     HandleAction("AllianceApplicationApprove", Bind(this, &AllianceMembersUIDataProvider::OnApproveApplication));
     HandleAction("AllianceApplicationDecline", Bind(this, &AllianceMembersUIDataProvider::OnDeclineApplication));
     HandleAction("ViewCoalition", Bind(this, &AllianceMembersUIDataProvider::ViewCoalition));
+    m_showsOwnAlliance = CurrentAlliance.IsNullOrEmpty();
     m_allianceModel = AddModel(ChooseAlliance());
     if (const auto alliance = ShownAlliance()) alliance->ForceMembersUpdate();
     m_buttonLabel = Add<StringModel>("LeaveAllianceButtonLabel", "", true);
@@ -131,8 +132,9 @@ void AllianceMembersUIDataProvider::Initialize(IServiceContext& services) {
     if (localPlayer->HasAppliedToAlliance(EntityId::FromString(CurrentAlliance))) SetApplicationSent();
 }
 
-void AllianceMembersUIDataProvider::WatchedEntityModified(const Ref<RuntimeEntity>&) {
+void AllianceMembersUIDataProvider::WatchedEntityModified(const Ref<RuntimeEntity>& playerEntity) {
     if (IsDisposed()) return;
+    FollowOwnAlliance(playerEntity);
     const bool leads = Services().GetProvider<ILocalPlayerService>()->IsLocalPlayerAllianceLeader();
     UIActionDelegate handler = leads ? Bind(this, &AllianceMembersUIDataProvider::OnDisbandButtonPressed)
                                      : Bind(this, &AllianceMembersUIDataProvider::OnLeaveButtonPressed);
@@ -141,6 +143,22 @@ void AllianceMembersUIDataProvider::WatchedEntityModified(const Ref<RuntimeEntit
     m_buttonDelegate = handler;
     m_buttonLabel->SetValue(leads ? "txt_btn_alliancelist_disband_label" : "txt_btn_alliancelist_leave_label");
     m_leadsAlliance->SetValue(leads);
+}
+
+void AllianceMembersUIDataProvider::FollowOwnAlliance(const Ref<RuntimeEntity>& playerEntity) {
+    // The answer that founds or joins an alliance can come before the player's own record names it: the page that
+    // opened on the answer showed no alliance, and turns to the one the record now names.
+    if (!m_showsOwnAlliance) return;
+    const auto id = EntityId::FromString(AllianceIdOf(playerEntity));
+    const auto shown = TryGetNamedModel("Alliance").As<ProxyModel>();
+    if (id.IsEmpty() || !shown) return;
+    if (const auto alliance = shown->TryCastReferencedModel<AllianceModel>(); alliance && alliance->AllianceId() == id)
+        return;
+    // The proxy that views bind to, and the one that serves the actions when a refresh made another.
+    const auto shared = Services().GetProvider<ISharedModelService>();
+    for (const auto& proxy : {shown, m_allianceModel}) {
+        if (proxy) shared->GetAllianceModelProxy(id, proxy);
+    }
 }
 
 void AllianceMembersUIDataProvider::OnKick(const Ref<ModelBase>& row) {

@@ -29,7 +29,8 @@ public:
     String CurrentAlliance;
 
     void WatchedEntityDestroyed(const Ref<RuntimeEntity>&) override {}
-    /// Follows whether the player leads an alliance: the button then disbands instead of leaving.
+    /// Follows whether the player leads an alliance: the button then disbands instead of leaving. The page of the
+    /// player's own alliance also follows the alliance that the player's record names once it names one.
     void WatchedEntityModified(const Ref<RuntimeEntity>& playerEntity) override;
 
 protected:
@@ -39,6 +40,7 @@ private:
     Ref<ProxyModel> ChooseAlliance();
     Ref<AllianceModel> ShownAlliance() const;
     void RefreshAllianceProxyModel();
+    void FollowOwnAlliance(const Ref<RuntimeEntity>& playerEntity);
     void SetApplicationSent();
     void UpdateReportBehaviourContext(bool status);
 
@@ -67,6 +69,8 @@ private:
     int m_reportPopupId = -1;
     UIActionDelegate m_buttonDelegate;
     EntityId m_watchedPlayerId;
+    /// No other alliance was chosen: the page is the player's own alliance's.
+    bool m_showsOwnAlliance = true;
 };
 
 /// The form that founds an alliance or, for a player who has one, changes its description and membership policies.
